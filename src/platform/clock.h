@@ -1,0 +1,63 @@
+// Everything that waits goes through a Clock, so a test can run on a virtual clock that
+// advances without sleeping. A tick is 55 ms, as the PC's timer gave it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+
+namespace dorv {
+
+inline constexpr int64_t tickMillis = 55;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // Monotonic milliseconds since some fixed start.
+  virtual int64_t nowMillis() const = 0;
+  // Sleeps without spinning; the virtual clock only advances.
+  virtual void sleepMillis(int64_t millis) = 0;
+  // Local date and time, for log lines and the clock on the status line.
+  virtual std::tm localTime() const = 0;
+
+  int64_t ticks() const { return nowMillis() / tickMillis; }
+  // Brings the display up to date, then sleeps n ticks.
+  void waitTicks(int64_t n);
+
+  // Called before every wait; the terminal sets it to bring the host display up to date.
+  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+  void beforeWait() const {
+    if (beforeWait_) beforeWait_();
+  }
+
+ private:
+  std::function<void()> beforeWait_;
+};
+
+class SystemClock final : public Clock {
+ public:
+  int64_t nowMillis() const override;
+  void sleepMillis(int64_t millis) override;
+  std::tm localTime() const override;
+};
+
+// Starts at 0 ms and a fixed local time (2000-01-01 00:00:00 unless set); advances only
+// when a wait asks it to or a test calls advance().
+class VirtualClock final : public Clock {
+ public:
+  int64_t nowMillis() const override { return now_; }
+  void sleepMillis(int64_t millis) override {
+    if (millis > 0) now_ += millis;
+  }
+  std::tm localTime() const override;
+
+  void advance(int64_t millis) { sleepMillis(millis); }
+  void setLocalStart(const std::tm& start) { start_ = start; }
+
+ private:
+  int64_t now_ = 0;
+  std::tm start_{0, 0, 0, 1, 0, 100, 6, 0, 0, 0, nullptr};
+};
+
+}  // namespace dorv
