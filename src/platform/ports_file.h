@@ -1,0 +1,38 @@
+// dorvterm.ports: what COM1..COM4 and LPT1..LPT2 are on this machine, the built-in
+// modem's phonebook and pacing, and the speaker. A missing file means every COM port
+// is the built-in modem.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorv {
+
+struct PortsConfig {
+  // "modem" for the built-in modem, else a serial device path.
+  std::array<std::string, 4> com{"modem", "modem", "modem", "modem"};
+  // DIAL lines: the number with blanks, "-", "(" and ")" removed -> "host" or "host:port".
+  std::map<std::string, std::string> dial;
+  bool pace = false;
+  // A printer device path, or "|COMMAND" to pipe to a spooler.
+  std::array<std::string, 2> lpt{"/dev/lp0", "/dev/lp1"};
+  // bell, off, audio or record:FILE
+  std::string speaker = "bell";
+  std::optional<int> emsKilobytes;
+  // One message per malformed line, naming its line number; reported at start-up.
+  std::vector<std::string> problems;
+
+  bool isModem(int comPort) const;
+  // The DIAL entry for a number as typed, if there is one.
+  std::optional<std::string> lookUpDial(std::string_view number) const;
+};
+
+PortsConfig parsePortsFile(std::string_view text);
+// Reads dorvterm.ports from the directory (found whatever its letter case).
+PortsConfig loadPortsFile(const std::string& directory = ".");
+
+}  // namespace dorv
