@@ -116,6 +116,31 @@ TEST_F(ConfigFileTest, SaveTruncatesALongerFile) {
   EXPECT_EQ(fs::file_size(dir_ / "dorvterm.cfg"), configRecordSize);
 }
 
+TEST_F(ConfigFileTest, SaveKeepsTheModeAndLeavesNoTemporaryFile) {
+  writeBytes("dorvterm.cfg", validRecord());
+  fs::permissions(dir_ / "dorvterm.cfg", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(writeConfigFile(ConfigRecord::defaults(), dir()), 0);
+  EXPECT_EQ(fs::status(dir_ / "dorvterm.cfg").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(ConfigFileTest, SaveWritesThroughASymbolicLink) {
+  fs::create_directory(dir_ / "real");
+  writeBytes("real/dorvterm.cfg", validRecord());
+  fs::create_symlink("real/dorvterm.cfg", dir_ / "dorvterm.cfg");
+  ConfigRecord r = ConfigRecord::defaults();
+  r.userName = "Linked";
+  ASSERT_EQ(writeConfigFile(r, dir()), 0);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dorvterm.cfg"));
+  EXPECT_EQ(readConfigFile((dir_ / "real").string()).record.userName, "Linked");
+}
+
 TEST_F(ConfigFileTest, SaveIntoAMissingDirectoryFails) {
   EXPECT_NE(writeConfigFile(ConfigRecord::defaults(), (dir_ / "nowhere").string()), 0);
 }
