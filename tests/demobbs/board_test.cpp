@@ -247,6 +247,37 @@ TEST(DemoBoard, ArtPageSendsTheArtWithoutItsSauce) {
   EXPECT_EQ(call.text().find('\x1a'), std::string::npos) << "nothing from the end-of-file byte on";
 }
 
+TEST(DemoBoard, AsksForNameAndPasswordAtConnect) {
+  Board board({"--port", "0", "--ask-logon"});
+  Call call(board.port());
+  ASSERT_TRUE(call.waitFor("Your name: "));
+  EXPECT_NE(call.text().find("Welcome to The Loopback Board"), std::string::npos);
+  call.send("Sam Sysop\r\n");
+  ASSERT_TRUE(call.waitFor("Password: "));
+  EXPECT_NE(call.text().find("Sam Sysop"), std::string::npos) << "the name is echoed";
+  call.send("g-secret\r");  // letters of a password never choose a page
+  ASSERT_TRUE(call.waitFor("Command"));
+  EXPECT_NE(call.text().find("Welcome, Sam Sysop!"), std::string::npos);
+  EXPECT_EQ(call.text().find("g-secret"), std::string::npos);
+  call.send("G");
+  EXPECT_TRUE(call.waitClosed());
+}
+
+TEST(DemoBoard, FastMenuAndZmodemPages) {
+  Board board({"--port", "0", "--fast-menu-key", "12345678"});
+  Call call(board.port());
+  ASSERT_TRUE(call.waitFor("Command"));
+  call.forget();
+  call.send("f");
+  ASSERT_TRUE(call.waitFor("Fast menu screen 12345678"));
+  const std::string code = "\x89\b\x8d\b\x8a\b\xe7\b\x88\b \b";  // 12345678h by its bits
+  EXPECT_EQ(call.text().find(code), 0u) << "the code comes first";
+  call.forget();
+  call.send("z");
+  ASSERT_TRUE(call.waitFor("no file to send"));
+  EXPECT_NE(call.text().find("**\x18" "B00000000000000\r\x8a\x11"), std::string::npos);
+}
+
 TEST(DemoBoard, CursorKeysDoNotOpenPages) {
   Board board({"--port", "0"});
   Call call(board.port());

@@ -28,7 +28,7 @@ TEST(DemoPages, KeysAreUniqueAndFoundInEitherCase) {
     EXPECT_EQ(findPage(page.key), &page);
     EXPECT_EQ(findPage(static_cast<char>(page.key - 'A' + 'a')), &page);
   }
-  EXPECT_EQ(findPage('Z'), nullptr);
+  EXPECT_EQ(findPage('Q'), nullptr);
   EXPECT_EQ(findPage('\x1b'), nullptr);
   ASSERT_NE(findPage('G'), nullptr);
   EXPECT_TRUE(findPage('G')->hangsUp);
@@ -64,6 +64,51 @@ TEST(DemoPages, ChatPageCarriesTheChatString) {
   CallerInfo caller;
   auto stream = findPage('C')->open(options, caller);
   EXPECT_NE(drain(*stream, 100).find("Sysop breaking in for a chat"), std::string::npos);
+}
+
+// The key as a detector rebuilds it from the low bits of H1..H5.
+uint32_t keyOf(const std::string& code) {
+  auto h = [&](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(code[static_cast<std::size_t>(2 * i)])); };
+  return (h(0) & 0x7f) << 25 | (h(1) & 0x7f) << 18 | (h(2) & 0x7f) << 11 | (h(3) & 0x7f) << 4 | (h(4) & 0x0f);
+}
+
+TEST(DemoPages, FastMenuCodeNamesItsKey) {
+  for (uint32_t key : {0u, 1u, 0x00C0FFEEu, 0x12345678u, 0xFFFFFFFFu}) {
+    std::string code = fastMenuCode(key);
+    ASSERT_EQ(code.size(), 12u);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NE(static_cast<uint8_t>(code[static_cast<std::size_t>(2 * i)]) & 0x80, 0) << key;
+      EXPECT_EQ(code[static_cast<std::size_t>(2 * i + 1)], '\b');
+    }
+    EXPECT_EQ(code.substr(10), " \b");
+    EXPECT_EQ(keyOf(code), key);
+  }
+}
+
+TEST(DemoPages, LogonTakesANameAndHidesThePassword) {
+  BoardOptions options;
+  CallerInfo caller;
+  auto page = findPage('L')->open(options, caller);
+  std::string out;
+  auto typeKeys = [&](std::string_view keys) {
+    for (char k : keys) page->key(static_cast<uint8_t>(k));
+    for (;;) {
+      std::size_t before = out.size();
+      if (!page->produce(out, 4096) || out.size() == before) break;
+    }
+  };
+  typeKeys("");
+  EXPECT_NE(out.find("Your name: "), std::string::npos);
+  EXPECT_TRUE(page->wantsKeys());
+  typeKeys("\r");  // an empty name asks again
+  typeKeys("Samm\x08 Sysop\r\n");
+  EXPECT_EQ(caller.userName, "Sam Sysop");
+  EXPECT_NE(out.find("Password: "), std::string::npos);
+  typeKeys("hunter2\r");
+  EXPECT_FALSE(page->wantsKeys());
+  EXPECT_EQ(out.find("hunter2"), std::string::npos);
+  EXPECT_NE(out.find("*******"), std::string::npos);
+  EXPECT_NE(out.find("Welcome, Sam Sysop!"), std::string::npos);
 }
 
 TEST(DemoPages, SauceIsCutAtTheEndOfFileByte) {

@@ -49,7 +49,12 @@ Caller::Caller(int fd, int number, const BoardOptions& options)
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
-  if (const Page* welcome = findPage('W')) openPage(*welcome);
+  if (options_.askLogon) {
+    page_ = openLogon(options_, info_, welcomeBanner(options_, info_));
+    pump();
+  } else if (const Page* welcome = findPage('W')) {
+    openPage(*welcome);
+  }
 }
 
 Caller::~Caller() {
@@ -111,6 +116,11 @@ void Caller::handleKey(uint8_t key) {
     keyState_ = KeyState::escape;
     return;
   }
+  if (page_ && page_->wantsKeys()) {
+    page_->key(key);
+    pump();
+    return;
+  }
   if (key < 0x20 || key >= 0x7f) return;
   if (const Page* page = findPage(static_cast<char>(key))) openPage(*page);
 }
@@ -126,6 +136,7 @@ void Caller::pump() {
     std::string piece;
     bool more = page_->produce(piece, pieceSize);
     if (!piece.empty()) telnet_send(telnet_, piece.data(), piece.size());
+    if (more && piece.empty()) break;  // the page waits for keys
     if (!more) {
       page_.reset();
       if (hangUpAfterPage_) hangUp();

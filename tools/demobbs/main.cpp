@@ -1,6 +1,7 @@
 // dorv_demobbs: a small Telnet board on 127.0.0.1 to call with the terminal, for
 // demonstrations and end-to-end tests.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -19,6 +20,7 @@ void requestStop(int) { stopRequested = 1; }
 void usage(std::ostream& out) {
   out << "usage: dorv_demobbs [--port N] [--art FILE-OR-FOLDER] [--chat TEXT] [--megabytes N]\n"
          "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
+         "                    [--fast-menu-key HEX] [--ask-logon]\n"
          "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n";
 }
 
@@ -33,6 +35,18 @@ std::optional<int> number(std::string_view text, int low, int high) {
   return value;
 }
 
+std::optional<uint32_t> hexNumber(std::string_view text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text) {
+    int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    value = value << 4 | static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +56,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       usage(std::cout);
       return 0;
+    }
+    if (arg == "--ask-logon") {
+      options.askLogon = true;
+      continue;
     }
     if (i + 1 >= argc) {
       std::cerr << "dorv_demobbs: " << arg << (arg.starts_with("--") ? " needs a value\n" : ": unknown option\n");
@@ -63,6 +81,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--idle-seconds") {
       ok = (n = number(value, 0, 86400)).has_value();
       if (ok) options.idleSeconds = *n;
+    } else if (arg == "--fast-menu-key") {
+      auto key = hexNumber(value);
+      ok = key.has_value();
+      if (ok) options.fastMenuKey = *key;
     } else if (arg == "--art") {
       options.artPath = value;
     } else if (arg == "--chat") {

@@ -1,6 +1,7 @@
 #include "pages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,8 +118,100 @@ std::unique_ptr<PageStream> openInfo(const BoardOptions&, CallerInfo& caller) {
     b.text(std::to_string(caller.columns) + " x " + std::to_string(caller.rows));
   else
     b.text("(not told)");
+  if (!caller.userName.empty()) b.moveTo(40, 5).text("Name ").text(caller.userName.substr(0, 24));
   b.moveTo(12, 8).text("Box drawing   \xDA\xC4\xC2\xC4\xBF \xC9\xCD\xCB\xCD\xBB \xB0\xB1\xB2\xDB");
   b.reset().moveTo(1, 12);
+  return std::make_unique<TextStream>(b.take() + commandPrompt());
+}
+
+// Name and password, one line each, with the editing keys a caller expects.
+class LogonStream final : public PageStream {
+ public:
+  LogonStream(const BoardOptions& options, CallerInfo& caller, std::string before)
+      : options_(options), caller_(caller), pending_(std::move(before)) {
+    pending_ += prompt("Your name: ");
+  }
+
+  bool produce(std::string& out, std::size_t max) override {
+    std::size_t take = std::min(max, pending_.size());
+    out.append(pending_, 0, take);
+    pending_.erase(0, take);
+    return !pending_.empty() || step_ != Step::done;
+  }
+  bool wantsKeys() const override { return step_ != Step::done; }
+
+  void key(uint8_t k) override {
+    if (k == '\r') return finishLine();
+    if (k == 0x08 || k == 0x7f) {
+      if (!line_.empty()) {
+        line_.pop_back();
+        pending_ += "\b \b";
+      }
+      return;
+    }
+    if (k < 0x20 || line_.size() >= maxLine) return;  // LF and NUL after CR end here too
+    line_ += static_cast<char>(k);
+    pending_ += step_ == Step::password ? '*' : static_cast<char>(k);
+  }
+
+ private:
+  enum class Step { name, password, done };
+  static constexpr std::size_t maxLine = 40;
+
+  static std::string prompt(std::string_view text) {
+    AnsiBuilder b;
+    b.newLine().colour(lightGreen).text(text).colour(white);
+    return b.take();
+  }
+
+  void finishLine() {
+    if (step_ == Step::name) {
+      if (line_.empty()) {
+        pending_ += prompt("Your name: ");
+        return;
+      }
+      caller_.userName = line_;
+      step_ = Step::password;
+      pending_ += prompt("Password: ");
+    } else if (step_ == Step::password) {
+      // Any password will do on a demonstration board; it is neither kept nor shown.
+      step_ = Step::done;
+      AnsiBuilder b;
+      b.newLine().colour(yellow).text("Welcome, " + caller_.userName + "! You are logged on to " + options_.boardName + ".");
+      pending_ += b.reset().newLine().take() + menuScreen(options_) + commandPrompt();
+    }
+    line_.clear();
+  }
+
+  const BoardOptions& options_;
+  CallerInfo& caller_;
+  std::string pending_;
+  std::string line_;
+  Step step_ = Step::name;
+};
+
+std::unique_ptr<PageStream> openLogonPage(const BoardOptions& options, CallerInfo& caller) {
+  return openLogon(options, caller, {});
+}
+
+std::unique_ptr<PageStream> openFastMenu(const BoardOptions& options, CallerInfo&) {
+  AnsiBuilder b;
+  b.text(fastMenuCode(options.fastMenuKey));
+  b.clearScreen().colour(white, blue).box(20, 8, 40, 5);
+  char key[16];
+  std::snprintf(key, sizeof key, "%08X", options.fastMenuKey);
+  b.colour(yellow, blue).centred(21, 10, 38, std::string("Fast menu screen ") + key);
+  b.reset().moveTo(1, 14);
+  return std::make_unique<TextStream>(b.take() + commandPrompt());
+}
+
+// A ZMODEM receive-init header (ZRQINIT), as a sender starts a download with. No
+// transfer follows: the page is for watching a terminal's automatic download start.
+std::unique_ptr<PageStream> openZmodemStart(const BoardOptions&, CallerInfo&) {
+  std::string header = "**\x18" "B00000000000000\r\x8a\x11";
+  AnsiBuilder b;
+  b.newLine().colour(lightCyan).text("Starting a ZMODEM download...").reset().newLine();
+  b.text(header).newLine().text("(This board has no file to send.)").newLine();
   return std::make_unique<TextStream>(b.take() + commandPrompt());
 }
 
@@ -141,9 +234,12 @@ const std::vector<Page>& pageTable() {
   static const std::vector<Page> table = {
       {'A', "ANSI art gallery", openArt, false},
       {'C', "Chat with the SysOp", openChat, false},
+      {'F', "Fast menu screen", openFastMenu, false},
       {'I', "Your terminal", openInfo, false},
+      {'L', "Log on (name and password)", openLogonPage, false},
       {'T', "Throughput test (a long page)", openFlood, false},
       {'W', "Welcome screen", openWelcome, false},
+      {'Z', "ZMODEM download start", openZmodemStart, false},
       {'M', "This menu", openMenu, false},
       {'G', "Goodbye (log off)", openGoodbye, true},
   };
@@ -158,16 +254,37 @@ const Page* findPage(char key) {
 }
 
 std::string welcomeScreen(const BoardOptions& options, const CallerInfo& caller) {
+  return welcomeBanner(options, caller) + menuScreen(options);
+}
+
+std::unique_ptr<PageStream> openLogon(const BoardOptions& options, CallerInfo& caller, std::string before) {
+  return std::make_unique<LogonStream>(options, caller, std::move(before));
+}
+
+std::string fastMenuCode(uint32_t key) {
+  const uint8_t high[5] = {
+      static_cast<uint8_t>(0x80 | ((key >> 25) & 0x7f)), static_cast<uint8_t>(0x80 | ((key >> 18) & 0x7f)),
+      static_cast<uint8_t>(0x80 | ((key >> 11) & 0x7f)), static_cast<uint8_t>(0x80 | ((key >> 4) & 0x7f)),
+      static_cast<uint8_t>(0x80 | (key & 0x0f))};
+  std::string code;
+  for (uint8_t h : high) {
+    code += static_cast<char>(h);
+    code += '\b';
+  }
+  return code + " \b";
+}
+
+std::string welcomeBanner(const BoardOptions& options, const CallerInfo& caller) {
   AnsiBuilder b;
-  b.clearScreen().colour(lightCyan, blue).box(8, 2, 64, 9);
-  b.colour(yellow, blue).centred(9, 4, 62, "Welcome to " + options.boardName);
-  b.colour(white, blue).centred(9, 6, 62, "A demonstration board on 127.0.0.1");
-  b.colour(lightGray, blue).centred(9, 8, 62, "You are caller number " + std::to_string(caller.number));
-  b.reset().moveTo(1, 12);
+  b.clearScreen().colour(lightCyan, blue).box(8, 2, 64, 7);
+  b.colour(yellow, blue).centred(9, 3, 62, "Welcome to " + options.boardName);
+  b.colour(white, blue).centred(9, 5, 62, "A demonstration board on 127.0.0.1");
+  b.colour(lightGray, blue).centred(9, 7, 62, "You are caller number " + std::to_string(caller.number));
+  b.reset().moveTo(1, 9);
   b.colour(darkGray);
   for (int i = 0; i < 79; ++i) b.text(std::string(1, i % 2 ? cp437::lightShade : cp437::mediumShade));
   b.reset().newLine();
-  return b.take() + menuScreen(options);
+  return b.take();
 }
 
 std::string menuScreen(const BoardOptions& options) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct BoardOptions {
   int floodMegabytes = 1;
   int maxCallers = 16;
   int idleSeconds = 600;
+  uint32_t fastMenuKey = 0x00C0FFEE;          // the key the fast-menu page names
+  bool askLogon = false;                      // ask name and password at connect
 };
 
 // What the board knows about one caller.
@@ -26,6 +29,7 @@ struct CallerInfo {
   int columns = 0;           // from NAWS
   int rows = 0;
   std::size_t nextArt = 0;   // the art page shows the files in turn
+  std::string userName;      // from the log-on page
 };
 
 // The bytes of a page, produced a piece at a time so a large page never sits in memory.
@@ -33,8 +37,13 @@ class PageStream {
  public:
   virtual ~PageStream() = default;
   // Appends at most about max bytes of plain text (Telnet escaping comes later);
-  // false once the page is complete.
+  // false once the page is complete. A page waiting for keys appends nothing and
+  // returns true.
   virtual bool produce(std::string& out, std::size_t max) = 0;
+  // A page that asks for input takes the caller's keys while it waits; any other key
+  // chooses a page.
+  virtual bool wantsKeys() const { return false; }
+  virtual void key(uint8_t) {}
 };
 
 // A page whose text is known at once.
@@ -58,7 +67,13 @@ struct Page {
 const std::vector<Page>& pageTable();
 const Page* findPage(char key);
 
+std::string welcomeBanner(const BoardOptions& options, const CallerInfo& caller);
 std::string welcomeScreen(const BoardOptions& options, const CallerInfo& caller);
+// Asks for a name and a password, echoing the name and stars for the password, then
+// greets the caller. The text before comes first (the banner at connect).
+std::unique_ptr<PageStream> openLogon(const BoardOptions& options, CallerInfo& caller, std::string before);
+// The twelve bytes that name a stored screen by its key and erase themselves.
+std::string fastMenuCode(uint32_t key);
 std::string menuScreen(const BoardOptions& options);
 std::string commandPrompt();
 
