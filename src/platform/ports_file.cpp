@@ -1,6 +1,7 @@
 #include "platform/ports_file.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -191,6 +192,12 @@ PortsConfig parsePortsFile(std::string_view text) {
 PortsConfig loadPortsFile(const std::string& directory) {
   auto path = findFileNoCase(directory, portsFileName);
   if (!path) return PortsConfig{};
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec)) {
+    PortsConfig config;
+    config.problems.push_back(std::string(portsFileName) + ": not an ordinary file");
+    return config;
+  }
   std::ifstream in(*path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.is_open() || in.bad()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -163,6 +164,13 @@ TEST_F(PortsFileOnDisk, FoundWhateverItsCase) {
   EXPECT_EQ(c.com[0], "/dev/ttyS0");
   ASSERT_EQ(c.problems.size(), 1u);
   EXPECT_TRUE(c.problems[0].starts_with("dorvterm.ports line 2: "));
+}
+
+TEST_F(PortsFileOnDisk, APipeOfThatNameIsReportedNotRead) {
+  ASSERT_EQ(::mkfifo((dir_ / "dorvterm.ports").c_str(), 0600), 0);
+  PortsConfig c = loadPortsFile(dir_.string());
+  EXPECT_TRUE(c.isModem(1));
+  ASSERT_EQ(c.problems.size(), 1u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ ssize_t readFully(int fd, uint8_t* data, std::size_t size) {
   while (done < size) {
     ssize_t n = ::read(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n < 0) return -1;
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -47,7 +48,9 @@ ConfigReadResult readConfigFile(const std::string& directory) {
     result.error = ENOENT;
     return result;
   }
-  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a pipe of that name cannot hang the start-up; a regular file reads
+  // as ever.
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     result.status = ConfigReadStatus::cannotOpen;
     result.error = errno;

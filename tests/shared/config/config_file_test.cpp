@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,6 +58,11 @@ TEST_F(ConfigFileTest, ShortFileCannotBeRead) {
     writeBytes("dorvterm.cfg", validRecord(size));
     EXPECT_EQ(readConfigFile(dir()).status, ConfigReadStatus::cannotRead) << size;
   }
+}
+
+TEST_F(ConfigFileTest, APipeOfThatNameDoesNotHang) {
+  ASSERT_EQ(::mkfifo((dir_ / "dorvterm.cfg").c_str(), 0600), 0);
+  EXPECT_EQ(readConfigFile(dir()).status, ConfigReadStatus::cannotRead);
 }
 
 TEST_F(ConfigFileTest, LongerFileUsesTheFirstRecord) {
