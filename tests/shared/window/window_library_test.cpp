@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shared/window/screen_copy.h"
-#include "shared/window/window_fixture.h"
+#include "window_fixture.h"
 
 namespace dorv {
 namespace {
