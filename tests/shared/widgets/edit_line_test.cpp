@@ -47,6 +47,7 @@ struct EditCase {
   std::vector<KeyWord> keys;
   std::string terminalResult;
   std::string configResult;
+  friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EditLineTest : public ::testing::TestWithParam<EditCase>, public EditFixture {};

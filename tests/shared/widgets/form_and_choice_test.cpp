@@ -53,6 +53,7 @@ struct ChoiceCase {
   bool initial;
   std::vector<KeyWord> keys;
   bool answer;
+  friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AskYesNoTest : public ::testing::TestWithParam<ChoiceCase>, public testing::WindowFixture {};

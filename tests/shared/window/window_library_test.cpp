@@ -188,6 +188,7 @@ struct ErrorBoxCase {
   std::size_t messageLength;
   int right;
   int hintColumn;  // inside the window
+  friend void PrintTo(const ErrorBoxCase& c, std::ostream* os) { *os << c.messageLength << " characters"; }
 };
 
 class ErrorBoxTest : public ::testing::TestWithParam<ErrorBoxCase>, public WindowFixture {};
@@ -214,7 +215,8 @@ TEST_P(ErrorBoxTest, WidthAndHintFollowTheMessage) {
 INSTANTIATE_TEST_SUITE_P(Widths, ErrorBoxTest,
                          ::testing::Values(ErrorBoxCase{10, 51, 4}, ErrorBoxCase{16, 51, 4}, ErrorBoxCase{17, 51, 4},
                                            ErrorBoxCase{30, 64, 10}, ErrorBoxCase{44, 78, 17},
-                                           ErrorBoxCase{60, 78, 17}));
+                                           ErrorBoxCase{60, 78, 17}),
+                         [](const auto& testInfo) { return "Message" + std::to_string(testInfo.param.messageLength); });
 
 TEST_F(WindowLibraryTest, ErrorBoxClosesOnEscAndPutsEverythingBack) {
   fillScreen('.');
@@ -267,6 +269,7 @@ struct MenuCase {
   int start;
   std::vector<KeyWord> keys;
   int chosen;
+  friend void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VerticalMenuTest : public ::testing::TestWithParam<MenuCase>, public WindowFixture {};

@@ -315,6 +315,7 @@ struct MaskCase {
   const char* name;
   const char* mask;
   bool matches;
+  friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name << " ~ " << c.mask; }
 };
 
 class FileMaskTest : public ::testing::TestWithParam<MaskCase> {};
