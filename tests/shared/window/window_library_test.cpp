@@ -339,6 +339,37 @@ TEST_F(MenuFixture, BarMovesWithLeftRightAndDownOpens) {
   EXPECT_EQ(screen.attrAt(9, 2), windows.palette().capital());
 }
 
+// A bar with pull-downs as the menus drive it: Right in an open pull-down closes it, moves
+// the bar on and opens the neighbour, whose item Enter then chooses.
+TEST_F(MenuFixture, RightInAPullDownOpensTheNeighbouringPullDown) {
+  setItems({"File", "Edit", "Help"});
+  MenuItems pullDown;
+  pullDown[0] = "One";
+  pullDown[1] = "Two";
+  keys({keys::enter, keys::down, keys::right, keys::enter});
+  int bar = 1;
+  int choice = 0;
+  std::vector<int> opened;
+  fillScreen('.');
+  windows.openPopup(1, 1, 60, 3, "");
+  for (;;) {
+    windows.console().window(1, 1, 60, 3);
+    windows.menuSelect(2, items, 3, false, false, bar);
+    if (bar == 0) break;
+    opened.push_back(bar);
+    windows.openPopup(bar * 6, 3, bar * 6 + 10, 7, "");
+    choice = 1;
+    windows.menuSelect(0, pullDown, 2, true, true, choice);
+    windows.restoreScreen();
+    if (choice != 0) break;
+  }
+  EXPECT_EQ(opened, (std::vector<int>{1, 2}));
+  EXPECT_EQ(bar, 2);
+  EXPECT_EQ(choice, 1) << "the neighbour opens at its first item";
+  EXPECT_TRUE(script.empty());
+  EXPECT_EQ(screen.charAt(6, 5), '.') << "the first pull-down was closed";
+}
+
 TEST(ScreenCopy, OverlappingCopiesAndWholeWordsOnly) {
   std::vector<uint8_t> bytes(10);
   std::iota(bytes.begin(), bytes.end(), uint8_t{0});
