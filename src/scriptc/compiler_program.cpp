@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "platform/file_names.h"
 #include "scriptc/cp437_text.h"
-#include "scriptc/file_name_case.h"
 #include "scriptc/source_compiler.h"
 
 namespace dorv::scriptc {
@@ -57,6 +59,17 @@ class CompiledFile {
   bool complete_ = false;
 };
 
+// The argument with the extension appended, or the existing file whose name differs
+// from that only in letter case.
+std::string fileNamed(const std::string& argument, const char* extension) {
+  std::string formed = argument + extension;
+  std::size_t slash = formed.rfind('/');
+  std::string directory = slash == std::string::npos ? std::string() : formed.substr(0, slash + 1);
+  std::optional<std::string> found = findFileNoCase(directory, formed.substr(directory.size()));
+  if (!found) return formed;
+  return directory + std::filesystem::path(*found).filename().string();
+}
+
 void printReason(std::ostream& console, const std::string& what, const std::string& path, int error) {
   console << what << ' ' << path << " : " << std::strerror(error) << "\n\n";
 }
@@ -72,7 +85,7 @@ int runScriptCompiler(const std::vector<std::string>& arguments, std::ostream& c
   const std::string& name = arguments[0];
   console << "Compiling " << name << "...\n" << std::flush;
 
-  std::string sourcePath = existingNameIgnoringCase(name + ".SOR");
+  std::string sourcePath = fileNamed(name, ".SOR");
   struct stat sourceStatus {};
   if (::stat(sourcePath.c_str(), &sourceStatus) == 0 && S_ISDIR(sourceStatus.st_mode)) {
     printReason(console, "Can Not Open Source File", sourcePath, EISDIR);
@@ -84,7 +97,7 @@ int runScriptCompiler(const std::vector<std::string>& arguments, std::ostream& c
     return 0;
   }
 
-  CompiledFile compiled(existingNameIgnoringCase(name + ".COD"));
+  CompiledFile compiled(fileNamed(name, ".COD"));
   if (!compiled.create()) {
     printReason(console, "Can Not Create Compiled File", compiled.path(), errno);
     return 0;
