@@ -15,6 +15,7 @@ enum CharKind : uint8_t {
   blanksNext = 2,       // the character after it is shown as a blank
   formFeed = 4,
   tabChar = 8,
+  cursorControl = 16,   // CR, LF and BS: the console moves the cursor
 };
 
 constexpr std::array<uint8_t, 256> charKinds = [] {
@@ -26,7 +27,28 @@ constexpr std::array<uint8_t, 256> charKinds = [] {
   kinds[11] |= blanksNext;
   kinds[12] = formFeed;
   kinds[9] = tabChar;
+  kinds[8] = kinds[10] = kinds[13] = cursorControl;
   return kinds;
+}();
+
+// What a byte does after ESC [.
+enum SequenceClass : uint8_t {
+  endsAsText = 0,    // control characters, ESC, "[", DEL and the upper half
+  ownParameter,      // digits and ";"
+  otherParameter,    // ":" and the private markers "<", "=", ">", "?"
+  intermediateByte,  // 20h-2Fh
+  finalByte,         // 40h-7Eh except "["
+};
+
+constexpr std::array<uint8_t, 256> sequenceClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0x20; c <= 0x2F; ++c) classes[c] = intermediateByte;
+  for (int c = 0x30; c <= 0x3F; ++c) classes[c] = otherParameter;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = ownParameter;
+  classes[';'] = ownParameter;
+  for (int c = 0x40; c <= 0x7E; ++c) classes[c] = finalByte;
+  classes['['] = endsAsText;
+  return classes;
 }();
 
 // SGR 30-37 and 40-47 in ANSI order, as PC colour numbers.
@@ -51,9 +73,7 @@ ScreenWriter::ScreenWriter(Console& console, TerminalState& state, ReplySink rep
     : console_(console), state_(state), reply_(std::move(reply)) {}
 
 void ScreenWriter::resetEmulator() {
-  length_ = 0;
-  readPos_ = 2;
-  foreign_ = intermediate_ = false;
+  endSequence();
   savedRow_ = savedCol_ = -1;
   attrChanged_ = false;
   blankNext_ = false;
@@ -66,8 +86,8 @@ void ScreenWriter::setColorSuppressed(bool suppressed) {
 }
 
 void ScreenWriter::writeReceived(uint8_t c) {
-  if (length_ == 0) {
-    if (c != escapeByte) {
+  if (length_ == 0) [[likely]] {
+    if (c != escapeByte) [[likely]] {
       state_.shownChar = c;
       state_.charShown = true;
       displayChar(c);
@@ -77,47 +97,39 @@ void ScreenWriter::writeReceived(uint8_t c) {
     }
     return;
   }
-  if (c == escapeByte) {
-    // An ESC inside a sequence ends it as text and starts nothing.
-    showAsText(0, c);
-    endSequence();
-    return;
-  }
-  continueSequence(c);
-}
-
-void ScreenWriter::continueSequence(uint8_t c) {
   if (length_ == 1) {
     if (c == '[') {
       buffer_[1] = c;
       length_ = 2;
-      readPos_ = 2;
-      foreign_ = intermediate_ = false;
     } else {
-      showAsText(0, c);
+      showAsText(0, c);  // also a second ESC, which starts nothing
       endSequence();
     }
     return;
   }
-  if (c >= 0x30 && c <= 0x3F) {  // parameter bytes: digits, ";", ":", "<", "=", ">", "?"
-    if (intermediate_) {
-      // A parameter after an intermediate is no control sequence at all.
-      showAsText(0, c);
-      endSequence();
+  switch (sequenceClasses[c]) {
+    case ownParameter:
+      if (intermediate_) break;  // a parameter after an intermediate: no sequence at all
+      if (c != ';') lastDigit_ = length_;
+      appendToSequence(c);
       return;
-    }
-    if (!isDigit(c) && c != ';') foreign_ = true;
-    appendToSequence(c);
-  } else if (c >= 0x20 && c <= 0x2F) {  // intermediate bytes
-    intermediate_ = true;
-    appendToSequence(c);
-  } else if (c >= 0x40 && c <= 0x7E && c != '[') {
-    finishSequence(c);
-  } else {
-    // "[", control characters, DEL and the upper half end the sequence as text.
-    showAsText(0, c);
-    endSequence();
+    case otherParameter:
+      if (intermediate_) break;
+      foreign_ = true;
+      appendToSequence(c);
+      return;
+    case intermediateByte:
+      intermediate_ = true;
+      appendToSequence(c);
+      return;
+    case finalByte:
+      finishSequence(c);
+      return;
+    default:
+      break;
   }
+  showAsText(0, c);
+  endSequence();
 }
 
 void ScreenWriter::appendToSequence(uint8_t c) {
@@ -141,6 +153,7 @@ void ScreenWriter::finishSequence(uint8_t final) {
 void ScreenWriter::endSequence() {
   length_ = 0;
   readPos_ = 2;
+  lastDigit_ = -1;
   foreign_ = intermediate_ = false;
 }
 
@@ -158,9 +171,7 @@ void ScreenWriter::showAsText(int from, int last) {
 // Takes the next parameter from the front of the buffer; -1 when absent. A third digit
 // abandons the sequence: what is left of it and the final are shown as text.
 int ScreenWriter::readParameter() {
-  const auto* begin = buffer_.data() + readPos_;
-  const auto* end = buffer_.data() + std::max(length_, readPos_);
-  if (std::none_of(begin, end, isDigit)) return -1;
+  if (readPos_ > lastDigit_) return -1;  // no digit follows
   if (buffer_[readPos_] == ';') {
     ++readPos_;
     return 0;
@@ -171,7 +182,7 @@ int ScreenWriter::readParameter() {
   if (pos < length_ && isDigit(buffer_[pos])) {
     showAsText(readPos_, abandonFinal_);
     length_ = 0;
-    readPos_ = 0;
+    lastDigit_ = -1;
     return -1;
   }
   if (pos < length_ && buffer_[pos] == ';') ++pos;
@@ -327,8 +338,13 @@ void ScreenWriter::displayChar(uint8_t c) {
   if (attrChanged_) applyAttributes();
   console_.setTextAttr(attr_);
   uint8_t kind = charKinds[c];
-  if (kind == plainChar && !blankNext_) {
-    console_.writeChar(c);
+  if (kind == plainChar && !blankNext_) [[likely]] {
+    Screen& screen = console_.screen();
+    if (screen.cursorColumn < console_.windowRight()) {
+      screen.put(screen.cursorColumn++, screen.cursorRow, c, attr_);
+    } else {
+      console_.writeChar(c);  // the last column wraps, the bottom row scrolls
+    }
     return;
   }
   if (blankNext_) {
@@ -336,6 +352,7 @@ void ScreenWriter::displayChar(uint8_t c) {
     c = ' ';
     kind = plainChar;
   }
+  if (kind == cursorControl) kind = plainChar;
   if ((kind & blanksNext) != 0) blankNext_ = true;
   if ((kind & blanked) != 0) {
     c = ' ';

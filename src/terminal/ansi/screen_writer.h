@@ -53,7 +53,6 @@ class ScreenWriter {
   bool blankNext() const { return blankNext_; }
 
  private:
-  void continueSequence(uint8_t c);
   void appendToSequence(uint8_t c);
   void finishSequence(uint8_t final);
   void runFinal(uint8_t final);
@@ -83,6 +82,7 @@ class ScreenWriter {
   std::array<uint8_t, escapeLimit + 2> buffer_{};
   int length_ = 0;
   int readPos_ = 2;             // parameters before it have been taken
+  int lastDigit_ = -1;          // index of the buffer's last digit; -1 = none
   bool foreign_ = false;        // holds a byte outside the subset: private marker, ":" ...
   bool intermediate_ = false;   // an intermediate byte (20h-2Fh) has been seen
   uint8_t abandonFinal_ = 0;    // final of the sequence being run, shown if it is abandoned
