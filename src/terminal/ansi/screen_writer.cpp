@@ -316,11 +316,11 @@ void ScreenWriter::setGraphicRendition() {
     } else if (value == 7) {
       reverseOn_ = true;
       attrChanged_ = true;
-    } else if (value >= 30 && value <= 37) {
-      textColor_ = pcColours[static_cast<std::size_t>(value - 30)];
-      attrChanged_ = true;
-    } else if (value >= 40 && value <= 47) {
-      backColor_ = pcColours[static_cast<std::size_t>(value - 40)];
+    } else if (value >= 30 && value <= 47) {
+      // 38 and 39 set no colour but, like every colour value, apply bold, blink and
+      // reverse again.
+      if (value <= 37) textColor_ = pcColours[static_cast<std::size_t>(value - 30)];
+      if (value >= 40) backColor_ = pcColours[static_cast<std::size_t>(value - 40)];
       attrChanged_ = true;
     }
   }

@@ -126,6 +126,8 @@ const std::vector<Case> cases = {
      .attrs = {{1, 1, 0x83}, {2, 1, 0x83}}},
     {.name = "ReverseIsAppliedAgainAfterEveryChange", .input = "\x1b[7mA\x1b[34mB",
      .attrs = {{1, 1, 0x70}, {2, 1, 0x17}}},
+    {.name = "Sgr39SetsNoColourButAppliesReverseAgain", .input = "\x1b[7mA\x1b[39mB",
+     .attrs = {{1, 1, 0x70}, {2, 1, 0x07}}},
     {.name = "BackgroundColours", .input = "\x1b[41mX\x1b[47mY",
      .attrs = {{1, 1, 0x47}, {2, 1, 0x77}}},
     {.name = "Sgr0ResetsColoursAndBold", .input = "\x1b[1;31;44mX\x1b[0mY",
