@@ -49,7 +49,7 @@ struct DefaultLineSettings {
   uint8_t parity = 0;  // 0 none, 1 odd, 2 even
   uint8_t stopBits = 0;
   uint8_t dataBits = 0;
-  uint8_t autoBaudChange = 0;
+  bool autoBaudChange = false;
 };
 
 }  // namespace dorv
