@@ -191,6 +191,7 @@ StartOutcome Terminal::startUp() {
   if (!state_.online) modemCommands_.sendInitString(config_.modemInitString);
   if (config_.captureOn) capture_.openCaptureFile();
   autoWatch_.prepareAutoDownloadStrings();
+  watchedStringsChanged();
 
   lastPollAt_ = lastClockAt_ = clock_.nowMillis();
   started_ = true;
@@ -242,11 +243,25 @@ void Terminal::chatStringComplete(int slot) {
   console_.write(config_.chatStrings[static_cast<std::size_t>(slot - 1)]);
 }
 
+void Terminal::watchedStringsChanged() {
+  watchedFirstByte_.fill(false);
+  for (const ProtocolEntry& protocol : config_.protocols)
+    if (!protocol.autoDownloadString.empty())
+      watchedFirstByte_[static_cast<uint8_t>(protocol.autoDownloadString[0])] = true;
+  for (const std::string& chat : config_.chatStrings)
+    if (!chat.empty()) watchedFirstByte_[static_cast<uint8_t>(chat[0])] = true;
+  watchPartial_ = true;  // the next byte goes through every watcher
+}
+
 void Terminal::processReceivedByte(uint8_t byte) {
   state_.rxByte = byte;
-  for (int protocol : autoWatch_.feed(state_.rxByte, state_.online))
-    if (hooks.automaticDownload) hooks.automaticDownload(protocol);
-  for (int slot : chatWatch_.feed(state_.rxByte)) chatStringComplete(slot);
+  if (watchPartial_ || watchedFirstByte_[byte]) {
+    for (int protocol : autoWatch_.feed(state_.rxByte, state_.online))
+      if (hooks.automaticDownload) hooks.automaticDownload(protocol);
+    for (int slot : chatWatch_.feed(state_.rxByte)) chatStringComplete(slot);
+    watchPartial_ = std::any_of(state_.autoMatchPos.begin(), state_.autoMatchPos.end(), [](uint8_t p) { return p != 1; }) ||
+                    std::any_of(state_.chatMatchPos.begin(), state_.chatMatchPos.end(), [](uint8_t p) { return p != 1; });
+  }
   if (hooks.fastMenuByte) hooks.fastMenuByte(state_.rxByte);
   state_.screenCleared = false;
   state_.charShown = false;

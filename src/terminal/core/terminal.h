@@ -98,6 +98,9 @@ class Terminal {
   void confirmExit();
   // Sends one byte to the line.
   void sendByte(uint8_t byte) { driver_.sendByte(byte); }
+  // Called after the configuration record's chat or auto-download strings changed (the
+  // latter already prepared), so the receive chain watches the new ones.
+  void watchedStringsChanged();
   // Received bytes taken from the driver and not yet through the receive chain.
   std::size_t receivedWaiting() const { return batchEnd_ - batchNext_; }
 
@@ -152,6 +155,12 @@ class Terminal {
   ModemCommands modemCommands_;
   AutoDownloadWatch autoWatch_;
   ChatWatch chatWatch_;
+
+  // The first byte of every watched string, and whether some watcher is part-way
+  // through its string: a byte that is neither cannot change a watcher, so the chain
+  // passes it by them.
+  std::array<bool, 256> watchedFirstByte_{};
+  bool watchPartial_ = false;
 
   // Received bytes taken from the ring in runs, handed to the chain one a turn.
   std::array<uint8_t, 1024> batch_{};
