@@ -1,13 +1,82 @@
 #include "platform/display_frame.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp437.h"
 
 namespace dorv {
 namespace {
 
-void appendNumber(std::string& out, int n) {
+// Collects output in a small buffer and hands it to the string in blocks: the string's
+// own appends, byte by byte, would cost more than the rest of the drawing.
+class Output {
+ public:
+  // The most one cell can take: a cursor position, a whole true-colour pen, a glyph.
+  static constexpr std::size_t cellMost = 64;
+
+  explicit Output(std::string& out) : out_(out) {}
+  ~Output() { flush(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // Makes room for n bytes, which may then be written unchecked.
+  void reserve(std::size_t n) {
+    if (sizeof buffer_ - length_ < n) flush();
+  }
+  void push_back(char c) { buffer_[length_++] = c; }
+  void appendSmall(const char* bytes, std::size_t n) {  // n <= 8, after reserve
+    std::memcpy(buffer_ + length_, bytes, 8);
+    length_ += n;
+  }
+  template <std::size_t N>
+  void append(const char (&literal)[N]) {
+    std::memcpy(buffer_ + length_, literal, N - 1);
+    length_ += N - 1;
+  }
+  void append(std::string_view bytes) {
+    if (bytes.size() > sizeof buffer_ - length_) {
+      flush();
+      if (bytes.size() > sizeof buffer_) {
+        out_.append(bytes);
+        return;
+      }
+    }
+    std::memcpy(buffer_ + length_, bytes.data(), bytes.size());
+    length_ += bytes.size();
+  }
+  void flush() {
+    out_.append(buffer_, length_);
+    length_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  char buffer_[8192 + 8];  // 8 to spare: appendSmall copies eight bytes
+  std::size_t length_ = 0;
+};
+
+// Each glyph's UTF-8 bytes padded to eight, with its length, for appendSmall.
+struct GlyphBytes {
+  char bytes[8];
+  std::size_t length;
+};
+
+const std::array<GlyphBytes, 256>& glyphBytes() {
+  static const std::array<GlyphBytes, 256> table = [] {
+    std::array<GlyphBytes, 256> t{};
+    for (int code = 0; code < 256; ++code) {
+      std::string_view utf8 = cp437Utf8(static_cast<uint8_t>(code));
+      std::memcpy(t[code].bytes, utf8.data(), utf8.size());
+      t[code].length = utf8.size();
+    }
+    return t;
+  }();
+  return table;
+}
+
+void appendNumber(Output& out, int n) {
   char digits[4];
   int count = 0;
   do {
@@ -18,7 +87,7 @@ void appendNumber(std::string& out, int n) {
 }
 
 // The SGR parameters of one colour. `background` picks the 40s instead of the 30s.
-void appendColor(std::string& out, int pcColor, bool background, ColorMode mode) {
+void appendColor(Output& out, int pcColor, bool background, ColorMode mode) {
   if (mode == ColorMode::trueColor) {
     const Rgb& rgb = vgaPalette[pcColor];
     out.append(background ? "48;2;" : "38;2;");
@@ -46,7 +115,7 @@ bool penForegroundDiffers(uint8_t a, uint8_t b, ColorMode mode) {
 }
 
 // Appends the SGR that changes the pen from `from` (nullptr: unknown) to `to`.
-void appendPenChange(std::string& out, const uint8_t* from, uint8_t to, ColorMode mode) {
+void appendPenChange(Output& out, const uint8_t* from, uint8_t to, ColorMode mode) {
   out.append("\x1b[");
   if (!from) {
     out.push_back('0');
@@ -84,7 +153,7 @@ void appendPenChange(std::string& out, const uint8_t* from, uint8_t to, ColorMod
   out.push_back('m');
 }
 
-void appendCursorPosition(std::string& out, int column, int row) {
+void appendCursorPosition(Output& out, int column, int row) {
   out.append("\x1b[");
   if (row != 1 || column != 1) {
     appendNumber(out, row);
@@ -104,7 +173,7 @@ struct Pen {
   uint8_t attr = 0;
 };
 
-void moveTo(std::string& out, Pen& pen, int column, int row) {
+void moveTo(Output& out, Pen& pen, int column, int row) {
   if (pen.cursorKnown && pen.row == row && pen.column == column) return;
   if (pen.cursorKnown && pen.row == row && column > pen.column) {
     int gap = column - pen.column;
@@ -119,14 +188,16 @@ void moveTo(std::string& out, Pen& pen, int column, int row) {
   pen.row = row;
 }
 
-void drawCell(std::string& out, Pen& pen, int column, int row, uint8_t ch, uint8_t attr, ColorMode mode) {
+void drawCell(Output& out, const std::array<GlyphBytes, 256>& glyphs, Pen& pen, int column, int row,
+              uint8_t ch, uint8_t attr, ColorMode mode) {
+  out.reserve(Output::cellMost);
   moveTo(out, pen, column, row);
   if (!pen.attrKnown || pen.attr != attr) {
     appendPenChange(out, pen.attrKnown ? &pen.attr : nullptr, attr, mode);
     pen.attrKnown = true;
     pen.attr = attr;
   }
-  out.append(cp437Utf8(ch));
+  out.appendSmall(glyphs[ch].bytes, glyphs[ch].length);
   if (column < screenColumns) {
     pen.column = column + 1;
   } else {
@@ -147,13 +218,18 @@ DisplayFrame DisplayFrame::of(const Screen& screen) {
 }
 
 std::string fullPenSgr(uint8_t attr, ColorMode mode) {
-  std::string out;
+  std::string text;
+  Output out(text);
+  out.reserve(Output::cellMost);
   appendPenChange(out, nullptr, attr, mode);
-  return out;
+  out.flush();
+  return text;
 }
 
 void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
-                     const DisplayCapabilities& caps, std::string& out) {
+                     const DisplayCapabilities& caps, std::string& text) {
+  Output out(text);
+  const auto& glyphs = glyphBytes();
   const bool wasVisible = shown && shown->cursorVisible;
   if (!next.cursorVisible && (!shown || wasVisible)) out.append(caps.hideCursor);
 
@@ -173,11 +249,12 @@ void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
     for (int column = 1; column <= screenColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(column - 1) * 2;
       if (before && now[i] == before[i] && now[i + 1] == before[i + 1]) continue;
-      drawCell(out, pen, column, row, now[i], now[i + 1], caps.colorMode);
+      drawCell(out, glyphs, pen, column, row, now[i], now[i + 1], caps.colorMode);
     }
   }
 
   if (next.cursorVisible) {
+    out.reserve(Output::cellMost);
     moveTo(out, pen, next.cursorColumn, next.cursorRow);
     if (!wasVisible) out.append(caps.showCursor);
   }
