@@ -1,6 +1,7 @@
 // Draws known cells through the host display and waits for keys, for the end-to-end
 // tests of the display. Keys: "q" ends normally, "x" calls exit(3) from inside, "a"
-// aborts, "h" hides the cursor, "c" changes one cell.
+// aborts, "h" hides the cursor, "c" changes one cell, "s" gives the terminal to a
+// shell command for a moment, as a shell-out does.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,6 +67,11 @@ int main() {
         break;
       case 'c':
         screen.put(40, 12, 0xDB, 0x0C);  // █ light red
+        break;
+      case 's':
+        terminal.stop();
+        if (std::system("echo IN THE SHELL") != 0) return 2;
+        if (!terminal.start(error)) return 2;
         break;
       default:
         break;

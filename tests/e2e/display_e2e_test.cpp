@@ -153,6 +153,23 @@ TEST(DisplayE2e, StopGivesTheTerminalBackAndContinuingTakesItAgain) {
   expectRestored(pty);
 }
 
+TEST(DisplayE2e, GivingTheTerminalAwayAndBackRedrawsTheScreen) {
+  PtySession pty({DISPLAY_DEMO});
+  ASSERT_TRUE(pty.waitForText("DISPLAY DEMO"));
+  pty.send("s");
+  ASSERT_TRUE(pty.waitUntil([&] {
+    std::string t = pty.transcript();
+    auto shell = t.find("IN THE SHELL");
+    return shell != std::string::npos && t.find("DISPLAY DEMO", shell) != std::string::npos;
+  })) << pty.transcript();
+  EXPECT_TRUE(pty.altScreen());
+  EXPECT_EQ(pty.glyphAt(1, 3), U'☺');
+  EXPECT_FALSE(pty.modesRestored());
+  pty.send("q");
+  ASSERT_TRUE(pty.waitForExit());
+  expectRestored(pty);
+}
+
 TEST(DisplayE2e, TooSmallTerminalGetsTheSizeNeeded) {
   PtyOptions options;
   options.columns = 70;

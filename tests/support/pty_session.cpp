@@ -200,6 +200,10 @@ bool PtySession::waitUntil(const std::function<bool()>& condition, std::optional
     }
     if (condition()) return true;
     if (Clock::now() >= deadline) return false;
+    if (!running()) {  // nothing more will come once the last output is in
+      drain();
+      return condition();
+    }
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, milliseconds(50), [&] { return version_ != seen; });
   }

@@ -4,6 +4,15 @@
 // bounded; the destructor kills and reaps the program if it is still running.
 //
 // Rows and columns are counted from 1, as the screen's positions are.
+//
+//   PtySession pty({DORVTERM, "3"});            // 80 x 25, TERM=xterm-256color
+//   ASSERT_TRUE(pty.waitForText("Dialing")) << pty.screenText();
+//   EXPECT_EQ(pty.cellAt(1, 25).background.index, 1);
+//   pty.send("\x1bx");                          // Alt-X
+//   auto status = pty.waitForExit();
+//   EXPECT_TRUE(status && status->exited(0));
+//   EXPECT_FALSE(pty.altScreen());
+//   EXPECT_TRUE(pty.modesRestored());
 #pragma once
 
 #include <sys/types.h>
