@@ -33,7 +33,7 @@ void HostDisplay::refresh(bool force) {
   DisplayFrame next = DisplayFrame::of(screen_);
   if (shown_ && *shown_ == next) return;
   if (!shown_) out_ = "\x1b[0m\x1b[H\x1b[2J";  // a larger terminal keeps the screen at its top-left
-  renderFrameDiff(shown_ ? &*shown_ : nullptr, next, terminal_.profile().display, out_);
+  renderFrameDiff(shown_ ? &*shown_ : nullptr, next, terminal_.displayCapabilities(), out_);
   terminal_.write(out_);
   shown_ = next;
 }

@@ -9,7 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/display_frame.h"
-#include "platform/host_terminal.h"
+#include "platform/display_terminal.h"
 #include "platform/screen.h"
 
 namespace dorv {
@@ -18,7 +18,7 @@ class HostDisplay {
  public:
   static constexpr int64_t minIntervalMillis = 16;
 
-  HostDisplay(HostTerminal& terminal, const Screen& screen, const Clock& clock)
+  HostDisplay(DisplayTerminal& terminal, const Screen& screen, const Clock& clock)
       : terminal_(terminal), screen_(screen), clock_(clock) {}
 
   // Brings the terminal up to date with the screen; unless forced, only when
@@ -31,7 +31,7 @@ class HostDisplay {
   static std::string tooSmallMessage(TerminalSize size);
 
  private:
-  HostTerminal& terminal_;
+  DisplayTerminal& terminal_;
   const Screen& screen_;
   const Clock& clock_;
   std::optional<DisplayFrame> shown_;

@@ -10,20 +10,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/display_terminal.h"
 #include "platform/terminal_profile.h"
 
 namespace dorv {
 
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
-
-class HostTerminal {
+class HostTerminal final : public DisplayTerminal {
  public:
   explicit HostTerminal(int inputFd = STDIN_FILENO, int outputFd = STDOUT_FILENO);
-  ~HostTerminal();
+  ~HostTerminal() override;
   HostTerminal(const HostTerminal&) = delete;
   HostTerminal& operator=(const HostTerminal&) = delete;
 
@@ -33,17 +28,18 @@ class HostTerminal {
   bool start(std::string& error);
   // Puts the terminal back: SGR reset, visible cursor, normal screen, cooked mode.
   void stop();
-  bool active() const { return active_; }
+  bool active() const override { return active_; }
 
   // Writes all of bytes, however the terminal takes them.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) override;
 
-  TerminalSize size() const;
+  TerminalSize size() const override;
   // True once after the size changed or the program came back from being stopped, when
   // the display must be drawn anew.
-  bool takeRedrawRequest();
+  bool takeRedrawRequest() override;
 
   const TerminalProfile& profile() const { return profile_; }
+  const DisplayCapabilities& displayCapabilities() const override { return profile_.display; }
   int inputFd() const { return inputFd_; }
   int outputFd() const { return outputFd_; }
 
