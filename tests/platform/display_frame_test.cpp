@@ -214,8 +214,8 @@ void expectShows(const VtermModel& model, const DisplayFrame& frame, ColorMode m
         ASSERT_TRUE(VTERM_COLOR_IS_RGB(&c.fg));
         const Rgb& fg = vgaPalette[attrForeground(attr)];
         const Rgb& bg = vgaPalette[attrBackground(attr)];
-        ASSERT_EQ(Rgb(c.fg.rgb.red, c.fg.rgb.green, c.fg.rgb.blue), fg) << "step " << step;
-        ASSERT_EQ(Rgb(c.bg.rgb.red, c.bg.rgb.green, c.bg.rgb.blue), bg) << "step " << step;
+        ASSERT_EQ((Rgb{c.fg.rgb.red, c.fg.rgb.green, c.fg.rgb.blue}), fg) << "step " << step;
+        ASSERT_EQ((Rgb{c.bg.rgb.red, c.bg.rgb.green, c.bg.rgb.blue}), bg) << "step " << step;
       } else {
         ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg));
         ASSERT_EQ(c.fg.indexed.idx, pcToAnsiColor[attrForeground(attr)]) << "step " << step;
