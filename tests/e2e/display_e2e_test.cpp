@@ -63,6 +63,26 @@ TEST(DisplayE2e, TrueColourGivesTheVgaPalette) {
   EXPECT_TRUE(pty.cellAt(1, 1).background.isRgb(0x00, 0x00, 0xAA)) << "blue";
 }
 
+// The Linux console: no alternate screen, eight colours with bold for the bright ones.
+TEST(DisplayE2e, LinuxConsoleGetsEightColoursAndAClearScreenAtTheEnd) {
+  PtyOptions options;
+  options.environment["TERM"] = "linux";
+  PtySession pty({DISPLAY_DEMO}, options);
+  ASSERT_TRUE(pty.waitForText("DISPLAY DEMO")) << pty.screenText();
+  EXPECT_FALSE(pty.altScreen());
+  Cell dark = pty.cellAt(5, 3);  // yellow on red
+  EXPECT_EQ(dark.foreground.index, 3);
+  EXPECT_TRUE(dark.bold);
+  EXPECT_EQ(dark.background.index, 1);
+  EXPECT_FALSE(pty.cellAt(1, 3).bold);
+  pty.send("q");
+  ASSERT_TRUE(pty.waitForExit());
+  EXPECT_TRUE(pty.cursorVisible());
+  EXPECT_TRUE(pty.modesRestored());
+  EXPECT_EQ(pty.screenText().find("DISPLAY DEMO"), std::string::npos) << pty.screenText();
+  EXPECT_TRUE(pty.waitForText("Farewell ß"));
+}
+
 TEST(DisplayE2e, ChangesAndTheCursorShapeReachTheTerminal) {
   PtySession pty({DISPLAY_DEMO});
   ASSERT_TRUE(pty.waitForText("DISPLAY DEMO"));
