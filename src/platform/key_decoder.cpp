@@ -141,6 +141,17 @@ constexpr KeySequence table[] = {
     {"\x1b[19;3~", ext(0x6F), "Alt-F8"},
     {"\x1b[20;3~", ext(0x70), "Alt-F9"},
     {"\x1b[21;3~", ext(0x71), "Alt-F10"},
+    // ... and Esc before the plain key, as terminals that send Alt as Esc give them
+    {"\x1b\x1bOP", ext(0x68), "Alt-F1"}, {"\x1b\x1b[11~", ext(0x68), "Alt-F1"},
+    {"\x1b\x1bOQ", ext(0x69), "Alt-F2"}, {"\x1b\x1b[12~", ext(0x69), "Alt-F2"},
+    {"\x1b\x1bOR", ext(0x6A), "Alt-F3"}, {"\x1b\x1b[13~", ext(0x6A), "Alt-F3"},
+    {"\x1b\x1bOS", ext(0x6B), "Alt-F4"}, {"\x1b\x1b[14~", ext(0x6B), "Alt-F4"},
+    {"\x1b\x1b[15~", ext(0x6C), "Alt-F5"},
+    {"\x1b\x1b[17~", ext(0x6D), "Alt-F6"},
+    {"\x1b\x1b[18~", ext(0x6E), "Alt-F7"},
+    {"\x1b\x1b[19~", ext(0x6F), "Alt-F8"},
+    {"\x1b\x1b[20~", ext(0x70), "Alt-F9"},
+    {"\x1b\x1b[21~", ext(0x71), "Alt-F10"},
 
     // Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del:
     // 0, 47h, 48h, 49h, 4Bh, 4Dh, 4Fh, 50h, 51h, 52h, 53h (CSI; SS3; console, tmux, rxvt)

@@ -69,6 +69,7 @@ const KeyCase keyCases[] = {
     {"Ctrl-F6 (rxvt)", "\x1b[17^", scan(0x63)},
     {"Alt-F1", "\x1b[1;3P", scan(0x68)}, {"Alt-F4", "\x1b[1;3S", scan(0x6B)},
     {"Alt-F5", "\x1b[15;3~", scan(0x6C)}, {"Alt-F10", "\x1b[21;3~", scan(0x71)},
+    {"Alt-F1 (Esc first)", "\x1b\x1bOP", scan(0x68)}, {"Alt-F10 (Esc first)", "\x1b\x1b[21~", scan(0x71)},
     {"Home", "\x1b[H", scan(0x47)}, {"Home (SS3)", "\x1bOH", scan(0x47)}, {"Home (console)", "\x1b[1~", scan(0x47)},
     {"Up", "\x1b[A", scan(0x48)}, {"Up (SS3)", "\x1bOA", scan(0x48)},
     {"PgUp", "\x1b[5~", scan(0x49)},
@@ -170,7 +171,7 @@ TEST(KeyDecoder, EscThenPauseIsEscAndWhatFollowsIsItsOwnKey) {
 TEST(KeyDecoder, KeysTogether) {
   EXPECT_EQ(decode("ab\x1b[A\rc"), (std::vector<KeyWord>{'a', 'b', scan(0x48), keys::enter, 'c'}));
   EXPECT_EQ(decode("\x1b\x1b"), (std::vector<KeyWord>{keys::esc, keys::esc}));
-  EXPECT_EQ(decode("\x1b\x1bOP"), (std::vector<KeyWord>{keys::esc, scan(0x3B)}));
+  EXPECT_EQ(decode("\x1b\x1b[A"), (std::vector<KeyWord>{keys::esc, scan(0x48)}));
   EXPECT_EQ(decode("\x1b!"), (std::vector<KeyWord>{keys::esc, '!'})) << "no Alt key for '!'";
   EXPECT_EQ(decode("\x1b["), (std::vector<KeyWord>{keys::esc, '['}));
 }
