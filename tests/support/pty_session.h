@@ -106,6 +106,7 @@ class PtySession {
 
   // --- The end
   bool running();
+  pid_t pid() const { return pid_; }
   // Waits for the program to end, then for its last output to reach the model.
   std::optional<ExitStatus> waitForExit(std::optional<milliseconds> timeout = std::nullopt);
   // The pty's modes now (the slave side, read through the master).
