@@ -1,6 +1,11 @@
 // Shows the Screen in the host terminal: keeps the frame the terminal shows and writes
 // only the difference to the new one. Refreshing often costs nothing: between forced
 // refreshes the terminal is written at most every minIntervalMillis.
+//
+// A program wires it up once: the main loop calls refresh() every turn (at most ~60
+// frames a second however fast the line runs), and every wait brings it up to date:
+//   clock.setBeforeWait([&] { display.refresh(true); });
+//   keys.setBeforeWait([&] { display.refresh(true); });
 #pragma once
 
 #include <cstdint>
