@@ -220,14 +220,24 @@ KeyDialect keyDialectFor(const char* term) {
   return KeyDialect::xterm;
 }
 
+void KeyDecoder::consume(std::size_t n) {
+  head_ += n;
+  if (head_ >= pending_.size()) {
+    clear();
+  } else if (head_ >= 4096 && head_ * 2 >= pending_.size()) {
+    pending_.erase(0, head_);
+    head_ = 0;
+  }
+}
+
 std::optional<KeyWord> KeyDecoder::next(bool inputPaused) {
-  while (!pending_.empty()) {
-    const std::string_view bytes(pending_);
+  while (hasPending()) {
+    const std::string_view bytes = std::string_view(pending_).substr(head_);
     const auto first = static_cast<uint8_t>(bytes[0]);
 
     // Printable ASCII needs no table.
     if (first >= 0x20 && first < 0x7F) {
-      pending_.erase(0, 1);
+      consume(1);
       return first;
     }
 
@@ -235,12 +245,12 @@ std::optional<KeyWord> KeyDecoder::next(bool inputPaused) {
     if (first >= 0x80) {
       std::size_t length = utf8Length(first);
       if (length == 0) {
-        pending_.erase(0, 1);
+        consume(1);
         continue;
       }
       if (bytes.size() < length) {
         if (!inputPaused) return std::nullopt;
-        pending_.erase(0, 1);
+        consume(1);
         continue;
       }
       char32_t c = first & (0xFF >> (length + 1));
@@ -251,10 +261,10 @@ std::optional<KeyWord> KeyDecoder::next(bool inputPaused) {
         c = (c << 6) | (b & 0x3F);
       }
       if (!valid) {
-        pending_.erase(0, 1);
+        consume(1);
         continue;
       }
-      pending_.erase(0, length);
+      consume(length);
       if (auto code = unicodeToCp437(c)) return *code;
       continue;
     }
@@ -278,16 +288,16 @@ std::optional<KeyWord> KeyDecoder::next(bool inputPaused) {
       unknownLength = controlSequenceLength(bytes);
     const std::size_t bestLength = best ? best->bytes.size() : 0;
     if (unknownLength > bestLength) {
-      pending_.erase(0, unknownLength);
+      consume(unknownLength);
       continue;
     }
     if (best && (first != 0x1B || bestLength > 1)) {
-      pending_.erase(0, bestLength);
+      consume(bestLength);
       return best->key;
     }
     if (first == 0x1B && bytes.size() >= 2 && (bytes[1] == '[' || bytes[1] == 'O') && !inputPaused)
       return std::nullopt;
-    pending_.erase(0, 1);
+    consume(1);
     if (best) return best->key;  // a lone Esc
     // Ctrl-@ and Ctrl-\ ] ^ _ have no row: their characters as they are.
     if (first != 0) return first;

@@ -44,12 +44,18 @@ class KeyDecoder {
   std::optional<KeyWord> next(bool inputPaused);
 
   // Bytes fed and not yet turned into keys.
-  bool hasPending() const { return !pending_.empty(); }
-  void clear() { pending_.clear(); }
+  bool hasPending() const { return head_ < pending_.size(); }
+  void clear() {
+    pending_.clear();
+    head_ = 0;
+  }
 
  private:
+  void consume(std::size_t n);
+
   KeyDialect dialect_;
   std::string pending_;
+  std::size_t head_ = 0;  // where the bytes not yet decoded start: a long paste costs no copying per key
 };
 
 }  // namespace dorv

@@ -197,3 +197,24 @@ TEST(KeyDecoder, Utf8Input) {
 
 }  // namespace
 }  // namespace dorv
+
+namespace dorv {
+namespace {
+
+TEST(KeyDecoder, ALongPasteComesThroughWhole) {
+  std::string paste;
+  for (int i = 0; i < 50000; ++i) paste += "ab\x1b[Aé";
+  KeyDecoder decoder;
+  decoder.feed(paste);
+  std::size_t count = 0, ups = 0;
+  while (auto k = decoder.next(false)) {
+    ++count;
+    if (*k == keys::up) ++ups;
+  }
+  EXPECT_EQ(count, 200000u);
+  EXPECT_EQ(ups, 50000u);
+  EXPECT_FALSE(decoder.hasPending());
+}
+
+}  // namespace
+}  // namespace dorv
