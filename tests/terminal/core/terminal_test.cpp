@@ -253,6 +253,52 @@ TEST(MainLoop, CommandLineArgumentsReachTheDialingHookOnce) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(ReceiveChain, AutoDownloadStringStartsOnlyWhileOnline) {
+  TerminalRig rig;
+  for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
+  rig.config.protocols[1].autoDownloadString = "**^XB00";
+  ASSERT_TRUE(rig.start().running);
+  std::vector<int> started;
+  rig.terminal->hooks.automaticDownload = [&](int protocol) { started.push_back(protocol); };
+  rig.line.deliver("**\x18" "B00");
+  rig.settle();
+  EXPECT_TRUE(started.empty());  // offline
+  rig.line.setCarrier(true);
+  for (int i = 0; i < 3; ++i) rig.terminal->turn();
+  ASSERT_TRUE(rig.terminal->state().online);
+  rig.line.deliver("***\x18" "B00");  // the third asterisk breaks the match
+  rig.settle();
+  EXPECT_TRUE(started.empty());
+  rig.line.deliver("x**\x18" "B00");
+  rig.settle();
+  EXPECT_EQ(started, std::vector<int>{2});
+}
+
+TEST(ReceiveChain, ABrokenChatStringIsNotTriedAgainFromItsFirstByte) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.deliver("SSysOp Chat Mode");
+  rig.settle();
+  EXPECT_EQ(rig.row(1).substr(0, 16), "SSysOp Chat Mode");
+  rig.line.deliver(" SysOp Chat Mode");
+  rig.settle();
+  EXPECT_EQ(rig.row(1).substr(0, 16), "SysOp Chat Mode\xFF");
+}
+
+TEST(ReceiveChain, ShownCharactersPassTheHooksInOrder) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  std::string calls;
+  Terminal& t = *rig.terminal;
+  t.hooks.fastMenuByte = [&](uint8_t b) { calls += "menu:" + std::string(1, static_cast<char>(b)) + " "; };
+  t.hooks.scriptOnText = [&](uint8_t b) { calls += "script:" + std::string(1, static_cast<char>(b)) + " "; };
+  t.hooks.recordBackScroll = [&](uint8_t b) { calls += "scroll:" + std::string(1, static_cast<char>(b)) + " "; };
+  rig.line.deliver("a\x1b[m");
+  rig.settle();
+  // Every byte reaches the fast-menu detector; only the shown one goes on.
+  EXPECT_EQ(calls, "menu:a script:a scroll:a menu:\x1b menu:[ menu:m ");
+}
+
 struct ExitAnswer {
   const char* name;
   std::vector<KeyWord> keys;
