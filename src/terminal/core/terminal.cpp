@@ -53,7 +53,8 @@ Terminal::Terminal(TerminalParts parts)
                     [this](std::string_view reply) {
                       for (char c : reply) driver_.sendByte(static_cast<uint8_t>(c));
                     }),
-      driver_(clock_, parts_.lines),
+      lineNotices_(windows_),
+      driver_(clock_, parts_.lines, &lineNotices_),
       lineSink_(driver_),
       log_(config_.logOn, config_.logFileName, clock_, dialogs_),
       capture_(config_.captureOn, config_.captureFileName, log_, dialogs_),

@@ -21,6 +21,7 @@
 #include "terminal/core/stream_watchers.h"
 #include "terminal/core/terminal_hooks.h"
 #include "terminal/core/terminal_parts.h"
+#include "terminal/core/line_notices.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/core/window_dialogs.h"
 #include "terminal/dialing/byte_sink.h"
@@ -146,6 +147,7 @@ class Terminal {
   InputWidgets widgets_;
   WindowDialogs dialogs_;
   ScreenWriter screenWriter_;
+  LineNotices lineNotices_;
   SerialDriver driver_;
   DriverByteSink lineSink_;
   LogFile log_;

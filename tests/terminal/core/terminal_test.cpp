@@ -379,6 +379,19 @@ TEST(StartUp, ShowsTheTitleForTenTicks) {
   EXPECT_TRUE(titleSeen);
 }
 
+TEST(LineNotices, BreakShowsItsWindowWhileTheBreakLasts) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  std::string during;
+  rig.clock.setBeforeWait([&] { during = rig.screenText(); });
+  rig.terminal->driver().sendBreak();
+  EXPECT_NE(during.find("[ BREAK SIGNAL ]"), std::string::npos) << during;
+  EXPECT_NE(during.find("Sending Break Signal..."), std::string::npos);
+  EXPECT_EQ(rig.screenText().find("BREAK"), std::string::npos);
+  ASSERT_EQ(rig.line.breakTimes().size(), 2u);
+  EXPECT_EQ(rig.line.breakTimes()[1] - rig.line.breakTimes()[0], 18 * tickMillis);
+}
+
 TEST(End, ClosesThePortWithoutHangingUpAndSaysGoodbye) {
   TerminalRig rig;
   rig.line.setCarrier(true);
