@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalStart{"WrongVersion", fullRecord, sizeof fullRecord,
                    {"Fatal - Wrong Dorvane Terminal Configuration File Version !!!",
                     "Please run DorvCfg and configure DorvTerm again !!!"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 std::vector<std::string> logTexts(const std::string& log) {
   std::vector<std::string> texts;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"wrongVersion", recordWithVersion("1.20"), false,
                   "\nFatal - Wrong Dorvane Terminal Configuration File Version !!!\n\n"
                   "Please run DorvCfg and configure DorvTerm again !!!\n\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StartUp, DefaultsShowStatusLineSendInitAndLog) {
   TerminalRig rig;
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
                                            ExitAnswer{"Y", {'y'}, true},
                                            ExitAnswer{"Esc", {keys::esc}, false},
                                            ExitAnswer{"N", {'N'}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Hands out its keys, then, when a dialog waits for one more, notes the screen and
 // answers Esc.
