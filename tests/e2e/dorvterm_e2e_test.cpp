@@ -205,6 +205,30 @@ TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   expectRestored(pty);
 }
 
+TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
+  DemoBoardProcess board;
+  DemoDir dir;
+  ConfigRecord config = ConfigRecord::defaults();
+  config.captureOn = true;
+  dir.writeConfig(config);
+  dir.writePorts(board.port());
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  pty.sendSignal(SIGTERM);
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  expectRestored(pty);
+  const std::vector<std::string> texts = logTexts(dir.read("Dorvane.Log"));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "Log File Closed");
+  // The capture buffer reached its file.
+  EXPECT_NE(dir.read("Dorvane.Cap").find("Command (M = menu):"), std::string::npos);
+}
+
 // The flood page's lines as the capture file keeps them: the shown characters only.
 std::string floodLineText(std::size_t n) {
   static constexpr char shades[] = {'\xB0', '\xB1', '\xB2', '\xDB'};

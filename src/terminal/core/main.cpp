@@ -22,6 +22,7 @@
 #include "platform/ports_file.h"
 #include "platform/screen.h"
 #include "platform/speaker_kinds.h"
+#include "terminal/core/end_signals.h"
 #include "terminal/core/fatal_exit.h"
 #include "terminal/core/host_idle_wait.h"
 #include "terminal/core/terminal.h"
@@ -68,9 +69,11 @@ int main(int argc, char** argv) {
   parts.refreshDisplay = [&](bool force) {
     if (host.active()) display.refresh(force);
   };
+  parts.endRequested = [] { return endSignalled() != 0; };
   parts.takeScreen = [&](std::string& error) {
     if (!host.start(error)) return false;
     installFatalExit();
+    installEndSignals();
     display.redrawAll();
     return true;
   };

@@ -321,6 +321,7 @@ void Terminal::pollCarrier() {
   }
   state_.carrierPollCount = 0;
   lastPollAt_ = clock_.nowMillis();
+  if (parts_.endRequested && parts_.endRequested()) state_.exitRequested = true;
 }
 
 void Terminal::refreshClock() {
@@ -345,6 +346,7 @@ void Terminal::waitWhileIdle() {
   const int64_t untilClock = lastClockAt_ + clockRefreshMillis - now;
   const int64_t wait = std::clamp<int64_t>(std::min<int64_t>({idleWaitMillis, untilPoll, untilClock}), 0, idleWaitMillis);
   if (wait > 0) idleWait_->waitForActivity(static_cast<int>(wait));
+  if (parts_.endRequested && parts_.endRequested()) state_.exitRequested = true;
   // Time spent asleep counts as the turns the loop would have made meanwhile.
   now = clock_.nowMillis();
   if (now - lastPollAt_ >= carrierPollMillis)

@@ -40,6 +40,9 @@ struct TerminalParts {
   IdleWait* idleWait = nullptr;
   // Brings the host display up to date (forced: now, else at most ~60 times a second).
   std::function<void(bool force)> refreshDisplay;
+  // True once something outside (a signal) asked the terminal to end; looked at at
+  // least once a second.
+  std::function<bool()> endRequested;
   // Takes the user's terminal once the configuration has been read; false with a
   // reason when it cannot.
   std::function<bool(std::string& error)> takeScreen;
