@@ -195,7 +195,6 @@ StartOutcome Terminal::startUp() {
   watchedStringsChanged();
 
   lastPollAt_ = lastClockAt_ = clock_.nowMillis();
-  started_ = true;
   return {true, {}};
 }
 

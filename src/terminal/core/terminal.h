@@ -169,7 +169,6 @@ class Terminal {
   std::size_t batchNext_ = 0;
   std::size_t batchEnd_ = 0;
 
-  bool started_ = false;
   bool activitySinceRefresh_ = false;  // something may have been drawn since the last forced refresh
   int64_t lastPollAt_ = 0;
   int64_t lastClockAt_ = 0;
