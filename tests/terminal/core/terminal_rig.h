@@ -85,9 +85,8 @@ class TerminalRig {
   void settle(int limit = 100000) {
     for (int i = 0; i < limit && !terminal->state().exitRequested; ++i) {
       terminal->turn();
-      if (line.pending() == 0 && terminal->receivedWaiting() == 0 && keys.empty() &&
-          !terminal->driver().byteAvailable())
-        break;
+      if (terminal->receivedWaiting() != 0) continue;
+      if (line.pending() == 0 && keys.empty() && !terminal->driver().byteAvailable()) break;
     }
   }
 
