@@ -23,7 +23,7 @@
 #include "terminal/core/terminal_parts.h"
 #include "terminal/core/line_notices.h"
 #include "terminal/core/terminal_state.h"
-#include "terminal/core/window_dialogs.h"
+#include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
