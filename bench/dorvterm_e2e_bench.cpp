@@ -126,19 +126,31 @@ void BM_ModemStreamInTmux(benchmark::State& state) {
     state.counters["MB_per_s"] = floodMegabytes / seconds;
     state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
 
-    // Idle and connected: the CPU used over 30 seconds.
-    tmux.keys("m");
-    tmux.waitFor("Command (M = menu):", 5s);
-    std::this_thread::sleep_for(1s);
-    const double before = cpuSeconds(tmux.pid());
-    std::this_thread::sleep_for(30s);
-    const double used = cpuSeconds(tmux.pid()) - before;
-    state.counters["idle_CPU_percent"] = used / 30.0 * 100.0;
-    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
 BENCHMARK(BM_ModemStreamInTmux)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Connected to the board and idle: the CPU used over 30 seconds.
+void BM_IdleConnectedCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    test::DemoBoardProcess board;
+    BenchDir dir;
+    dir.write("dorvterm.ports", "DIAL 1 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+    TmuxTerminal tmux(dir.path());
+    if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
+    tmux.keys("ATDT1 Enter");
+    if (!tmux.waitFor("Command (M = menu):", 5s)) state.SkipWithError("no connection");
+    std::this_thread::sleep_for(1s);
+    const double before = cpuSeconds(tmux.pid());
+    std::this_thread::sleep_for(30s);
+    const double used = cpuSeconds(tmux.pid()) - before;
+    state.SetIterationTime(30);
+    state.counters["idle_CPU_percent"] = used / 30.0 * 100.0;
+    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
+  }
+}
+BENCHMARK(BM_IdleConnectedCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Coloured CP437 lines like a board's, ending in a line that says so.
 std::string ansiStream(std::size_t bytes) {

@@ -226,7 +226,7 @@ void Terminal::refreshDisplay(bool force) {
   if (parts_.refreshDisplay) parts_.refreshDisplay(force);
 }
 
-bool Terminal::takeReceivedByte(uint8_t& byte) {
+inline bool Terminal::takeReceivedByte(uint8_t& byte) {
   if (batchNext_ == batchEnd_) {
     batchNext_ = 0;
     batchEnd_ = driver_.receiveBytes(batch_.data(), batch_.size());
@@ -253,7 +253,7 @@ void Terminal::watchedStringsChanged() {
   watchPartial_ = true;  // the next byte goes through every watcher
 }
 
-void Terminal::processReceivedByte(uint8_t byte) {
+inline void Terminal::processReceivedByte(uint8_t byte) {
   state_.rxByte = byte;
   if (watchPartial_ || watchedFirstByte_[byte]) {
     for (int protocol : autoWatch_.feed(state_.rxByte, state_.online))

@@ -119,8 +119,8 @@ class Terminal {
   StartOutcome portFailure();
   void showTitleScreen();
 
-  bool takeReceivedByte(uint8_t& byte);
-  void processReceivedByte(uint8_t byte);
+  [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
+  [[gnu::always_inline]] inline void processReceivedByte(uint8_t byte);
   void chatStringComplete(int slot);
   bool idleStep();
   void typedKeyToLine();
