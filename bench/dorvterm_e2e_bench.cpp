@@ -284,21 +284,31 @@ void BM_KeystrokeToLine(benchmark::State& state) {
       terminal.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
       std::this_thread::sleep_for(2ms);
     }
-    // What a plain client costs at the least: one write on a loopback socket to the read.
-    int pair[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
-    for (int i = 0; i < keystrokes; ++i) {
-      char b = 'x';
-      const auto t0 = Clock::now();
-      (void)!::write(pair[0], &b, 1);
-      (void)!::read(pair[1], &b, 1);
-      direct.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    // The same through a plain client (raw mode, read the terminal, write the socket).
+    KeyReceiver far2;
+    test::PtySession plain({"/usr/bin/env", "python3", "-c",
+                            "import os,socket,sys,tty\n"
+                            "tty.setraw(0)\n"
+                            "s=socket.create_connection(('127.0.0.1'," + std::to_string(far2.port()) + "))\n"
+                            "s.setsockopt(socket.IPPROTO_TCP,socket.TCP_NODELAY,1)\n"
+                            "print('READY',flush=True)\n"
+                            "while True:\n"
+                            "  d=os.read(0,64)\n"
+                            "  if not d: break\n"
+                            "  s.sendall(d)\n"});
+    if (far2.accept(5s) && plain.waitForText("READY")) {
+      for (int i = 0; i < keystrokes; ++i) {
+        const char key = static_cast<char>('a' + i % 26);
+        const auto t0 = Clock::now();
+        plain.send(std::string(1, key));
+        if (!far2.receive(key, 2s)) break;
+        direct.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        std::this_thread::sleep_for(2ms);
+      }
     }
-    ::close(pair[0]);
-    ::close(pair[1]);
     state.SetIterationTime(median(terminal) / 1e6);
     state.counters["median_us"] = median(terminal);
-    state.counters["socket_alone_us"] = median(direct);
+    state.counters["plain_client_us"] = median(direct);
   }
 }
 BENCHMARK(BM_KeystrokeToLine)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
