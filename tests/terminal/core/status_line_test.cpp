@@ -88,7 +88,8 @@ TEST_F(StatusLineDrawTest, RowTwentyFiveReadsAsTheLayoutSays) {
   EXPECT_EQ(rowText(screen, 25, 44, 57), std::string(14, 'u'));
   EXPECT_EQ(rowText(screen, 25, 58, 80), "BOARD     Online 09:05 ");
   for (int c = 1; c <= 79; ++c) {
-    if (c < 44 || c > 57) EXPECT_EQ(screen.attrAt(c, 25), 0x70) << "column " << c;
+    if (c >= 44 && c <= 57) continue;
+    EXPECT_EQ(screen.attrAt(c, 25), 0x70) << "column " << c;
   }
   EXPECT_EQ(screen.attrAt(50, 25), 0x42);
   EXPECT_EQ(screen.attrAt(80, 25), 0xF0);
