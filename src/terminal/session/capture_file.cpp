@@ -15,7 +15,7 @@ void CaptureFile::captureByte(uint8_t byte) {
 
 void CaptureFile::openCaptureFile() {
   fill_ = 0;
-  if (!file_.openOrCreateAtEnd(hostPath(captureFileName_))) {
+  if (!file_.openOrCreateAtEnd(sessionFilePath(captureFileName_))) {
     captureError();
     return;
   }

@@ -15,7 +15,7 @@ void LogFile::writeLogLine(std::string_view text) {
 }
 
 void LogFile::openLogFile() {
-  const std::string path = hostPath(logFileName_);
+  const std::string path = sessionFilePath(logFileName_);
   if (!file_.openAppend(path) && !file_.create(path)) {
     logError();
     return;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/file_names.h"
+
 extern char** environ;
 
 namespace dorv {
@@ -18,6 +20,14 @@ std::string hostPath(std::string_view storedName) {
   for (char& c : path)
     if (c == '\\') c = '/';
   return path;
+}
+
+std::string sessionFilePath(std::string_view storedName) {
+  const std::string path = hostPath(storedName);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return existingOrNewFile("", path);
+  if (slash + 1 == path.size()) return path;
+  return existingOrNewFile(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
 }
 
 namespace {

@@ -15,6 +15,10 @@ namespace dorv {
 
 // A stored name may come from DOS and hold "\" as its separator.
 std::string hostPath(std::string_view storedName);
+// The file a stored name means here: "\" read as "/", and an existing file found
+// whatever the letter case of its name ("Dorvane.LOG" is the "Dorvane.Log" already
+// there); a new one keeps the spelling given.
+std::string sessionFilePath(std::string_view storedName);
 
 class OutputFile {
  public:

@@ -94,6 +94,15 @@ TEST_F(LogFileTest, AStoredDosPathIsReadWithSlashes) {
   EXPECT_EQ(linesOf(TempDir::read(dir.file("logs/Dorvane.Log"))).size(), 2u);
 }
 
+TEST_F(LogFileTest, AnExistingLogIsFoundWhateverTheCaseOfItsName) {
+  TempDir::write(logFileName, "earlier line\n");
+  logFileName = dir.file("DORVANE.LOG");
+  log.openLogFile();
+  log.closeLogFile();
+  EXPECT_EQ(linesOf(TempDir::read(dir.file("Dorvane.Log"))).size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("DORVANE.LOG")));
+}
+
 TEST_F(LogFileTest, AFileInAMissingDirectoryShowsTheLogErrorAndTurnsTheLogOff) {
   logFileName = dir.file("no-such-dir/Dorvane.Log");
   log.openLogFile();
