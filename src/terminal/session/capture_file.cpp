@@ -14,6 +14,8 @@ void CaptureFile::captureByte(uint8_t byte) {
 }
 
 void CaptureFile::openCaptureFile() {
+  // Opened again while open (a reload): what was captured so far is kept.
+  if (file_.isOpen()) closeCaptureFile();
   fill_ = 0;
   if (!file_.openOrCreateAtEnd(sessionFilePath(captureFileName_))) {
     captureError();
