@@ -1,5 +1,6 @@
 // Received bytes and typed strings in any form: the watchers never run past their
 // strings, and the "^" notation never makes a NUL or an ESC that was not typed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,16 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (sent > typed.size()) std::abort();
 
-  dorv::AutoDownloadWatch downloads;
-  downloads.setString(1, prepared);
-  dorv::ChatWatch chat;
-  chat.setChatStrings({std::string(typed), std::string(received.substr(0, 4)), "", ""});
+  dorv::ConfigRecord record;
+  dorv::TerminalState state;
+  record.protocols[0].autoDownloadString = std::string(typed);
+  record.chatStrings = {std::string(typed), std::string(received.substr(0, 4)), "", ""};
+  dorv::AutoDownloadWatch downloads(record, state.autoMatchPos);
+  dorv::ChatWatch chat(record, state.chatMatchPos);
+  downloads.prepareAutoDownloadStrings();
+  if (record.protocols[0].autoDownloadString != prepared) std::abort();
   for (char c : received) {
     auto byte = static_cast<uint8_t>(c);
     downloads.feed(byte, (byte & 1) != 0);
     chat.feed(byte);
-    if (downloads.watcher(1).matchPos() > prepared.size() + 1 && !prepared.empty()) std::abort();
-    if (chat.watcher(1).matchPos() > typed.size() + 1 && !typed.empty()) std::abort();
+    if (state.autoMatchPos[0] < 1 || state.autoMatchPos[0] > std::max<std::size_t>(prepared.size(), 1)) std::abort();
+    if (state.chatMatchPos[0] < 1 || state.chatMatchPos[0] > std::max<std::size_t>(typed.size(), 1)) std::abort();
   }
   return 0;
 }

@@ -2,13 +2,22 @@
 
 namespace dorv {
 
-bool StreamMatcher::feed(uint8_t byte, bool enabled) {
-  if (enabled && !pattern_.empty() && static_cast<uint8_t>(pattern_[next_]) == byte) {
-    if (++next_ < pattern_.size()) return false;
-    next_ = 0;
+static_assert(autoDownloadWatcherCount == protocolCount);
+static_assert(chatWatcherCount == chatStringCount);
+
+bool matchNextByte(std::string_view pattern, uint8_t& pos, uint8_t byte, bool enabled) {
+  if (pattern.size() > 255) pattern = pattern.substr(0, 255);  // positions are bytes
+  // A position outside the string (a string shortened by a reload) starts again.
+  if (pos < 1 || pos > pattern.size()) pos = 1;
+  if (enabled && !pattern.empty() && static_cast<uint8_t>(pattern[pos - 1]) == byte) {
+    if (pos < pattern.size()) {
+      ++pos;
+      return false;
+    }
+    pos = 1;
     return true;
   }
-  next_ = 0;
+  pos = 1;
   return false;
 }
 
@@ -36,29 +45,24 @@ std::string prepareAutoDownloadString(std::string_view typed) {
   return bytes;
 }
 
-void AutoDownloadWatch::prepareAutoDownloadStrings(ConfigRecord& record) {
-  for (std::size_t k = 0; k < protocolCount; ++k) {
-    std::string& stored = record.protocols[k].autoDownloadString;
-    stored = prepareAutoDownloadString(stored);
-    matchers_[k].setPattern(stored);
-  }
+void AutoDownloadWatch::prepareAutoDownloadStrings() {
+  for (auto& protocol : record_.protocols)
+    protocol.autoDownloadString = prepareAutoDownloadString(protocol.autoDownloadString);
+  pos_.fill(1);
 }
 
-CompletedSlots<protocolCount> AutoDownloadWatch::feed(uint8_t rxByte, bool online) {
-  CompletedSlots<protocolCount> done;
-  for (std::size_t k = 0; k < protocolCount; ++k)
-    if (matchers_[k].feed(rxByte, online)) done.slots[done.count++] = static_cast<int>(k + 1);
+CompletedSlots<autoDownloadWatcherCount> AutoDownloadWatch::feed(uint8_t rxByte, bool online) {
+  CompletedSlots<autoDownloadWatcherCount> done;
+  for (std::size_t k = 0; k < pos_.size(); ++k)
+    if (matchNextByte(record_.protocols[k].autoDownloadString, pos_[k], rxByte, online))
+      done.slots[done.count++] = static_cast<int>(k + 1);
   return done;
 }
 
-void ChatWatch::setChatStrings(const std::array<std::string, chatStringCount>& chatStrings) {
-  for (std::size_t j = 0; j < chatStringCount; ++j) matchers_[j].setPattern(chatStrings[j]);
-}
-
-CompletedSlots<chatStringCount> ChatWatch::feed(uint8_t& rxByte) {
-  CompletedSlots<chatStringCount> done;
-  for (std::size_t j = 0; j < chatStringCount; ++j) {
-    if (!matchers_[j].feed(rxByte)) continue;
+CompletedSlots<chatWatcherCount> ChatWatch::feed(uint8_t& rxByte) {
+  CompletedSlots<chatWatcherCount> done;
+  for (std::size_t j = 0; j < pos_.size(); ++j) {
+    if (!matchNextByte(record_.chatStrings[j], pos_[j], rxByte)) continue;
     done.slots[done.count++] = static_cast<int>(j + 1);
     rxByte = 255;
   }

@@ -32,92 +32,100 @@ TEST(PrepareAutoDownloadString, ConversionTable) {
   for (const auto& c : cases) EXPECT_EQ(prepareAutoDownloadString(c.typed), c.bytes) << "typed: " << c.typed;
 }
 
-TEST(PrepareAutoDownloadStrings, ConvertsTheRecordInPlaceAndRestartsTheWatchers) {
-  ConfigRecord record = ConfigRecord::defaults();
+struct WatchTest : ::testing::Test {
+  ConfigRecord record;
+  TerminalState state;
+  AutoDownloadWatch downloads{record, state.autoMatchPos};
+  ChatWatch chat{record, state.chatMatchPos};
+
+  // Feeds bytes one at a time; per byte, the slots completed ("" when none).
+  std::vector<std::string> feedAll(std::string_view bytes, bool online) {
+    std::vector<std::string> out;
+    for (char c : bytes) {
+      std::string slots;
+      for (int k : downloads.feed(static_cast<uint8_t>(c), online)) slots += std::to_string(k);
+      out.push_back(slots);
+    }
+    return out;
+  }
+};
+
+TEST_F(WatchTest, PreparingConvertsTheRecordInPlaceAndRestartsTheWatchers) {
+  record = ConfigRecord::defaults();
   record.protocols[0].autoDownloadString = "**^XB00";
   record.protocols[7].autoDownloadString = "^^x";
-  AutoDownloadWatch watch;
-  watch.setString(1, "**");
-  watch.feed('*', true);
-  EXPECT_EQ(watch.watcher(1).matchPos(), 2u);
-  watch.prepareAutoDownloadStrings(record);
+  state.autoMatchPos[0] = 3;
+  state.autoMatchPos[5] = 2;
+  downloads.prepareAutoDownloadStrings();
   EXPECT_EQ(record.protocols[0].autoDownloadString, "**\x18" "B00");
   EXPECT_EQ(record.protocols[7].autoDownloadString, "^x");
-  for (int k = 1; k <= 8; ++k) {
-    EXPECT_EQ(watch.watcher(k).matchPos(), 1u);
-    EXPECT_EQ(watch.watcher(k).pattern(), record.protocols[k - 1].autoDownloadString);
-  }
-}
-
-// Feeds bytes one at a time; returns, per byte, the slots completed ("" when none).
-std::vector<std::string> feedAll(AutoDownloadWatch& watch, std::string_view bytes, bool online) {
-  std::vector<std::string> out;
-  for (char c : bytes) {
-    std::string slots;
-    for (int k : watch.feed(static_cast<uint8_t>(c), online)) slots += std::to_string(k);
-    out.push_back(slots);
-  }
-  return out;
+  for (uint8_t p : state.autoMatchPos) EXPECT_EQ(p, 1);
 }
 
 struct AutoDownloadCase {
   std::string received;
   bool online;
-  bool starts;
+  int starts;
 };
 
-TEST(AutoDownloadWatch, MatchingTable) {
+TEST_F(WatchTest, AutoDownloadMatchingTable) {
   const AutoDownloadCase cases[] = {
-      {"\x2a\x2a\x18\x42\x30\x30", true, true},
-      {"xx**\x18" "B00yy", true, true},
-      {"**\x18" "B00", false, false},       // only while on line
-      {"***\x18" "B00", true, false},       // the third asterisk breaks the match
-      {"***\x18" "B00**\x18" "B00", true, true},
-      {"**\x18" "B0", true, false},
-      {"**\x18" "b00", true, false},        // bytes compare exactly
+      {"\x2a\x2a\x18\x42\x30\x30", true, 1},
+      {"xx**\x18" "B00yy", true, 1},
+      {"**\x18" "B00", false, 0},  // only while on line
+      {"***\x18" "B00", true, 0},  // the third asterisk breaks the match
+      {"***\x18" "B00**\x18" "B00", true, 1},
+      {"**\x18" "B00**\x18" "B00", true, 2},
+      {"**\x18" "B0", true, 0},
+      {"**\x18" "b00", true, 0},  // bytes compare exactly
   };
   for (const auto& c : cases) {
-    AutoDownloadWatch watch;
-    watch.setString(3, prepareAutoDownloadString("**^XB00"));
-    auto hits = feedAll(watch, c.received, c.online);
+    record.protocols[2].autoDownloadString = prepareAutoDownloadString("**^XB00");
+    state.autoMatchPos.fill(1);
     int started = 0;
-    for (const auto& h : hits) started += h == "3";
-    EXPECT_EQ(started, c.starts ? 1 : 0) << "received: " << c.received;
+    for (const auto& hit : feedAll(c.received, c.online)) started += hit == "3";
+    EXPECT_EQ(started, c.starts) << "received: " << c.received;
   }
 }
 
-TEST(AutoDownloadWatch, TheDownloadStartsOnTheLastByteAndTheWatcherStartsAgain) {
-  AutoDownloadWatch watch;
-  watch.setString(1, "ab");
-  watch.setString(2, "b");
-  EXPECT_EQ(feedAll(watch, "abab", true), (std::vector<std::string>{"", "12", "", "12"}));
-  EXPECT_EQ(watch.watcher(1).matchPos(), 1u);
+TEST_F(WatchTest, TheDownloadStartsOnTheLastByteAndTheWatcherStartsAgain) {
+  record.protocols[0].autoDownloadString = "ab";
+  record.protocols[1].autoDownloadString = "b";
+  EXPECT_EQ(feedAll("abab", true), (std::vector<std::string>{"", "12", "", "12"}));
+  EXPECT_EQ(state.autoMatchPos[0], 1);
+  feedAll("a", true);
+  EXPECT_EQ(state.autoMatchPos[0], 2);
 }
 
-TEST(AutoDownloadWatch, GoingOfflineMidStringBreaksTheMatch) {
-  AutoDownloadWatch watch;
-  watch.setString(1, "abc");
-  feedAll(watch, "ab", true);
-  EXPECT_EQ(watch.watcher(1).matchPos(), 3u);
-  feedAll(watch, "c", false);
-  EXPECT_EQ(watch.watcher(1).matchPos(), 1u);
-  EXPECT_EQ(feedAll(watch, "c", true), (std::vector<std::string>{""}));
+TEST_F(WatchTest, GoingOfflineMidStringBreaksTheMatch) {
+  record.protocols[0].autoDownloadString = "abc";
+  feedAll("ab", true);
+  EXPECT_EQ(state.autoMatchPos[0], 3);
+  feedAll("c", false);
+  EXPECT_EQ(state.autoMatchPos[0], 1);
+  EXPECT_EQ(feedAll("c", true), (std::vector<std::string>{""}));
 }
 
-TEST(AutoDownloadWatch, EmptyStringsNeverMatch) {
-  AutoDownloadWatch watch;
-  for (int b = 0; b < 256; ++b) EXPECT_TRUE(watch.feed(static_cast<uint8_t>(b), true).empty());
+TEST_F(WatchTest, EmptyStringsNeverMatch) {
+  for (int b = 0; b < 256; ++b) EXPECT_TRUE(downloads.feed(static_cast<uint8_t>(b), true).empty());
+  uint8_t byte = 'x';
+  EXPECT_TRUE(chat.feed(byte).empty());
 }
 
-TEST(ChatWatch, ACompletedChatStringTurnsItsLastByteInto255) {
-  ChatWatch watch;
-  watch.setChatStrings({"SysOp Chat Mode", "Sysop breaking in for a chat", "", ""});
+TEST_F(WatchTest, APositionBeyondAShortenedStringStartsAgain) {
+  record.protocols[0].autoDownloadString = "ab";
+  state.autoMatchPos[0] = 9;
+  EXPECT_EQ(feedAll("ab", true), (std::vector<std::string>{"", "1"}));
+}
+
+TEST_F(WatchTest, ACompletedChatStringTurnsItsLastByteInto255) {
+  record.chatStrings = {"SysOp Chat Mode", "Sysop breaking in for a chat", "", ""};
   const std::string received = "..SysOp Chat Mode!";
   std::string passedOn;
   std::vector<int> completedAt;
   for (std::size_t i = 0; i < received.size(); ++i) {
     auto byte = static_cast<uint8_t>(received[i]);
-    for (int j : watch.feed(byte)) {
+    for (int j : chat.feed(byte)) {
       EXPECT_EQ(j, 1);
       completedAt.push_back(static_cast<int>(i));
     }
@@ -125,28 +133,27 @@ TEST(ChatWatch, ACompletedChatStringTurnsItsLastByteInto255) {
   }
   EXPECT_EQ(completedAt, (std::vector<int>{16}));
   EXPECT_EQ(passedOn, "..SysOp Chat Mod\xFF!");
-  EXPECT_EQ(watch.watcher(1).matchPos(), 1u);
+  EXPECT_EQ(state.chatMatchPos[0], 1);
 }
 
-TEST(ChatWatch, TheWatchersAfterACompletedOneSeeThe255) {
-  ChatWatch watch;
-  watch.setChatStrings({"ab", "b", "a\xFF", ""});
+TEST_F(WatchTest, TheChatWatchersAfterACompletedOneSeeThe255) {
+  record.chatStrings = {"ab", "b", "a\xFF", ""};
   uint8_t byte = 'a';
-  EXPECT_TRUE(watch.feed(byte).empty());
+  EXPECT_TRUE(chat.feed(byte).empty());
   byte = 'b';
-  auto done = watch.feed(byte);
+  auto done = chat.feed(byte);
   ASSERT_EQ(done.count, 2u);  // "ab" completes, "b" then sees 255, "a\xFF" completes
   EXPECT_EQ(done.slots[0], 1);
   EXPECT_EQ(done.slots[1], 3);
   EXPECT_EQ(byte, 255);
 }
 
-TEST(ChatWatch, ChatStringsAreWatchedOfflineToo) {
-  ChatWatch watch;
-  watch.setChatStrings({"hi", "", "", ""});
+TEST_F(WatchTest, ChatStringsAreWatchedWhetherOnLineOrNot) {
+  record.chatStrings = {"hi", "", "", ""};
+  state.online = false;
   uint8_t h = 'h', i = 'i';
-  watch.feed(h);
-  EXPECT_EQ(watch.feed(i).count, 1u);
+  chat.feed(h);
+  EXPECT_EQ(chat.feed(i).count, 1u);
 }
 
 }  // namespace
