@@ -188,8 +188,7 @@ void SerialDriver::resetRing() {
 }
 
 bool SerialDriver::byteAvailable() {
-  if (ring_.byteAvailable()) return true;
-  pump();
+  pump();  // inline lines only: bytes fall due as the receive interrupt would take them
   return ring_.byteAvailable();
 }
 
@@ -200,7 +199,7 @@ uint8_t SerialDriver::receiveByte() {
 }
 
 size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
-  if (!ring_.byteAvailable()) pump();
+  pump();
   size_t n = ring_.take(out, max);
   if (n > 0) noteTaken();
   return n;
