@@ -3,10 +3,12 @@
 // the count (the distance between the two) is always exact for both sides.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace dorv {
 
@@ -38,6 +40,16 @@ class RxRing {
     storage_[staged_] = byte;
     staged_ = staged_ + 1 == slots ? 0 : staged_ + 1;
   }
+  void stage(const uint8_t* bytes, size_t n) {
+    while (n > 0) {
+      size_t run = std::min(n, slots - staged_);
+      std::memcpy(storage_.data() + staged_, bytes, run);
+      bytes += run;
+      n -= run;
+      staged_ += run;
+      if (staged_ == slots) staged_ = 0;
+    }
+  }
   void beginStaging() { staged_ = write_.load(std::memory_order_relaxed); }
   void publish() { write_.store(staged_, std::memory_order_release); }
 
@@ -60,7 +72,7 @@ class RxRing {
     while (n < max && r != w) {
       size_t run = (w >= r ? w : slots) - r;
       if (run > max - n) run = max - n;
-      for (size_t i = 0; i < run; ++i) out[n + i] = storage_[r + i];
+      std::memcpy(out + n, storage_.data() + r, run);
       n += run;
       r += run;
       if (r == slots) r = 0;

@@ -12,6 +12,7 @@ namespace dorv {
 namespace {
 
 constexpr std::array<uint16_t, 4> portBases{0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr size_t receiverWakeRoom = RxRing::capacity / 3;
 
 void signalFd(int fd) {
   uint64_t one = 1;
@@ -25,6 +26,19 @@ void drainFd(int fd) {
   uint64_t value;
   while (::read(fd, &value, sizeof value) > 0) {
   }
+}
+
+// A reader about to sleep looks a little longer first: in a stream the next bytes are
+// usually a few microseconds away, and a sleep and a wake cost far more.
+template <class Ready>
+bool spinFor(Ready ready) {
+  for (int i = 0; i < 2000; ++i) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return false;
 }
 
 bool waitFd(int fd, int timeoutMillis) {
@@ -124,8 +138,9 @@ void SerialDriver::receiverLoop() {
     size_t room = ring_.freeSpace();
     if (room == 0) {
       // Ring full: leave the bytes in the line until the main loop makes room.
+      if (spinFor([this] { return ring_.freeSpace() >= receiverWakeRoom; })) continue;
       receiverWaiting_.store(true, std::memory_order_seq_cst);
-      if (ring_.freeSpace() == 0 && receiving_) waitFd(receiverWake_, 100);
+      if (ring_.freeSpace() < receiverWakeRoom && receiving_) waitFd(receiverWake_, 100);
       receiverWaiting_.store(false, std::memory_order_relaxed);
       drainFd(receiverWake_);
       continue;
@@ -139,16 +154,34 @@ void SerialDriver::storeReceived(const uint8_t* bytes, size_t n) {
   bool translate = translateIncoming_.load(std::memory_order_relaxed);
   bool xoffNow = xoff_.load(std::memory_order_relaxed);
   ring_.beginStaging();
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t b = bytes[i];
-    if (translate) b = incoming_[b].load(std::memory_order_relaxed);
-    if (b == xoff) {
-      xoffNow = true;
-    } else if (b == xon) {
+  if (translate) {
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t b = incoming_[bytes[i]].load(std::memory_order_relaxed);
+      if (b == xoff) {
+        xoffNow = true;
+      } else if (b == xon) {
+        xoffNow = false;
+      } else {
+        xoffNow = false;
+        ring_.stage(b);
+      }
+    }
+  } else {
+    // Runs between flow-control bytes go in whole. (b & FDh) == 11h is XON or XOFF.
+    size_t run = 0;
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t b = bytes[i];
+      if ((b & 0xFD) != 0x11) continue;
+      if (i > run) {
+        ring_.stage(bytes + run, i - run);
+        xoffNow = false;
+      }
+      xoffNow = b == xoff;
+      run = i + 1;
+    }
+    if (n > run) {
+      ring_.stage(bytes + run, n - run);
       xoffNow = false;
-    } else {
-      xoffNow = false;
-      ring_.stage(b);
     }
   }
   ring_.publish();
@@ -164,7 +197,10 @@ void SerialDriver::notifyMain() {
 }
 
 void SerialDriver::noteTaken() {
-  if (receiverWaiting_.load(std::memory_order_relaxed) && receiverWaiting_.exchange(false)) {
+  // The receiver waiting for room is woken once there is room for a good run of bytes,
+  // not for every byte taken.
+  if (receiverWaiting_.load(std::memory_order_relaxed) && ring_.freeSpace() >= receiverWakeRoom &&
+      receiverWaiting_.exchange(false)) {
     signalFd(receiverWake_);
   }
 }
@@ -207,6 +243,10 @@ size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
 
 bool SerialDriver::armWake() {
   mainWaiting_.store(true, std::memory_order_seq_cst);
+  // The receiver may have gone to sleep on a full ring just as this side emptied it.
+  if (receiverWaiting_.load(std::memory_order_seq_cst) && receiverWaiting_.exchange(false)) {
+    signalFd(receiverWake_);
+  }
   if (ring_.byteAvailable()) {
     mainWaiting_.store(false, std::memory_order_relaxed);
     return false;
@@ -241,6 +281,7 @@ bool SerialDriver::waitForByte(int timeoutMillis) {
       waitForEvent(left);
       continue;
     }
+    if (spinFor([this] { return ring_.byteAvailable(); })) return true;
     if (!armWake()) return true;
     waitFd(mainWake_, static_cast<int>(left));
     disarmWake();

@@ -2,6 +2,8 @@
 
 #include <libtelnet.h>
 
+#include <cstring>
+
 namespace dorv {
 
 namespace {
@@ -33,7 +35,7 @@ void TelnetSession::onEvent(telnet_t*, telnet_event_t* event, void* self) {
 void TelnetSession::handle(telnet_event_t& event) {
   switch (event.type) {
     case TELNET_EV_DATA: {
-      if (!data_) break;
+      if (!data_ || event.data.size == 0) break;
       const auto* p = reinterpret_cast<const uint8_t*>(event.data.buffer);
       size_t n = event.data.size;
       if (binaryIn_) {
@@ -41,14 +43,21 @@ void TelnetSession::handle(telnet_event_t& event) {
         if (n > 0) afterCr_ = false;
         break;
       }
-      for (size_t i = 0; i < n; ++i) {
-        uint8_t b = p[i];
-        if (b == 0 && afterCr_) {
-          afterCr_ = false;  // CR NUL is CR
-          continue;
+      // CR NUL is CR; everything between CRs goes in whole.
+      size_t i = 0;
+      if (afterCr_ && n > 0 && p[0] == 0) i = 1;
+      afterCr_ = false;
+      while (i < n) {
+        const void* cr = std::memchr(p + i, '\r', n - i);
+        size_t end = cr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - p) + 1 : n;
+        data_->insert(data_->end(), p + i, p + end);
+        i = end;
+        if (!cr) break;
+        if (i == n) {
+          afterCr_ = true;
+        } else if (p[i] == 0) {
+          ++i;
         }
-        afterCr_ = b == '\r';
-        data_->push_back(b);
       }
       break;
     }
