@@ -115,7 +115,7 @@ void SerialDriver::startReceiver() {
   if (line_->receivesInline() || receiving_) return;
   drainFd(receiverWake_);
   receiving_ = true;
-  receiver_ = std::thread([this] { receiverLoop(); });
+  receiver_ = std::thread([this, line = line_] { receiverLoop(*line); });
 }
 
 void SerialDriver::stopReceiver() {
@@ -132,7 +132,7 @@ void SerialDriver::resumeReception() {
   if (open_) startReceiver();
 }
 
-void SerialDriver::receiverLoop() {
+void SerialDriver::receiverLoop(Line& line) {
   std::array<uint8_t, 4096> buffer;
   while (receiving_.load(std::memory_order_acquire)) {
     size_t room = ring_.freeSpace();
@@ -145,7 +145,7 @@ void SerialDriver::receiverLoop() {
       drainFd(receiverWake_);
       continue;
     }
-    size_t n = line_->receive(buffer.data(), std::min(room, buffer.size()), -1);
+    size_t n = line.receive(buffer.data(), std::min(room, buffer.size()), -1);
     if (n > 0) storeReceived(buffer.data(), n);
   }
 }
@@ -323,10 +323,8 @@ void SerialDriver::sendByte(uint8_t byte) {
 }
 
 bool SerialDriver::carrierPresent() {
-  Line* line = line_ ? line_ : lineFor(port_);
-  if (!line) return false;
-  line_ = line;
-  return line->carrier();
+  if (!line_) line_ = lineFor(port_);
+  return line_ && line_->carrier();
 }
 
 bool SerialDriver::readBackLineSettings(LineSettings& settings) {

@@ -110,7 +110,7 @@ class SerialDriver {
   Line* lineFor(int port);
   void startReceiver();
   void stopReceiver();
-  void receiverLoop();
+  void receiverLoop(Line& line);
   // Translates, applies XON/XOFF and stores; the caller has made room for n bytes.
   void storeReceived(const uint8_t* bytes, size_t n);
   // Inline lines: takes what is due into the ring.

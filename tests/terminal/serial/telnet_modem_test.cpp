@@ -24,8 +24,9 @@ constexpr char IAC = '\xFF', DO = '\xFD', WONT = '\xFC', WILL = '\xFB', SB = '\x
 constexpr char BINARY = 0, ECHO = 1, SGA = 3, TTYPE = 24, NAWS = 31, NEW_ENVIRON = 39;
 std::string s(std::initializer_list<char> bytes) { return std::string(bytes); }
 
-// A resolver the test holds up until it lets go (or a few seconds pass).
-struct HeldResolver {
+// A resolver the test holds up until it lets go (or a few seconds pass). The lookup
+// thread may outlive the test, so it shares the resolver's state.
+struct HeldResolver : std::enable_shared_from_this<HeldResolver> {
   std::mutex mutex;
   std::condition_variable released;
   bool go = false;
@@ -35,9 +36,11 @@ struct HeldResolver {
     released.notify_all();
   }
   Resolver resolver() {
-    return [this](const std::string& host, uint16_t port) {
-      std::unique_lock lock(mutex);
-      released.wait_for(lock, std::chrono::seconds(4), [&] { return go; });
+    return [self = shared_from_this()](const std::string& host, uint16_t port) {
+      {
+        std::unique_lock lock(self->mutex);
+        self->released.wait_for(lock, std::chrono::seconds(4), [&] { return self->go; });
+      }
       return resolveByName(host, port);
     };
   }
@@ -229,8 +232,8 @@ TEST_F(ModemFixture, PlusesWithoutTheGuardTimesAreData) {
 }
 
 TEST_F(ModemFixture, AnyCharacterWhileDiallingAbortsTheCall) {
-  HeldResolver held;
-  resolver = held.resolver();
+  auto held = std::make_shared<HeldResolver>();
+  resolver = held->resolver();
   start();
   auto before = std::chrono::steady_clock::now();
   type("ATDT" + server.address() + "\r");
@@ -239,15 +242,15 @@ TEST_F(ModemFixture, AnyCharacterWhileDiallingAbortsTheCall) {
   EXPECT_EQ(readFor(300), "ATDT" + server.address() + "\r");
   type("x");
   EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
-  held.release();
+  held->release();
   EXPECT_EQ(readFor(300), "");
   EXPECT_EQ(server.callers(), 0);
   EXPECT_FALSE(driver->carrierPresent());
 }
 
 TEST_F(ModemFixture, DialGivesUpAfterS7Seconds) {
-  HeldResolver held;
-  resolver = held.resolver();
+  auto held = std::make_shared<HeldResolver>();
+  resolver = held->resolver();
   start();
   type("ATS7=1\r");
   readUntil("OK\r\n");
@@ -257,7 +260,7 @@ TEST_F(ModemFixture, DialGivesUpAfterS7Seconds) {
   auto took = std::chrono::steady_clock::now() - before;
   EXPECT_GE(took, std::chrono::milliseconds(900));
   EXPECT_LT(took, std::chrono::milliseconds(2000));
-  held.release();
+  held->release();
 }
 
 TEST_F(ModemFixture, PaceDeliversNoFasterThanTheSpeed) {
