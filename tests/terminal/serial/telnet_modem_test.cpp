@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -323,6 +325,35 @@ TEST_F(ModemFixture, ReopenAtAnotherSpeedKeepsTheCall) {
   ASSERT_TRUE(driver->openPort(1, 2400, 0x03));
   server.send("still");
   EXPECT_EQ(readUntil("still"), "still");
+}
+
+// A real board's first bytes: the options it asks for are answered, and what reaches
+// the ring is its data with every Telnet command taken out.
+TEST_F(ModemFixture, RealBoardOpening) {
+  std::ifstream file(DORV_CORPUS_DIR "/boards/enigma-opening.bin", std::ios::binary);
+  ASSERT_TRUE(file);
+  std::string opening((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string data;
+  for (size_t i = 0; i < opening.size(); ++i) {
+    if (opening[i] != IAC) {
+      data.push_back(opening[i]);
+    } else if (opening[i + 1] == SB) {
+      i = opening.find(s({IAC, SE}), i) + 1;
+    } else {
+      i += opening[i + 1] == IAC ? 1 : 2;
+      if (opening[i] == IAC) data.push_back(IAC);
+    }
+  }
+  ASSERT_GT(data.size(), 5000u);
+  server.setGreeting(opening + "|end|");
+  start(9600);
+  dialServer();
+  EXPECT_EQ(readUntil("|end|"), data + "|end|");
+  for (const std::string& answer : {s({IAC, DO, ECHO}), s({IAC, WILL, BINARY}), s({IAC, DO, BINARY}),
+                                    s({IAC, WILL, NAWS, IAC, SB, NAWS, 0, 80, 0, 24, IAC, SE}),
+                                    s({IAC, WONT, NEW_ENVIRON}), s({IAC, SB, TTYPE, 0}) + "ANSI" + s({IAC, SE})}) {
+    EXPECT_TRUE(server.waitForReceived(answer, 2000)) << testing::PrintToString(answer);
+  }
 }
 
 TEST(DialTarget, NumbersNamesAndPorts) {
