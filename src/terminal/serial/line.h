@@ -51,6 +51,18 @@ class Line {
   virtual void setBreak(bool on) = 0;
   // The speed and framing the line runs at now; false when it cannot tell.
   virtual bool readState(LineState& state) = 0;
+
+  // A run of bytes, for a program that has the line; the built-in modem sends it as
+  // one Telnet write.
+  virtual SendResult sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
+    for (size_t i = 0; i < n; ++i) {
+      if (send(bytes[i], deadlineMillis) != SendResult::sent) return SendResult::blocked;
+    }
+    return SendResult::sent;
+  }
+  // The descriptor a program can be given as the line itself, or -1 when the line has
+  // none (the built-in modem's data needs a bridge).
+  virtual int programDescriptor() const { return -1; }
 };
 
 }  // namespace dorv

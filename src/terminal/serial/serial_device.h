@@ -33,6 +33,7 @@ class SerialDevice final : public Line {
   bool carrier() override;
   void setBreak(bool on) override;
   bool readState(LineState& state) override;
+  int programDescriptor() const override { return fd_; }
 
  private:
   // The modem-status bits, or false when the device has no modem lines.

@@ -105,6 +105,7 @@ class SerialDriver {
   void suspendReception();
   void resumeReception();
   Line* line() { return line_; }
+  Clock& clock() { return clock_; }
 
  private:
   Line* lineFor(int port);

@@ -214,6 +214,25 @@ SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
   return SendResult::sent;
 }
 
+SendResult TelnetModem::sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
+  std::unique_lock lock(mutex_);
+  if (mode_ != Mode::online || !session_) {
+    lock.unlock();
+    return Line::sendBlock(bytes, n, deadlineMillis);
+  }
+  plusCount_ = 0;
+  lastSent_ = clock_.nowMillis();
+  session_->send(bytes, n);
+  flushNetwork();
+  while (session_ && session_->outgoing().size() > networkBacklog) {
+    int64_t left = deadlineMillis - clock_.nowMillis();
+    if (left <= 0) return SendResult::blocked;
+    wake();
+    drained_.wait_for(lock, std::chrono::milliseconds(std::min<int64_t>(left, 100)));
+  }
+  return SendResult::sent;
+}
+
 void TelnetModem::dial(std::string_view typed) {
   std::optional<DialTarget> target = dialTarget(typed, ports_.dial);
   if (!target) {

@@ -61,6 +61,9 @@ class TelnetModem final : public Line, private ModemActions {
   bool carrier() override;
   void setBreak(bool on) override;
   bool readState(LineState& state) override;
+  // On line, a run of bytes goes out as one Telnet write (no escape sequence is looked
+  // for inside it); otherwise byte by byte as typed.
+  SendResult sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
 
  private:
   enum class Mode { command, dialing, online };

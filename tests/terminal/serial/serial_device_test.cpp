@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
 
 namespace dorv {
@@ -96,6 +97,23 @@ TEST_F(PtyFixture, CloseAndReopenKeepWorking) {
   ASSERT_TRUE(driver->openPort(1, 2400, 0x03));
   driver->sendByte('x');
   EXPECT_EQ(readMaster(1), "x");
+}
+
+TEST_F(PtyFixture, BridgeHandsTheDeviceItselfToAProgram) {
+  ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
+  {
+    LineBridge bridge(*driver);
+    ASSERT_GE(bridge.programFd(), 0);
+    ASSERT_EQ(::write(master, "zm\x13", 3), 3);
+    char buf[8];
+    pollfd p{bridge.programFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 2000), 1);
+    ASSERT_EQ(::read(bridge.programFd(), buf, sizeof buf), 3);  // raw: XOFF included
+    EXPECT_FALSE(driver->byteAvailable());
+  }
+  ASSERT_EQ(::write(master, "ok", 2), 2);
+  ASSERT_TRUE(driver->waitForByte(2000));
+  EXPECT_EQ(driver->receiveByte(), 'o');
 }
 
 TEST(SerialDevice, MissingDeviceFailsWithTheReason) {

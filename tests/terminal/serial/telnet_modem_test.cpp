@@ -2,6 +2,7 @@
 #include "terminal/serial/telnet_modem.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "telnet_test_server.h"
+#include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
 
 namespace dorv {
@@ -354,6 +356,35 @@ TEST_F(ModemFixture, RealBoardOpening) {
                                     s({IAC, WONT, NEW_ENVIRON}), s({IAC, SB, TTYPE, 0}) + "ANSI" + s({IAC, SE})}) {
     EXPECT_TRUE(server.waitForReceived(answer, 2000)) << testing::PrintToString(answer);
   }
+}
+
+TEST_F(ModemFixture, BridgeGivesAProgramTheCallsDataThenHandsItBack) {
+  start();
+  dialServer();
+  {
+    LineBridge bridge(*driver);
+    int fd = bridge.programFd();
+    ASSERT_GE(fd, 0);
+    server.send(s({'a', IAC, IAC, 'b', '|'}));
+    std::string got;
+    while (!got.ends_with("|")) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 3000) <= 0) break;
+      char buf[64];
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, s({'a', IAC, 'b', '|'}));
+    EXPECT_FALSE(driver->byteAvailable());  // not in the ring
+    std::string upload = s({'x', IAC, 'y'}) + std::string(100'000, 'u');
+    ASSERT_EQ(::write(fd, upload.data(), upload.size()), static_cast<ssize_t>(upload.size()));
+    ASSERT_TRUE(server.waitForReceived(std::string(100'000, 'u')));
+    EXPECT_EQ(server.received(), s({'x', IAC, IAC, 'y'}) + std::string(100'000, 'u'));
+  }
+  server.send("ring again|");
+  EXPECT_EQ(readUntil("|"), "ring again|");
+  EXPECT_TRUE(driver->carrierPresent());
 }
 
 TEST(DialTarget, NumbersNamesAndPorts) {
