@@ -140,7 +140,7 @@ void SerialDriver::receiverLoop(Line& line) {
       // Ring full: leave the bytes in the line until the main loop makes room.
       if (spinFor([this] { return ring_.freeSpace() >= receiverWakeRoom; })) continue;
       receiverWaiting_.store(true, std::memory_order_seq_cst);
-      if (ring_.freeSpace() < receiverWakeRoom && receiving_) waitFd(receiverWake_, 100);
+      if (ring_.freeSpace() < receiverWakeRoom && receiving_) waitFd(receiverWake_, 1000);
       receiverWaiting_.store(false, std::memory_order_relaxed);
       drainFd(receiverWake_);
       continue;
@@ -196,12 +196,16 @@ void SerialDriver::notifyMain() {
   }
 }
 
-void SerialDriver::noteTaken() {
-  // The receiver waiting for room is woken once there is room for a good run of bytes,
-  // not for every byte taken.
-  if (receiverWaiting_.load(std::memory_order_relaxed) && ring_.freeSpace() >= receiverWakeRoom &&
-      receiverWaiting_.exchange(false)) {
-    signalFd(receiverWake_);
+void SerialDriver::noteTaken(size_t taken) {
+  // The receiver waiting for room is woken when the room grows past a good run of
+  // bytes, not for every byte taken. While it waits only this side changes the room,
+  // so the crossing is always seen.
+  size_t room = ring_.freeSpace();
+  if (room >= receiverWakeRoom && room - taken < receiverWakeRoom) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (receiverWaiting_.load(std::memory_order_relaxed) && receiverWaiting_.exchange(false)) {
+      signalFd(receiverWake_);
+    }
   }
 }
 
@@ -218,9 +222,10 @@ void SerialDriver::pump() {
 }
 
 void SerialDriver::resetRing() {
+  size_t taken = ring_.count();
   ring_.clear();
   xoff_.store(false, std::memory_order_release);
-  noteTaken();
+  noteTaken(taken);
 }
 
 bool SerialDriver::byteAvailable() {
@@ -230,14 +235,14 @@ bool SerialDriver::byteAvailable() {
 
 uint8_t SerialDriver::receiveByte() {
   uint8_t b = ring_.take();
-  noteTaken();
+  noteTaken(1);
   return b;
 }
 
 size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
   pump();
   size_t n = ring_.take(out, max);
-  if (n > 0) noteTaken();
+  if (n > 0) noteTaken(n);
   return n;
 }
 

@@ -117,7 +117,7 @@ class SerialDriver {
   // Inline lines: takes what is due into the ring.
   void pump();
   void notifyMain();
-  void noteTaken();
+  void noteTaken(size_t taken);
   // Waits up to millis for the receiver to report something (or, inline, for time to
   // pass) without spinning.
   void waitForEvent(int64_t millis);
