@@ -6,12 +6,17 @@
 #include <string>
 
 #include "terminal/serial/modem_commands.h"
+#include "terminal/serial/telnet_modem.h"
 
 namespace {
 
 struct Actions : dorv::ModemActions {
   void dial(std::string_view target) override {
     if (target.empty() || target.size() > dorv::ModemCommands::maxCommandLength) std::abort();
+    // The dial string's way to a host: phonebook, host, host:port, [v6]:port.
+    static const std::map<std::string, std::string> book{{"5551234", "[::1]:2323"}};
+    auto where = dorv::dialTarget(target, book);
+    if (where && (where->host.empty() || where->port == 0)) std::abort();
     up = true;
   }
   void hangUp() override { up = false; }

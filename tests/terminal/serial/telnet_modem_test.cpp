@@ -387,6 +387,15 @@ TEST_F(ModemFixture, BridgeGivesAProgramTheCallsDataThenHandsItBack) {
   EXPECT_TRUE(driver->carrierPresent());
 }
 
+TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
+  server.setEcho(true);
+  server.setGreeting(s({IAC, DO, TTYPE, IAC, DO, NAWS}));
+  start();
+  dialServer();
+  type(s({'h', 'i', IAC, '|'}));
+  EXPECT_EQ(readUntil("|"), s({'h', 'i', IAC, '|'}));
+}
+
 TEST(DialTarget, NumbersNamesAndPorts) {
   std::map<std::string, std::string> book{{"5551234", "bbs.example.org:2323"}};
   struct Case {

@@ -91,6 +91,47 @@ void TelnetTestServer::setGreeting(std::string bytes) {
   greeting_ = std::move(bytes);
 }
 
+void TelnetTestServer::setEcho(bool on) {
+  std::lock_guard lock(mutex_);
+  echo_ = on;
+}
+
+std::string TelnetTestServer::echoOf(const char* bytes, size_t n) {
+  enum { data, iac, option, sub, subIac };
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    switch (echoState_) {
+      case data:
+        if (b == 0xFF) echoState_ = iac;
+        else out.push_back(static_cast<char>(b));
+        break;
+      case iac:
+        if (b == 0xFF) {
+          out += "\xFF\xFF";
+          echoState_ = data;
+        } else if (b == 0xFA) {
+          echoState_ = sub;
+        } else if (b >= 0xFB) {
+          echoState_ = option;
+        } else {
+          echoState_ = data;
+        }
+        break;
+      case option:
+        echoState_ = data;
+        break;
+      case sub:
+        if (b == 0xFF) echoState_ = subIac;
+        break;
+      case subIac:
+        echoState_ = b == 0xF0 ? data : sub;
+        break;
+    }
+  }
+  return out;
+}
+
 void TelnetTestServer::acceptLoop() {
   std::vector<char> buffer(65536);
   for (;;) {
@@ -111,6 +152,7 @@ void TelnetTestServer::acceptLoop() {
       connection_ = c;
       callerGone_ = false;
       received_.clear();
+      echoState_ = 0;
       if (!greeting_.empty()) queue_.push_front(greeting_);
       ++callers_;
       changed_.notify_all();
@@ -120,6 +162,10 @@ void TelnetTestServer::acceptLoop() {
     std::lock_guard lock(mutex_);
     if (n > 0) {
       received_.append(buffer.data(), static_cast<size_t>(n));
+      if (echo_) {
+        std::string back = echoOf(buffer.data(), static_cast<size_t>(n));
+        if (!back.empty()) queue_.push_back(std::move(back));
+      }
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       callerGone_ = true;
       // Wait for the writer to let go before closing.

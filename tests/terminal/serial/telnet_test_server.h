@@ -27,6 +27,8 @@ class TelnetTestServer {
 
   // Sent to every caller as soon as it connects.
   void setGreeting(std::string bytes);
+  // Sends the caller's data back (its Telnet commands left out), as a board echoes.
+  void setEcho(bool on);
   bool waitForCaller(int timeoutMillis = 5000);
   int callers() const { return callers_.load(); }
 
@@ -52,6 +54,7 @@ class TelnetTestServer {
 
  private:
   void acceptLoop();
+  std::string echoOf(const char* bytes, size_t n);
   void writerLoop();
 
   int listener_ = -1;
@@ -65,6 +68,8 @@ class TelnetTestServer {
   bool callerGone_ = false;
   bool stopping_ = false;
   std::string greeting_;
+  bool echo_ = false;
+  int echoState_ = 0;  // where the echo is in a Telnet command
   std::string received_;
   std::deque<std::string> queue_;
   size_t patternQueued_ = 0;
