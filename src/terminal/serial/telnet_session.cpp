@@ -90,10 +90,72 @@ void TelnetSession::handle(telnet_event_t& event) {
   }
 }
 
+void TelnetSession::frame(const uint8_t* bytes, size_t n) {
+  constexpr uint8_t iac = TELNET_IAC, sb = TELNET_SB, se = TELNET_SE;
+  auto negotiation = [](uint8_t b) { return b >= TELNET_WILL && b <= TELNET_DONT; };
+  auto afterCommand = [&](uint8_t b) {
+    return b == sb ? Frame::subOption : negotiation(b) ? Frame::option : Frame::data;
+  };
+  framed_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = bytes[i];
+    switch (frame_) {
+      case Frame::data: {
+        const void* at = std::memchr(bytes + i, iac, n - i);
+        size_t end = at ? static_cast<size_t>(static_cast<const uint8_t*>(at) - bytes) : n;
+        framed_.insert(framed_.end(), bytes + i, bytes + end);
+        if (at) {
+          framed_.push_back(iac);
+          frame_ = Frame::command;
+        }
+        i = end;
+        break;
+      }
+      case Frame::command:
+        framed_.push_back(b);
+        frame_ = b == iac ? Frame::data : afterCommand(b);
+        break;
+      case Frame::option:
+        framed_.push_back(b);
+        frame_ = Frame::data;
+        break;
+      case Frame::subOption:
+        subLength_ = 0;
+        // Compression is never agreed; the library would start it on this alone, so it
+        // sees the old compression option instead, which it leaves alone.
+        framed_.push_back(b == TELNET_TELOPT_COMPRESS2 ? uint8_t{TELNET_TELOPT_COMPRESS2 - 1} : b);
+        frame_ = Frame::sub;
+        break;
+      case Frame::sub:
+        if (b == iac) {
+          frame_ = Frame::subCommand;  // held until the byte after it tells what it is
+        } else if (subLength_++ < maxSubnegotiation) {
+          framed_.push_back(b);
+        }
+        break;
+      case Frame::subCommand:
+        if (b == iac) {
+          if (subLength_++ < maxSubnegotiation) {
+            framed_.push_back(iac);
+            framed_.push_back(iac);
+          }
+          frame_ = Frame::sub;
+        } else {
+          framed_.push_back(iac);
+          framed_.push_back(b);
+          frame_ = b == se ? Frame::data : afterCommand(b);
+        }
+        break;
+    }
+  }
+}
+
 void TelnetSession::receive(const uint8_t* bytes, size_t n, std::vector<uint8_t>& data) {
   if (n == 0) return;
+  frame(bytes, n);
+  if (framed_.empty()) return;
   data_ = &data;
-  telnet_recv(telnet_, reinterpret_cast<const char*>(bytes), n);
+  telnet_recv(telnet_, reinterpret_cast<const char*>(framed_.data()), framed_.size());
   data_ = nullptr;
 }
 

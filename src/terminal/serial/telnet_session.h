@@ -38,11 +38,22 @@ class TelnetSession {
  private:
   static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void handle(telnet_event_t& event);
+  // Follows the command framing ahead of the protocol library, so that what reaches it
+  // is well-behaved: a subnegotiation is cut to maxSubnegotiation bytes (an overlong
+  // one would otherwise spill into the data) and one for compression, never agreed,
+  // is renamed so that it cannot switch decompression on.
+  void frame(const uint8_t* bytes, size_t n);
+
+  static constexpr size_t maxSubnegotiation = 1024;
+  enum class Frame : uint8_t { data, command, option, subOption, sub, subCommand };
 
   telnet_t* telnet_ = nullptr;
   std::string outgoing_;
   std::vector<uint8_t>* data_ = nullptr;
   std::vector<char> escaped_;
+  std::vector<uint8_t> framed_;
+  Frame frame_ = Frame::data;
+  size_t subLength_ = 0;
   bool binaryIn_ = false;
   bool binaryOut_ = false;
   bool afterCr_ = false;  // the last data byte received was CR

@@ -104,10 +104,35 @@ TEST_F(Session, MalformedSequencesStayOutOfTheData) {
   }
 }
 
-TEST_F(Session, AnOverlongSubnegotiationDoesNotStopTheData) {
-  std::string sb = s({IAC, SB, TTYPE, 0}) + std::string(100'000, 'q') + s({IAC, SE});
-  in(sb);
-  EXPECT_EQ(in("after"), "after");
+TEST_F(Session, AnOverlongSubnegotiationStaysOutOfTheData) {
+  std::string sb = s({IAC, SB, TTYPE, 0}) + std::string(100'000, 'q') + s({IAC, IAC, IAC, SE});
+  EXPECT_EQ(in(sb.substr(0, 50'000)), "");
+  EXPECT_EQ(in(sb.substr(50'000) + "after"), "after");
+  EXPECT_EQ(in(s({IAC, SB, TTYPE, 1, IAC, SE})), "");  // and the next one is understood
+  EXPECT_EQ(out(), s({IAC, SB, TTYPE, 0}) + "ANSI" + s({IAC, SE}));
+}
+
+TEST_F(Session, CompressionThatWasNeverAgreedIsNotStarted) {
+  EXPECT_EQ(in(s({IAC, SB, 86, IAC, SE}) + "plain text"), "plain text");
+  EXPECT_EQ(in(s({IAC, WILL, 86})), "");
+  EXPECT_EQ(out(), s({IAC, '\xFE', 86}));
+}
+
+TEST_F(Session, DataDoesNotDependOnHowReadsAreCut) {
+  std::string stream = s({'a', IAC, IAC, '\r', 0, IAC, SB, TTYPE, 1, IAC, IAC, IAC, SE, 'b', IAC, WILL,
+                          ECHO, '\r', 0, 'c', IAC, SB, NAWS, 'x', IAC, 'y', 'd', IAC, SE, 'e'});
+  TelnetSession whole;
+  std::vector<uint8_t> expected;
+  whole.receive(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), expected);
+  // IAC y inside a subnegotiation ends it (y is taken as a command), so d is data.
+  EXPECT_EQ(std::string(expected.begin(), expected.end()), s({'a', IAC, '\r', 'b', '\r', 'c', 'd', 'e'}));
+  for (size_t cut = 1; cut < stream.size(); ++cut) {
+    TelnetSession pieces;
+    std::vector<uint8_t> got;
+    pieces.receive(reinterpret_cast<const uint8_t*>(stream.data()), cut, got);
+    pieces.receive(reinterpret_cast<const uint8_t*>(stream.data()) + cut, stream.size() - cut, got);
+    EXPECT_EQ(got, expected) << "cut at " << cut;
+  }
 }
 
 }  // namespace
