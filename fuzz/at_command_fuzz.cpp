@@ -14,7 +14,11 @@ struct Actions : dorv::ModemActions {
   void dial(std::string_view target) override {
     if (target.empty() || target.size() > dorv::ModemCommands::maxCommandLength) std::abort();
     // The dial string's way to a host: phonebook, host, host:port, [v6]:port.
-    static const std::map<std::string, std::string> book{{"5551234", "[::1]:2323"}};
+    static const dorv::PortsConfig book = [] {
+      dorv::PortsConfig p;
+      p.dial["5551234"] = "[::1]:2323";
+      return p;
+    }();
     auto where = dorv::dialTarget(target, book);
     if (where && (where->host.empty() || where->port == 0)) std::abort();
     up = true;

@@ -1,7 +1,5 @@
 #include "terminal/serial/port_lines.h"
 
-#include <strings.h>
-
 #include "terminal/serial/serial_device.h"
 #include "terminal/serial/telnet_modem.h"
 
@@ -10,11 +8,8 @@ namespace dorv {
 LineFactory portLines(Clock& clock, const PortsConfig& ports) {
   return [&clock, ports](int port) -> std::unique_ptr<Line> {
     if (port < 1 || port > 4) return nullptr;
-    const std::string& what = ports.com[static_cast<size_t>(port - 1)];
-    if (what.empty() || ::strcasecmp(what.c_str(), "modem") == 0) {
-      return std::make_unique<TelnetModem>(clock, ports);
-    }
-    return std::make_unique<SerialDevice>(clock, what);
+    if (ports.isModem(port)) return std::make_unique<TelnetModem>(clock, ports);
+    return std::make_unique<SerialDevice>(clock, ports.com[static_cast<size_t>(port - 1)]);
   };
 }
 

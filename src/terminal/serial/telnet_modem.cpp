@@ -38,14 +38,6 @@ void drain(int fd) {
   }
 }
 
-std::string normalizedNumber(std::string_view typed) {
-  std::string n;
-  for (char c : typed) {
-    if (c != ' ' && c != '-' && c != '(' && c != ')') n.push_back(c);
-  }
-  return n;
-}
-
 bool parsePort(std::string_view text, uint16_t& port) {
   if (text.empty() || text.size() > 5) return false;
   unsigned v = 0;
@@ -91,12 +83,11 @@ std::vector<SocketAddress> resolveByName(const std::string& host, uint16_t port)
   return result;
 }
 
-std::optional<DialTarget> dialTarget(std::string_view typed, const std::map<std::string, std::string>& phonebook) {
-  std::string number = normalizedNumber(typed);
+std::optional<DialTarget> dialTarget(std::string_view typed, const PortsConfig& ports) {
+  std::optional<std::string> entry = ports.lookUpDial(typed);
   std::string_view text = typed;
-  auto entry = phonebook.find(number);
-  if (entry != phonebook.end()) {
-    text = entry->second;
+  if (entry) {
+    text = *entry;
   } else if (std::none_of(typed.begin(), typed.end(),
                           [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '.' || c == ':'; })) {
     return std::nullopt;  // a phone number nobody put in the phonebook
@@ -234,7 +225,7 @@ SendResult TelnetModem::sendBlock(const uint8_t* bytes, size_t n, int64_t deadli
 }
 
 void TelnetModem::dial(std::string_view typed) {
-  std::optional<DialTarget> target = dialTarget(typed, ports_.dial);
+  std::optional<DialTarget> target = dialTarget(typed, ports_);
   if (!target) {
     result(ModemResult::noDialtone);
     return;

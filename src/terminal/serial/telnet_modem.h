@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,7 +45,7 @@ struct DialTarget {
 // The number as typed is looked up in the phonebook (blanks, "-", "(" and ")"
 // ignored); otherwise it is host or host:port ([v6 address]:port too). A string of
 // digits that is not in the phonebook names no host.
-std::optional<DialTarget> dialTarget(std::string_view typed, const std::map<std::string, std::string>& phonebook);
+std::optional<DialTarget> dialTarget(std::string_view typed, const PortsConfig& ports);
 
 class TelnetModem final : public Line, private ModemActions {
  public:

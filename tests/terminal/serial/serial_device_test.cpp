@@ -10,6 +10,7 @@
 #include <string>
 
 #include "terminal/serial/line_bridge.h"
+#include "terminal/serial/port_lines.h"
 #include "terminal/serial/serial_driver.h"
 
 namespace dorv {
@@ -114,6 +115,24 @@ TEST_F(PtyFixture, BridgeHandsTheDeviceItselfToAProgram) {
   ASSERT_EQ(::write(master, "ok", 2), 2);
   ASSERT_TRUE(driver->waitForByte(2000));
   EXPECT_EQ(driver->receiveByte(), 'o');
+}
+
+TEST_F(PtyFixture, PortsFileNamesWhatEachPortIs) {
+  PortsConfig ports;
+  ports.com[1] = path;
+  SerialDriver fromFile(clock, portLines(clock, ports));
+  ASSERT_TRUE(fromFile.openPort(2, 2400, 0x03));
+  EXPECT_TRUE(fromFile.carrierPresent());  // the pty: no modem lines
+  fromFile.sendByte('d');
+  EXPECT_EQ(readMaster(1), "d");
+  ASSERT_TRUE(fromFile.openPort(1, 1200, 0x03));  // COM1: the built-in modem
+  EXPECT_FALSE(fromFile.carrierPresent());
+  fromFile.sendByte('A');
+  fromFile.sendByte('T');
+  fromFile.sendByte('\r');
+  std::string got;
+  while (!got.ends_with("OK\r\n") && fromFile.waitForByte(2000)) got.push_back(static_cast<char>(fromFile.receiveByte()));
+  EXPECT_EQ(got, "AT\r\r\nOK\r\n");
 }
 
 TEST(SerialDevice, MissingDeviceFailsWithTheReason) {

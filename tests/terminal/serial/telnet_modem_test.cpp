@@ -397,7 +397,8 @@ TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
 }
 
 TEST(DialTarget, NumbersNamesAndPorts) {
-  std::map<std::string, std::string> book{{"5551234", "bbs.example.org:2323"}};
+  PortsConfig book;
+  book.dial["5551234"] = "bbs.example.org:2323";
   struct Case {
     const char* typed;
     const char* host;
