@@ -81,7 +81,7 @@ class RxRing {
     return n;
   }
 
-  // Only while the receiver is stopped.
+  // Main loop side: drops everything stored.
   void clear() { read_.store(write_.load(std::memory_order_relaxed), std::memory_order_release); }
 
  private:

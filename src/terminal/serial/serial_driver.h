@@ -1,6 +1,7 @@
 // The serial driver: one port at a time, a receive ring filled beside the main loop,
 // XON/XOFF, the two translation tables, carrier, break, the line's settings read back,
-// and the online clock. Every byte to the line goes through sendByte.
+// and the online clock. Every byte to the line goes through sendByte. Its operations
+// are called from the main loop only; the receiver thread is its own.
 #pragma once
 
 #include <array>
@@ -96,6 +97,9 @@ class SerialDriver {
   // poll wakeFd() for reading together with the keyboard, then call disarmWake();
   // armWake() returns false when a byte already waits.
   bool waitForByte(int timeoutMillis);
+  // With a line that receives inline (a test's FakeLine) nothing ever signals wakeFd:
+  // such a loop waits on its clock and asks byteAvailable again.
+  bool receivesInline() const { return line_ && line_->receivesInline(); }
   int wakeFd() const { return mainWake_; }
   bool armWake();
   void disarmWake();
