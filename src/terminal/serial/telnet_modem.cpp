@@ -254,6 +254,7 @@ void TelnetModem::endDial(ModemResult code) {
   connecting_ = false;
   mode_ = Mode::command;
   result(code);
+  wake();
 }
 
 void TelnetModem::hangUp() {
@@ -279,6 +280,7 @@ void TelnetModem::dropCall() {
   connecting_ = false;
   session_.reset();
   plusCount_ = 0;
+  wake();  // the receiver may be waiting on the socket just closed
 }
 
 void TelnetModem::startConnect() {

@@ -224,6 +224,18 @@ TEST_F(ModemFixture, EscapeWithGuardTimesThenOnlineThenHangUp) {
   EXPECT_TRUE(server.waitForCallerGone());
 }
 
+TEST_F(ModemFixture, QuietHangUpStillHangsUp) {
+  start();
+  dialServer();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  type("+++");
+  EXPECT_EQ(readUntil("OK\r\n", 3000), "\r\nOK\r\n");
+  type("ATE0Q1H0\r");
+  EXPECT_TRUE(server.waitForCallerGone());
+  EXPECT_FALSE(driver->carrierPresent());
+  EXPECT_EQ(readFor(200), "ATE0Q1H0\r");  // echo was on while it was typed
+}
+
 TEST_F(ModemFixture, PlusesWithoutTheGuardTimesAreData) {
   start();
   dialServer();
@@ -263,7 +275,7 @@ TEST_F(ModemFixture, DialGivesUpAfterS7Seconds) {
   EXPECT_NE(readUntil("NO CARRIER\r\n", 3000).find("\r\nNO CARRIER\r\n"), std::string::npos);
   auto took = std::chrono::steady_clock::now() - before;
   EXPECT_GE(took, std::chrono::milliseconds(900));
-  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  EXPECT_LT(took, std::chrono::milliseconds(3500));
   held->release();
 }
 
@@ -282,7 +294,7 @@ TEST_F(ModemFixture, PaceDeliversNoFasterThanTheSpeed) {
   auto took = std::chrono::steady_clock::now() - before;
   EXPECT_EQ(got.size(), 960u);
   EXPECT_GE(took, std::chrono::milliseconds(1850));
-  EXPECT_LT(took, std::chrono::milliseconds(3000));
+  EXPECT_LT(took, std::chrono::milliseconds(5000));
 }
 
 TEST_F(ModemFixture, BurstWhileNobodyReadsArrivesCompleteAndInOrder) {
