@@ -183,11 +183,13 @@ SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
   // On line. "+++" counts only after a guard time of silence and with each "+"
   // coming within the guard time of the one before.
   int64_t guard = commands_.guardMillis();
-  if (byte == commands_.escapeChar() &&
-      ((plusCount_ == 0 && now - lastSent_ >= guard) ||
-       (plusCount_ > 0 && plusCount_ < 3 && now - lastPlus_ < guard))) {
-    ++plusCount_;
-    lastPlus_ = now;
+  if (byte == commands_.escapeChar()) {
+    if (plusCount_ > 0 && plusCount_ < 3 && now - lastPlus_ < guard) {
+      ++plusCount_;
+    } else {
+      plusCount_ = now - lastSent_ >= guard ? 1 : 0;
+    }
+    if (plusCount_ > 0) lastPlus_ = now;
     if (plusCount_ == 3) wake();  // the receiver times the guard after it
   } else {
     plusCount_ = 0;

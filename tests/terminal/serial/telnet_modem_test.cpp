@@ -197,12 +197,14 @@ TEST_F(ModemFixture, EscapeWithGuardTimesThenOnlineThenHangUp) {
   start();
   dialServer();
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  type("+++");
+  type("+");  // a lone "+" that could have begun a sequence
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  type("+++");  // a second of silence after it: a sequence of its own
   // Before the guard time after it has passed, still on line.
   EXPECT_EQ(readFor(700), "");
   EXPECT_EQ(readUntil("OK\r\n", 2000), "\r\nOK\r\n");
   EXPECT_TRUE(driver->carrierPresent());
-  ASSERT_TRUE(server.waitForReceived("+++"));
+  ASSERT_TRUE(server.waitForReceived("++++"));
 
   // In command mode the far end's data waits; commands do not reach it.
   server.send("held");
@@ -213,7 +215,7 @@ TEST_F(ModemFixture, EscapeWithGuardTimesThenOnlineThenHangUp) {
   EXPECT_EQ(got, "ATO\r\r\nCONNECT 1200\r\nheld");
   type("data");
   ASSERT_TRUE(server.waitForReceived("data"));
-  EXPECT_EQ(server.received(), "+++data");
+  EXPECT_EQ(server.received(), "++++data");
 
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   type("+++");
@@ -241,8 +243,12 @@ TEST_F(ModemFixture, PlusesWithoutTheGuardTimesAreData) {
   dialServer();
   type("a+++");  // no silence before
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  type("b");
-  ASSERT_TRUE(server.waitForReceived("a+++b"));
+  type("b+");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  type("++");  // the first "+" too long before
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  type("c");
+  ASSERT_TRUE(server.waitForReceived("a+++b+++c"));
   EXPECT_TRUE(driver->carrierPresent());
   EXPECT_EQ(readFor(200), "");
 }
