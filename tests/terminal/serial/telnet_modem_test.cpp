@@ -5,7 +5,10 @@
 #include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +415,62 @@ TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
   dialServer();
   type(s({'h', 'i', IAC, '|'}));
   EXPECT_EQ(readUntil("|"), s({'h', 'i', IAC, '|'}));
+}
+
+// The server as a program of its own, as end-to-end tests run it.
+TEST(TelnetTestServerProgram, GreetsLogsAndEnds) {
+  char dir[] = "/tmp/dorv-server-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string base = dir;
+  {
+    std::ofstream greeting(base + "/greeting");
+    greeting << "Welcome to the board|";
+  }
+  // Everything the child needs is made before the fork: it only calls exec.
+  const std::string greetingPath = base + "/greeting", portPath = base + "/port", logPath = base + "/log";
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::execl(TELNET_TEST_SERVER_PROGRAM, TELNET_TEST_SERVER_PROGRAM, "--greeting", greetingPath.c_str(),
+            "--port-file", portPath.c_str(), "--log", logPath.c_str(), "--seconds", "20",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string port;
+  for (int i = 0; i < 100 && port.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream f(base + "/port");
+    f >> port;
+  }
+  ASSERT_FALSE(port.empty());
+
+  SystemClock clock;
+  PortsConfig ports;
+  SerialDriver driver(clock, [&](int) { return std::make_unique<TelnetModem>(clock, ports); });
+  ASSERT_TRUE(driver.openPort(1, 2400, 0x03));
+  auto readUntil = [&](std::string_view needle) {
+    std::string got;
+    while (!got.ends_with(needle) && driver.waitForByte(3000)) got.push_back(static_cast<char>(driver.receiveByte()));
+    return got;
+  };
+  for (char c : "ATDT127.0.0.1:" + port + "\r") driver.sendByte(static_cast<uint8_t>(c));
+  EXPECT_NE(readUntil("CONNECT 2400\r\n").find("CONNECT 2400"), std::string::npos);
+  EXPECT_EQ(readUntil("|"), "Welcome to the board|");
+  for (char c : std::string("hello")) driver.sendByte(static_cast<uint8_t>(c));
+  std::string log;
+  for (int i = 0; i < 50 && log.find("hello") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream f(base + "/log");
+    log.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(log, "hello");
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
+  for (const char* name : {"/greeting", "/port", "/log"}) ::unlink((base + name).c_str());
+  ::rmdir(dir);
 }
 
 TEST(DialTarget, NumbersNamesAndPorts) {
