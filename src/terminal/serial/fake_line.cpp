@@ -71,6 +71,9 @@ SendResult FakeLine::send(uint8_t byte, int64_t deadlineMillis) {
     if (!clearToSend_) return SendResult::blocked;
   }
   sent_.push_back(static_cast<char>(byte));
+  for (const Response& r : responses_) {
+    if (!r.trigger.empty() && sent_.ends_with(r.trigger)) deliverAt(clock_.nowMillis() + r.afterMillis, r.reply);
+  }
   if (onSend_) onSend_(byte);
   return SendResult::sent;
 }

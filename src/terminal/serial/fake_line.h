@@ -30,6 +30,11 @@ class FakeLine final : public Line {
   void deliverAt(int64_t millis, std::string_view bytes);
   // Called with every byte the line takes, so a test can play the far end.
   void setOnSend(std::function<void(uint8_t)> onSend) { onSend_ = std::move(onSend); }
+  // Plays a modem: whenever what was sent comes to end with trigger, reply arrives
+  // afterMillis later (for example "ATDT5551234\r" -> "\r\nCONNECT 2400\r\n").
+  void respond(std::string trigger, std::string reply, int64_t afterMillis = 0) {
+    responses_.push_back({std::move(trigger), std::move(reply), afterMillis});
+  }
 
   void setCarrier(bool on) { carrier_ = on; }
   void setClearToSend(bool on) { clearToSend_ = on; }
@@ -65,10 +70,16 @@ class FakeLine final : public Line {
     int64_t at;
     uint8_t byte;
   };
+  struct Response {
+    std::string trigger;
+    std::string reply;
+    int64_t afterMillis;
+  };
 
   Clock& clock_;
   std::deque<Arrival> pending_;
   std::function<void(uint8_t)> onSend_;
+  std::vector<Response> responses_;
   std::string sent_;
   std::string openFailure_;
   LineState state_;

@@ -199,6 +199,15 @@ TEST_F(DriverFixture, WaitForByteWaitsUntilABytesIsDue) {
   EXPECT_LT(clock.nowMillis(), 600);
 }
 
+TEST_F(DriverFixture, FakeLinePlaysAModem) {
+  line.respond("ATDT5551234\r", "\r\nCONNECT 2400\r\n", 3000);
+  for (char c : std::string("ATDT5551234\r")) driver.sendByte(static_cast<uint8_t>(c));
+  EXPECT_FALSE(driver.waitForByte(2900));
+  ASSERT_TRUE(driver.waitForByte(200));
+  EXPECT_GE(clock.nowMillis(), 3000);
+  EXPECT_EQ(drain(), "\r\nCONNECT 2400\r\n");
+}
+
 TEST(OnlineClock, CountsHoursAndMinutesFromReset) {
   VirtualClock clock;
   clock.advance(5000);
