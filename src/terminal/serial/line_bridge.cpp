@@ -11,7 +11,8 @@
 namespace dorv {
 
 LineBridge::LineBridge(SerialDriver& driver) : driver_(driver) {
-  if (!driver.portOpen() || !driver.line()) return;
+  // A test's inline line has no receiving of its own to hand over.
+  if (!driver.portOpen() || !driver.line() || driver.line()->receivesInline()) return;
   line_ = driver.line();
   driver_.suspendReception();
   int direct = line_->programDescriptor();

@@ -20,7 +20,7 @@ class LineBridge {
   LineBridge& operator=(const LineBridge&) = delete;
 
   // The descriptor to give the program as standard input and output; -1 when the port
-  // is not open.
+  // is not open (or is a test's FakeLine).
   int programFd() const { return programFd_; }
 
  private:
