@@ -141,6 +141,13 @@ void TelnetSession::frame(const uint8_t* bytes, size_t n) {
           }
           frame_ = Frame::sub;
         } else {
+          // A command inside a subnegotiation ends it. The library is given the end
+          // itself: its own recovery from this is not the same when reads are cut
+          // differently, and lets bytes of the command through as data.
+          if (b != se) {
+            framed_.push_back(iac);
+            framed_.push_back(se);
+          }
           framed_.push_back(iac);
           framed_.push_back(b);
           frame_ = b == se ? Frame::data : afterCommand(b);

@@ -135,5 +135,15 @@ TEST_F(Session, DataDoesNotDependOnHowReadsAreCut) {
   }
 }
 
+TEST_F(Session, SubnegotiationsInsideSubnegotiationsLeakNothing) {
+  // Found by fuzzing: read three bytes at a time, the library let "IAC SB" through as
+  // data.
+  std::string stream = s({IAC, SB, 36, 0, 0, IAC, SB, SB, 'V', SE, IAC, SB, 36, 0, IAC, SB});
+  std::string got;
+  for (size_t at = 0; at < stream.size(); at += 3) got += in(stream.substr(at, 3));
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(in(s({TTYPE, 0, IAC, SE, 'z'})), "z");
+}
+
 }  // namespace
 }  // namespace dorv
