@@ -67,7 +67,7 @@ std::optional<uint8_t> parseMode(std::string_view word) {
 }
 
 struct Input {
-  std::string key, mode, file, where;  // where: "LIST:LINE" or "argument N"
+  std::string key, mode, file, where;  // where: "LIST:LINE" or "screen N" of the command line
 };
 
 bool addInput(ScreenDbBuilder& builder, const Input& in, std::string& error) {
@@ -134,7 +134,7 @@ int build(int argc, char** argv) {
   } else {
     if ((argc - 3) % 3 != 0) return fail("inputs come in threes: KEY MODE FILE");
     for (int i = 3; i + 2 < argc; i += 3) {
-      inputs.push_back({argv[i], argv[i + 1], argv[i + 2], "argument " + std::to_string(i - 1)});
+      inputs.push_back({argv[i], argv[i + 1], argv[i + 2], "screen " + std::to_string(i / 3)});
     }
   }
   if (inputs.empty()) return fail("no screens to store");
