@@ -1,0 +1,85 @@
+#include "shared/config/config_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_names.h"
+
+namespace dorv {
+namespace {
+
+// Reads up to size bytes, riding over interrupted and partial reads.
+ssize_t readFully(int fd, uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+bool writeFully(int fd, const uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+ConfigReadResult readConfigFile(const std::string& directory) {
+  ConfigReadResult result;
+  auto path = findFileNoCase(directory, configFileName);
+  if (!path) {
+    result.status = ConfigReadStatus::cannotOpen;
+    result.error = ENOENT;
+    return result;
+  }
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.status = ConfigReadStatus::cannotOpen;
+    result.error = errno;
+    return result;
+  }
+  ConfigBytes bytes{};
+  ssize_t got = readFully(fd, bytes.data(), bytes.size());
+  int readError = got < 0 ? errno : 0;
+  ::close(fd);
+  if (got != static_cast<ssize_t>(configRecordSize)) {
+    result.status = ConfigReadStatus::cannotRead;
+    result.error = readError;
+    return result;
+  }
+  result.record = ConfigRecord::decode(bytes);
+  result.status = result.record.versionMatches() ? ConfigReadStatus::ok : ConfigReadStatus::wrongVersion;
+  return result;
+}
+
+int writeConfigFile(const ConfigRecord& record, const std::string& directory) {
+  ConfigRecord stored = record;
+  stored.version = std::string(configVersion);
+  ConfigBytes bytes = stored.encode();
+
+  std::string path = existingOrNewFile(directory, configFileName);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  if (!writeFully(fd, bytes.data(), bytes.size())) {
+    int error = errno;
+    ::close(fd);
+    return error;
+  }
+  if (::close(fd) != 0) return errno;
+  return 0;
+}
+
+}  // namespace dorv
