@@ -1,53 +1,24 @@
 #include "terminal/screendb/read_only_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/file_names.h"
+
 namespace dorv {
-
-namespace {
-
-bool isRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
-
-std::string findFileAnyCase(const std::string& path) {
-  if (isRegularFile(path)) return path;
-  auto slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return {};
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return {};
-  std::string found;
-  while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) != 0) continue;
-    std::string candidate = slash == std::string::npos ? std::string(e->d_name)
-                                                       : path.substr(0, slash + 1) + e->d_name;
-    if (isRegularFile(candidate)) {
-      found = candidate;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
-}
 
 ReadOnlyFile::~ReadOnlyFile() { close(); }
 
 bool ReadOnlyFile::open(const std::string& path) {
   close();
-  std::string found = findFileAnyCase(path);
-  if (found.empty()) return false;
-  int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+  auto slash = path.rfind('/');
+  auto found = slash == std::string::npos ? findFileNoCase("", path)
+                                          : findFileNoCase(path.substr(0, slash + 1), path.substr(slash + 1));
+  if (!found) return false;
+  int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -29,8 +29,4 @@ class ReadOnlyFile final : public ByteSource {
   uint64_t size_ = 0;
 };
 
-// The path of an existing file whose name matches path's last component without
-// regard to letter case (the exact name first); empty when there is none.
-std::string findFileAnyCase(const std::string& path);
-
 }  // namespace dorv
