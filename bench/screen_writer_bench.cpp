@@ -1,0 +1,71 @@
+// Throughput of the screen writer on the corpus's ANSI screens, and of libvterm's parser
+// and screen on the same bytes in the same run, for comparison.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+extern "C" {
+#include <vterm.h>
+}
+
+#include "terminal/ansi/screen_writer.h"
+
+namespace {
+
+// Every .ans file of the corpus up to its end-of-file byte (the SAUCE record after it
+// is no screen content), one after the other.
+const std::string& ansiScreens() {
+  static const std::string bytes = [] {
+    std::string all;
+    const std::filesystem::path root = std::filesystem::path(DORV_CORPUS_DIR) / "ansi";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      if (entry.path().extension() != ".ans") continue;
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::string screen{std::istreambuf_iterator<char>(file), {}};
+      screen.resize(std::min(screen.size(), screen.find('\x1a')));
+      all += screen;
+    }
+    return all;
+  }();
+  return bytes;
+}
+
+void screenWriter(benchmark::State& run) {
+  const std::string& bytes = ansiScreens();
+  dorv::Screen screen;
+  dorv::Console console{screen};
+  console.window(1, 1, 80, 24);
+  dorv::TerminalState state;
+  dorv::ScreenWriter writer{console, state};
+  for (auto _ : run) {
+    for (char c : bytes) writer.writeReceived(static_cast<uint8_t>(c));
+    benchmark::DoNotOptimize(screen.videoBuffer.data());
+  }
+  run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) *
+                        static_cast<int64_t>(bytes.size()));
+}
+
+void libvterm(benchmark::State& run) {
+  const std::string& bytes = ansiScreens();
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, 0);
+  VTermScreen* vtScreen = vterm_obtain_screen(vt);
+  vterm_screen_reset(vtScreen, 1);
+  for (auto _ : run) {
+    vterm_input_write(vt, bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+  }
+  run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) *
+                        static_cast<int64_t>(bytes.size()));
+  vterm_free(vt);
+}
+
+}  // namespace
+
+BENCHMARK(screenWriter);
+BENCHMARK(libvterm);
+BENCHMARK_MAIN();

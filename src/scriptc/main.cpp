@@ -1,0 +1,11 @@
+// dorvscom: compiles the log-on script NAME.SOR into NAME.COD.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "scriptc/compiler_program.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  return dorv::scriptc::runScriptCompiler(arguments, std::cout);
+}

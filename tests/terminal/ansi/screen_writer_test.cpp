@@ -1,0 +1,448 @@
+#include "terminal/ansi/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dorv {
+namespace {
+
+// The terminal as the main loop sets it up: the window is rows 1-24, the status line
+// (row 25) lies below it.
+struct Terminal {
+  Screen screen;
+  Console console{screen};
+  TerminalState state;
+  std::string replies;
+  ScreenWriter writer{console, state, [this](std::string_view reply) { replies += reply; }};
+
+  Terminal() { console.window(1, 1, 80, 24); }
+
+  void fill(char c) {
+    for (int row = 1; row <= screenRows; ++row)
+      for (int column = 1; column <= screenColumns; ++column)
+        screen.put(column, row, static_cast<uint8_t>(c), 0x07);
+  }
+  // Feeds bytes as the main loop does, clearing the per-byte report before each.
+  void feed(std::string_view bytes) {
+    for (char c : bytes) {
+      state.charShown = false;
+      writer.writeReceived(static_cast<uint8_t>(c));
+    }
+  }
+  std::string textAt(int column, int row, std::size_t length) const {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+      text += static_cast<char>(screen.charAt(column + static_cast<int>(i), row));
+    return text;
+  }
+  bool screenHolds(std::string_view needle) const {
+    for (int row = 1; row <= screenRows; ++row)
+      if (textAt(1, row, screenColumns).find(needle) != std::string::npos) return true;
+    return false;
+  }
+};
+
+struct Text {
+  int column, row;
+  std::string_view text;
+};
+struct Attr {
+  int column, row;
+  uint8_t attr;
+};
+
+struct Case {
+  const char* name;
+  std::string_view input;
+  int startColumn = 1, startRow = 1;
+  bool clearAllowed = true;
+  char fill = ' ';
+  std::vector<Text> text = {};
+  std::vector<Attr> attrs = {};
+  int cursorColumn = 0, cursorRow = 0;  // inside the window; 0 = not checked
+  std::optional<bool> screenCleared = {};
+  std::optional<bool> charShown = {};  // for the last byte
+  std::string_view reply = {};
+};
+
+std::string ofLength(char c, std::size_t n) { return std::string(n, c); }
+const std::string fiftyFirst = "\x1b[" + ofLength(';', 49);       // 51 characters
+const std::string fiftyThenM = "\x1b[" + ofLength(';', 48) + "m";  // 50, then a final
+const std::string privateFiftyFirst = "\x1b[?" + ofLength('1', 48);
+
+const std::vector<Case> cases = {
+    // Erase display.
+    {.name = "EraseDisplay2ClearsTheWindowAndHomes", .input = "\x1b[2J", .startColumn = 10,
+     .startRow = 5, .fill = '.', .text = {{1, 1, " "}, {80, 24, " "}, {1, 25, "."}},
+     .cursorColumn = 1, .cursorRow = 1, .screenCleared = true},
+    {.name = "EraseDisplay2AfterAStoredScreenOnlyReportsTheClear", .input = "\x1b[2J",
+     .startColumn = 10, .startRow = 5, .clearAllowed = false, .fill = '.',
+     .text = {{1, 1, "."}, {80, 24, "."}}, .cursorColumn = 10, .cursorRow = 5,
+     .screenCleared = true},
+    {.name = "EraseDisplayWithoutParameterDoesNothing", .input = "\x1b[J", .startColumn = 3,
+     .startRow = 5, .fill = '.', .text = {{1, 5, "..."}, {1, 24, "."}}, .cursorColumn = 3,
+     .cursorRow = 5, .screenCleared = false},
+    {.name = "EraseDisplay0ClearsWholeRowsFromTheCursorRowToRow24", .input = "\x1b[0J",
+     .startColumn = 10, .startRow = 5, .fill = '.',
+     .text = {{80, 4, "."}, {1, 5, "          "}, {80, 24, " "}, {1, 25, "."}},
+     .cursorColumn = 10, .cursorRow = 5, .screenCleared = false},
+    {.name = "EraseDisplay0LeavesTheTerminalWindowSoTheStatusLineNeverScrolls",
+     .input = "\x1b[0J\x1b[24;1HZ\n", .startRow = 5, .fill = '.',
+     .text = {{1, 23, "Z"}, {1, 24, " "}, {1, 25, "."}, {1, 3, "."}}, .cursorColumn = 2,
+     .cursorRow = 24},
+    {.name = "EraseDisplay1ClearsWholeRowsFromTheTopToTheCursorRow", .input = "\x1b[1J",
+     .startColumn = 10, .startRow = 5, .fill = '.',
+     .text = {{1, 1, " "}, {80, 5, " "}, {1, 6, "."}, {1, 25, "."}}, .cursorColumn = 10,
+     .cursorRow = 5, .screenCleared = false},
+    {.name = "EraseDisplayClearsInTheEmulatorColours", .input = "\x1b[33;44m\x1b[2J",
+     .attrs = {{1, 1, 0x16}, {80, 24, 0x16}}, .screenCleared = true},
+    {.name = "EraseDisplayWithAnAbandonedParameterClearsNothing", .input = "\x1b[222J",
+     .fill = '.', .text = {{1, 1, "\x1b[222J"}, {1, 2, "."}}, .screenCleared = false},
+    {.name = "FormFeedClearsEvenAfterAStoredScreen", .input = "\x1b[44m\f", .startColumn = 9,
+     .startRow = 9, .clearAllowed = false, .fill = '.', .text = {{1, 1, " "}, {80, 24, " "}},
+     .attrs = {{1, 1, 0x17}}, .cursorColumn = 1, .cursorRow = 1, .screenCleared = true,
+     .charShown = true},
+
+    // Erase line.
+    {.name = "EraseLineClearsToTheRightEdgeInTheBackground", .input = "\x1b[44m\x1b[K",
+     .startColumn = 10, .startRow = 5, .fill = '.',
+     .text = {{9, 5, ". "}, {80, 5, " "}, {1, 6, "."}}, .attrs = {{10, 5, 0x17}},
+     .cursorColumn = 10, .cursorRow = 5},
+    {.name = "EraseLineReadsNoParameterSoIsNeverAbandoned", .input = "\x1b[123K",
+     .startColumn = 10, .startRow = 5, .fill = '.', .text = {{1, 5, ".........  "}},
+     .cursorColumn = 10, .cursorRow = 5},
+
+    // Colours.
+    {.name = "BoldRedIsColour12AndBoldStaysOnForTheNextColour",
+     .input = "\x1b[1;31mX\x1b[32mY", .attrs = {{1, 1, 0x0C}, {2, 1, 0x0A}}},
+    {.name = "ASecondBoldDoesNotAdd8Again", .input = "\x1b[1mX\x1b[1mY",
+     .attrs = {{1, 1, 0x0F}, {2, 1, 0x0F}}},
+    {.name = "BlinkSetsBit4OfTheForeground", .input = "\x1b[5;36mX\x1b[5mY",
+     .attrs = {{1, 1, 0x83}, {2, 1, 0x83}}},
+    {.name = "ReverseIsAppliedAgainAfterEveryChange", .input = "\x1b[7mA\x1b[34mB",
+     .attrs = {{1, 1, 0x70}, {2, 1, 0x17}}},
+    {.name = "Sgr39SetsNoColourButAppliesReverseAgain", .input = "\x1b[7mA\x1b[39mB",
+     .attrs = {{1, 1, 0x70}, {2, 1, 0x07}}},
+    {.name = "BackgroundColours", .input = "\x1b[41mX\x1b[47mY",
+     .attrs = {{1, 1, 0x47}, {2, 1, 0x77}}},
+    {.name = "Sgr0ResetsColoursAndBold", .input = "\x1b[1;31;44mX\x1b[0mY",
+     .attrs = {{1, 1, 0x1C}, {2, 1, 0x07}}},
+    {.name = "SgrWithoutParametersResets", .input = "\x1b[1;31mX\x1b[mY",
+     .attrs = {{2, 1, 0x07}}},
+    {.name = "UnknownSgrValuesAreIgnoredAndZeroAfterThemResets",
+     .input = "\x1b[1;31m\x1b[22;0mX\x1b[33;99mY", .attrs = {{1, 1, 0x07}, {2, 1, 0x06}}},
+    {.name = "ASeparatorBeforeMoreDigitsReadsAsZero", .input = "\x1b[32;;1mX",
+     .attrs = {{1, 1, 0x0F}}},
+    {.name = "SgrStopsAtTheFirstAbsentParameter", .input = "\x1b[32;5;;mX",
+     .attrs = {{1, 1, 0x82}}},
+    {.name = "SgrWithOnlySeparatorsDoesNothing", .input = "\x1b[32mX\x1b[;mY",
+     .attrs = {{2, 1, 0x02}}},
+
+    // Abandoned sequences and text.
+    {.name = "ThreeDigitsShowTheSequenceAndTheMoveStartsWhereTheTextLeftTheCursor",
+     .input = "\x1b[123A", .startRow = 5, .text = {{1, 5, "\x1b[123A"}}, .cursorColumn = 7,
+     .cursorRow = 4, .charShown = false},
+    {.name = "ThreeDigitsInTheSecondParameterShowWhatIsLeft", .input = "\x1b[5;500H",
+     .startRow = 10, .text = {{1, 10, "\x1b[500H"}}, .cursorColumn = 1, .cursorRow = 5},
+    {.name = "EscFollowedByAnythingButABracketIsText", .input = "\x1b" "X",
+     .text = {{1, 1, "\x1bX"}}, .cursorColumn = 3, .cursorRow = 1, .charShown = false},
+    {.name = "EscInsideASequenceIsTextAndStartsNothing", .input = "\x1b\x1b[2J",
+     .fill = '.', .text = {{1, 1, "\x1b\x1b[2J."}}, .cursorColumn = 6, .cursorRow = 1,
+     .screenCleared = false},
+    {.name = "ABracketInsideASequenceIsText", .input = "\x1b[1[", .text = {{1, 1, "\x1b[1["}},
+     .cursorColumn = 5, .cursorRow = 1},
+    {.name = "AControlCharacterEndsASequenceAsText", .input = "\x1b[6\rn",
+     .text = {{1, 1, "n[6"}}, .cursorColumn = 2, .cursorRow = 1, .reply = ""},
+    {.name = "AnUpperHalfByteEndsASequenceAsText", .input = "\x1b[6\xdbn",
+     .text = {{1, 1, "\x1b[6\xdbn"}}, .reply = ""},
+    {.name = "ABufferOverFiftyCharactersIsText", .input = fiftyFirst,
+     .text = {{1, 1, fiftyFirst}}, .cursorColumn = 52, .cursorRow = 1},
+    {.name = "FiftyCharactersAndAFinalIsStillASequence", .input = fiftyThenM,
+     .text = {{1, 1, " "}}, .cursorColumn = 1, .cursorRow = 1},
+    {.name = "TheFiftyCharacterLimitAppliesToPrivateSequences", .input = privateFiftyFirst,
+     .text = {{1, 1, privateFiftyFirst}}, .cursorColumn = 52, .cursorRow = 1},
+    {.name = "AParameterAfterAnIntermediateIsText", .input = "\x1b[0 5D",
+     .text = {{1, 1, "\x1b[0 5D"}}, .cursorColumn = 7, .cursorRow = 1},
+
+    // Cursor moves.
+    {.name = "UpWithoutParameterMovesOne", .input = "\x1b[A", .startColumn = 5, .startRow = 5,
+     .cursorColumn = 5, .cursorRow = 4},
+    {.name = "UpByZeroStays", .input = "\x1b[0A", .startColumn = 5, .startRow = 5,
+     .cursorColumn = 5, .cursorRow = 5},
+    {.name = "UpStopsAtTheTop", .input = "\x1b[9A", .startColumn = 5, .startRow = 5,
+     .cursorColumn = 5, .cursorRow = 1},
+    {.name = "DownMoves", .input = "\x1b[3B", .startColumn = 5, .startRow = 5,
+     .cursorColumn = 5, .cursorRow = 8},
+    {.name = "DownStopsAtTheWindowBottom", .input = "\x1b[30B", .startColumn = 5,
+     .startRow = 5, .cursorColumn = 5, .cursorRow = 24},
+    {.name = "RightMovesAndStopsAtColumn80", .input = "\x1b[5C\x1b[B\x1b[99C", .startColumn = 10,
+     .startRow = 5, .cursorColumn = 80, .cursorRow = 6},
+    {.name = "RightByFive", .input = "\x1b[5C", .startColumn = 10, .startRow = 5,
+     .cursorColumn = 15, .cursorRow = 5},
+    {.name = "LeftStopsAtColumn1", .input = "\x1b[99D", .startColumn = 10, .startRow = 5,
+     .cursorColumn = 1, .cursorRow = 5},
+    {.name = "PositionToRow25OfTheTerminalWindowLeavesTheCursor", .input = "\x1b[25;1H",
+     .startColumn = 10, .startRow = 5, .cursorColumn = 10, .cursorRow = 5},
+    {.name = "PositionToTheBottomRightCorner", .input = "\x1b[24;80H", .cursorColumn = 80,
+     .cursorRow = 24},
+    {.name = "PositionBeyondColumn80DoesNothing", .input = "\x1b[10;81H", .startColumn = 3,
+     .startRow = 3, .cursorColumn = 3, .cursorRow = 3},
+    {.name = "PositionWithoutParametersHomes", .input = "\x1b[H", .startColumn = 10,
+     .startRow = 5, .cursorColumn = 1, .cursorRow = 1},
+    {.name = "PositionWithALeadingSeparatorTakesRow1", .input = "\x1b[;5H", .startRow = 5,
+     .cursorColumn = 5, .cursorRow = 1},
+    {.name = "LowercaseFPositionsLikeH", .input = "\x1b[7;9f", .cursorColumn = 9,
+     .cursorRow = 7},
+    {.name = "SaveAndRestore", .input = "\x1b[5;10H\x1b[s\x1b[1;1H\x1b[u", .cursorColumn = 10,
+     .cursorRow = 5},
+    {.name = "RestoreForgetsTheSavedPosition", .input = "\x1b[5;10H\x1b[s\x1b[u\x1b[2;2H\x1b[u",
+     .cursorColumn = 2, .cursorRow = 2},
+    {.name = "RestoreWithNothingSavedStays", .input = "\x1b[u", .startColumn = 4,
+     .startRow = 4, .cursorColumn = 4, .cursorRow = 4},
+
+    // Control characters.
+    {.name = "TabInColumn73GoesToTheNextRow", .input = "\t", .startColumn = 73, .startRow = 3,
+     .cursorColumn = 1, .cursorRow = 4, .charShown = true},
+    {.name = "TabInColumn1GoesToColumn8", .input = "\t", .cursorColumn = 8, .cursorRow = 1},
+    {.name = "TabInColumn8GoesToColumn16", .input = "\t", .startColumn = 8, .cursorColumn = 16,
+     .cursorRow = 1},
+    {.name = "TabInColumn80GoesToTheNextRow", .input = "\t", .startColumn = 80, .startRow = 2,
+     .cursorColumn = 1, .cursorRow = 3},
+    {.name = "TabOnTheBottomRowScrolls", .input = "A\x1b[24;75H\t", .cursorColumn = 1,
+     .cursorRow = 24},
+    {.name = "Byte6BlanksItselfAndTheNextCharacter", .input = "\x06" "AB", .fill = '.',
+     .text = {{1, 1, "  B."}}, .cursorColumn = 4, .cursorRow = 1},
+    {.name = "Byte11BlanksItselfAndTheNextCharacter", .input = "\x0b\rB", .fill = '.',
+     .text = {{1, 1, "  B."}}, .cursorColumn = 4, .cursorRow = 1},
+    {.name = "ControlCharactersShownAsBlanks", .input = "\x01\x07\x0e\x1a", .fill = '.',
+     .text = {{1, 1, "    ."}}},
+    {.name = "ControlCharactersShownAsGlyphs", .input = std::string_view("\x00\x1c\x1f\x7f", 4),
+     .text = {{1, 1, std::string_view("\x00\x1c\x1f\x7f", 4)}}},
+    {.name = "CarriageReturnLineFeedAndBackspace", .input = "ab\rc\nd\b\b\bx", .fill = '.',
+     .text = {{1, 1, "cb."}, {1, 2, "xd."}}, .cursorColumn = 2, .cursorRow = 2},
+    {.name = "WritingInColumn80WrapsAtOnce", .input = "X", .startColumn = 80, .startRow = 3,
+     .text = {{80, 3, "X"}}, .cursorColumn = 1, .cursorRow = 4, .charShown = true},
+    {.name = "TheRowScrolledInTakesTheCurrentColours", .input = "\x1b[44m\x1b[24;1HX\n",
+     .fill = '.', .text = {{1, 23, "X"}, {1, 24, " "}, {1, 25, "."}},
+     .attrs = {{80, 24, 0x17}}, .cursorColumn = 2, .cursorRow = 24},
+
+    // Today's boards.
+    {.name = "CursorPositionRequestIsAnswered", .input = "\x1b[6n", .startColumn = 10,
+     .startRow = 5, .fill = '.', .text = {{8, 5, "...."}}, .cursorColumn = 10, .cursorRow = 5,
+     .charShown = false, .reply = "\x1b[5;10R"},
+    {.name = "ScreenSizeRequestIsAnswered", .input = "\x1b[255n", .startColumn = 80,
+     .startRow = 24, .reply = "\x1b[24;80R"},
+    {.name = "TheScreenSizeProbeKeepsTheThreeDigitRule", .input = "\x1b[999;999H\x1b[255n",
+     .startColumn = 5, .startRow = 5, .text = {{5, 5, "\x1b[999;999H"}}, .cursorColumn = 1,
+     .cursorRow = 1, .reply = "\x1b[1;1R"},
+    {.name = "OtherStatusRequestsGetNoAnswer", .input = "\x1b[5n\x1b[?6n\x1b[6;1n\x1b[n",
+     .fill = '.', .text = {{1, 1, "."}}, .cursorColumn = 1, .cursorRow = 1, .reply = ""},
+    {.name = "PrivateModesAreConsumed", .input = "\x1b[?25l\x1b[?33h", .startColumn = 10,
+     .startRow = 5, .fill = '.', .text = {{10, 5, "."}}, .cursorColumn = 10, .cursorRow = 5},
+    {.name = "FontSelectionIsConsumedAndDoesNotMoveTheCursor", .input = "\x1b[0;0 D",
+     .startColumn = 10, .startRow = 5, .fill = '.', .text = {{1, 5, ".........."}},
+     .cursorColumn = 10, .cursorRow = 5},
+    {.name = "DeviceAttributesRequestIsConsumed", .input = "\x1b[0c", .fill = '.',
+     .text = {{1, 1, ".."}}, .cursorColumn = 1, .cursorRow = 1, .reply = ""},
+    {.name = "UnknownFinalsAfterOwnParametersAreConsumed", .input = "\x1b[1;2r\x1b[123L\x1b[M",
+     .fill = '.', .text = {{1, 1, "."}}, .cursorColumn = 1, .cursorRow = 1},
+    {.name = "ThreeDigitsOutsideTheSubsetAreNotAbandoned", .input = "\x1b[1234n\x1b[100;200r",
+     .fill = '.', .text = {{1, 1, ".."}}, .cursorColumn = 1, .cursorRow = 1, .reply = ""},
+    {.name = "ABracketAfterAnIntermediateIsText", .input = "\x1b[ [", .text = {{1, 1, "\x1b[ ["}},
+     .cursorColumn = 5, .cursorRow = 1},
+    {.name = "PrivateColoursChangeNothing", .input = "\x1b[=1;44mX\x1b[38:5:1mY",
+     .attrs = {{1, 1, 0x07}, {2, 1, 0x07}}},
+    {.name = "TextAfterAConsumedSequenceIsShown", .input = "\x1b[?25hok",
+     .text = {{1, 1, "ok"}}, .cursorColumn = 3, .cursorRow = 1, .charShown = true},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ScreenWriterCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScreenWriterCase, ShowsTheExpectedScreen) {
+  const Case& c = GetParam();
+  Terminal t;
+  t.fill(c.fill);
+  t.console.gotoXY(c.startColumn, c.startRow);
+  t.state.clearAllowed = c.clearAllowed;
+  t.state.screenCleared = false;
+  t.feed(c.input);
+
+  for (const Text& text : c.text)
+    EXPECT_EQ(t.textAt(text.column, text.row, text.text.size()), std::string(text.text))
+        << "at column " << text.column << ", row " << text.row;
+  for (const Attr& attr : c.attrs)
+    EXPECT_EQ(t.screen.attrAt(attr.column, attr.row), attr.attr)
+        << "at column " << attr.column << ", row " << attr.row;
+  if (c.cursorColumn != 0) {
+    EXPECT_EQ(t.console.whereX(), c.cursorColumn);
+    EXPECT_EQ(t.console.whereY(), c.cursorRow);
+  }
+  if (c.screenCleared) {
+    EXPECT_EQ(t.state.screenCleared, *c.screenCleared);
+  }
+  if (c.charShown) {
+    EXPECT_EQ(t.state.charShown, *c.charShown);
+  }
+  EXPECT_EQ(t.replies, std::string(c.reply));
+  EXPECT_EQ(t.writer.escapeBuffer(), "") << "the sequence is over";
+  // The terminal window is unchanged whatever the sequence did.
+  EXPECT_EQ(t.console.windowTop(), 1);
+  EXPECT_EQ(t.console.windowBottom(), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScreenWriterCase, ::testing::ValuesIn(cases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ScreenWriter, ReportsShownCharactersButNotSequencesOrAbandonedText) {
+  Terminal t;
+  std::string shown;
+  for (char c : std::string_view("a\x1b[1mb\x1b[123Cc\x1bXd")) {
+    t.state.charShown = false;
+    t.writer.writeReceived(static_cast<uint8_t>(c));
+    if (t.state.charShown) shown += static_cast<char>(t.state.shownChar);
+  }
+  EXPECT_EQ(shown, "abcd");
+  EXPECT_EQ(t.textAt(1, 1, 13), "ab\x1b[123C c\x1bXd") << "the move starts after the text";
+}
+
+TEST(ScreenWriter, SuppressedColourShowsAndClearsGreyOnBlack) {
+  Terminal t;
+  t.writer.setColorSuppressed(true);
+  t.feed("\x1b[1;31;44mX\x1b[2JY\x1b[K\f");
+  EXPECT_EQ(t.screen.attrAt(1, 1), 0x07);
+  EXPECT_EQ(t.screen.attrAt(80, 24), 0x07) << "the clear shows no colour either";
+  t.feed("Z\x1b[K");
+  EXPECT_EQ(t.screen.attrAt(1, 1), 0x07);
+  EXPECT_EQ(t.screen.attrAt(2, 1), 0x07);
+  t.writer.setColorSuppressed(false);
+  t.feed("W");
+  EXPECT_EQ(t.screen.attrAt(2, 1), 0x1C) << "the colours were kept meanwhile";
+}
+
+TEST(ScreenWriter, ResetEmulatorForgetsColoursSavedPositionAndPendingSequence) {
+  Terminal t;
+  t.feed("\x1b[1;5;7;33;41m\x06\x1b[3;3H\x1b[s\x1b[12");
+  t.writer.resetEmulator();
+  EXPECT_EQ(t.writer.escapeBuffer(), "");
+  EXPECT_EQ(t.writer.savedRow(), -1);
+  EXPECT_EQ(t.writer.savedCol(), -1);
+  EXPECT_FALSE(t.writer.blankNext());
+  t.feed("\x1b[1;1HA\x1b[u");
+  EXPECT_EQ(t.screen.charAt(1, 1), 'A');
+  EXPECT_EQ(t.screen.attrAt(1, 1), 0x07);
+  EXPECT_EQ(t.console.whereX(), 2) << "nothing saved any more";
+}
+
+TEST(ScreenWriter, WithoutAReplySinkAPositionRequestIsStillConsumed) {
+  Terminal t;
+  ScreenWriter mute{t.console, t.state};
+  for (char c : std::string_view("\x1b[6nA")) mute.writeReceived(static_cast<uint8_t>(c));
+  EXPECT_EQ(t.textAt(1, 1, 2), "A ");
+}
+
+// Chat mode runs the remote side in rows 1-14: sequences act inside that window.
+TEST(ScreenWriter, ActsInsideASmallerWindow) {
+  Terminal t;
+  t.fill('.');
+  t.console.window(1, 1, 80, 14);
+  t.console.gotoXY(3, 10);
+  t.feed("\x1b[0J\x1b[6n\x1b[99B\x1b[6n");
+  EXPECT_EQ(t.screen.charAt(1, 14), ' ');
+  EXPECT_EQ(t.screen.charAt(1, 15), '.') << "the rows below the window stay";
+  EXPECT_EQ(t.screen.charAt(1, 9), '.');
+  EXPECT_EQ(t.replies, "\x1b[10;3R\x1b[14;3R");
+  EXPECT_EQ(t.console.windowBottom(), 14);
+  t.feed("\x1b[2J");
+  EXPECT_EQ(t.screen.charAt(1, 15), '.');
+}
+
+struct EraseLeftCase {
+  int column, row;
+  int cursorColumn, cursorRow;
+  int blankColumn, blankRow;  // 0 = nothing erased
+};
+
+void PrintTo(const EraseLeftCase& c, std::ostream* os) {
+  *os << "column " << c.column << ", row " << c.row;
+}
+
+class EraseLeft : public ::testing::TestWithParam<EraseLeftCase> {};
+
+TEST_P(EraseLeft, BlanksTheCharacterLeftOfTheCursor) {
+  const EraseLeftCase& c = GetParam();
+  Terminal t;
+  t.fill('.');
+  t.console.gotoXY(c.column, c.row);
+  t.writer.eraseLeft();
+  EXPECT_EQ(t.console.whereX(), c.cursorColumn);
+  EXPECT_EQ(t.console.whereY(), c.cursorRow);
+  int blanks = 0;
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if (t.screen.charAt(column, row) == ' ') {
+        ++blanks;
+        EXPECT_EQ(column, c.blankColumn);
+        EXPECT_EQ(row, c.blankRow);
+      }
+  EXPECT_EQ(blanks, c.blankColumn == 0 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EraseLeft,
+                         ::testing::Values(EraseLeftCase{10, 5, 9, 5, 9, 5},
+                                           EraseLeftCase{1, 5, 80, 4, 80, 4},
+                                           EraseLeftCase{80, 24, 79, 24, 79, 24},
+                                           EraseLeftCase{1, 1, 1, 1, 0, 0}));
+
+// Telnet commands are the line's business; the writer sees only the data bytes.
+std::string withoutTelnetCommands(const std::string& bytes) {
+  constexpr auto iac = static_cast<char>(255), sb = static_cast<char>(250),
+                 se = static_cast<char>(240);
+  std::string data;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != iac) {
+      data += bytes[i];
+      continue;
+    }
+    if (++i >= bytes.size()) break;
+    const char command = bytes[i];
+    if (command == iac) {
+      data += iac;
+    } else if (command == sb) {
+      while (i + 1 < bytes.size() && !(bytes[i] == iac && bytes[i + 1] == se)) ++i;
+      ++i;
+    } else if (static_cast<uint8_t>(command) >= 251) {
+      ++i;  // WILL, WONT, DO, DONT and their option
+    }
+  }
+  return data;
+}
+
+TEST(ScreenWriter, ABoardsOpeningLeavesNoProbesOnScreen) {
+  std::ifstream file(std::string(DORV_CORPUS_DIR) + "/boards/enigma-opening.bin",
+                     std::ios::binary);
+  ASSERT_TRUE(file) << "corpus missing";
+  const std::string raw{std::istreambuf_iterator<char>(file), {}};
+  Terminal t;
+  t.screen.put(1, 25, 'S', 0x1F);
+  t.feed(withoutTelnetCommands(raw));
+
+  EXPECT_EQ(t.replies, "\x1b[1;1R\x1b[1;1R") << "both position requests answered";
+  for (std::string_view garbage : {"\x1b", "[0c", "[6n", "0;0 D", "[?", "25l", "33h", "["})
+    EXPECT_FALSE(t.screenHolds(garbage)) << "left on screen: " << garbage;
+  EXPECT_EQ(t.textAt(64, 16, 5), "lOGIN");
+  EXPECT_EQ(t.textAt(64, 17, 5), "apply");
+  EXPECT_EQ(t.textAt(64, 18, 7), "log off");
+  EXPECT_EQ(t.screen.attrAt(64, 16), 0x0B) << "bold cyan";
+  EXPECT_EQ(t.screen.charAt(1, 25), 'S') << "the status line stays";
+  EXPECT_EQ(t.writer.escapeBuffer(), "");
+}
+
+}  // namespace
+}  // namespace dorv
