@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -101,6 +103,49 @@ TEST_F(Dorvzdb, BuildsFromAList) {
   EXPECT_NE(listed.out.find("00000002h overlay"), std::string::npos) << listed.out;
 }
 
+TEST_F(Dorvzdb, DrawsAnsiFilesWithTheScreenWriter) {
+  // Colour, cursor position, and a SAUCE record after the end-of-file mark.
+  const std::string ansi = "\x1b[2J\x1b[1;33;44mMAIN\x1b[5;10H\x1b[0;32m[F]iles\x1a" "SAUCE00 junk \x1b[2J";
+  dir.write("main.ans", std::vector<uint8_t>(ansi.begin(), ansi.end()));
+  // A 4000-byte file named .ans is ANSI too.
+  std::string padded = "\x1b[31mR\r";
+  while (padded.size() < 4000) padded += "\x1b[H";
+  dir.write("exact.ans", std::vector<uint8_t>(padded.begin(), padded.end()));
+  ToolRun built = run({"build", "B", "1", "full", "main.ans", "2", "overlay", "exact.ans"});
+  ASSERT_EQ(built.status, 0) << built.err;
+  ASSERT_EQ(run({"extract", "B", "1", "one.bin"}).status, 0);
+  auto image = dir.read("one.bin");
+  ASSERT_EQ(image.size(), 4000u);
+  EXPECT_EQ(image[Screen::offsetOf(1, 1)], 'M');
+  EXPECT_EQ(image[Screen::offsetOf(1, 1) + 1], 0x1E);
+  EXPECT_EQ(image[Screen::offsetOf(10, 5)], '[');
+  EXPECT_EQ(image[Screen::offsetOf(10, 5) + 1], 0x02);
+  EXPECT_EQ(image[Screen::offsetOf(16, 5)], 's');
+  EXPECT_EQ(image[Screen::offsetOf(1, 6)], ' ');
+  ASSERT_EQ(run({"extract", "B", "2", "two.bin"}).status, 0);
+  auto two = dir.read("two.bin");
+  EXPECT_EQ(two[0], 'R');
+  EXPECT_EQ(two[1], 0x04);
+}
+
+TEST_F(Dorvzdb, StoresRealAnsiArt) {
+  const std::filesystem::path corpus = std::filesystem::path(DORV_CORPUS_DIR) / "ansi";
+  std::vector<std::string> args{"build", "ART"};
+  int key = 1;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    auto ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".ans" && ext != ".ANS")) continue;
+    args.insert(args.end(), {std::to_string(key++), "full", entry.path().string()});
+    if (key > 20) break;
+  }
+  if (key == 1) GTEST_SKIP() << "no ANSI art in " << corpus;
+  ToolRun built = run(args);
+  ASSERT_EQ(built.status, 0) << built.err;
+  ToolRun listed = run({"list", "ART"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), key - 1) << listed.out;
+}
+
 TEST_F(Dorvzdb, PrintsTheCodeABoardSends) {
   ToolRun code = run({"code", "02081845h"});
   EXPECT_EQ(code.status, 0);
@@ -111,7 +156,7 @@ TEST_F(Dorvzdb, PrintsTheCodeABoardSends) {
 
 TEST_F(Dorvzdb, ClearErrors) {
   writeImage("main.bin", 'M', 0x1E);
-  dir.write("short.bin", std::vector<uint8_t>(100, 'x'));
+  dir.write("empty.ans", std::vector<uint8_t>{});
   struct Case {
     std::vector<std::string> args;
     const char* message;
@@ -121,7 +166,7 @@ TEST_F(Dorvzdb, ClearErrors) {
       {{"build", "B", "menu", "full", "main.bin"}, "screen 1: bad key \"menu\""},
       {{"build", "B", "1", "sideways", "main.bin"}, "screen 1: bad mode \"sideways\" (full or overlay)"},
       {{"build", "B", "1", "full", "main.bin", "0x1", "overlay", "main.bin"}, "screen 2: duplicate key 00000001h"},
-      {{"build", "B", "1", "full", "short.bin"}, "short.bin is not a 4000-byte screen image (it has 100 bytes)"},
+      {{"build", "B", "1", "full", "empty.ans"}, "screen 1: empty.ans is empty"},
       {{"build", "B", "1", "full"}, "inputs come in threes"},
       {{"build", "B", "-f", "nolist"}, "cannot open list nolist"},
       {{"list", "NOBOARD"}, "cannot open NOBOARD.zhi: No such file or directory"},
