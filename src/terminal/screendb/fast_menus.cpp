@@ -10,9 +10,9 @@ namespace dorv {
 FastMenus::FastMenus(WindowLibrary& windows, TerminalState& state, const ConfigRecord& config)
     : state_(state), config_(config), screenDb_(windows.console(), [&windows] { showDataFileError(windows); }) {}
 
-LookupOutcome FastMenus::feedReceived(uint8_t c) {
+std::optional<LookupOutcome> FastMenus::feedReceived(uint8_t c) {
   auto key = detector_.feed(c);
-  if (!key) return LookupOutcome::notFound;
+  if (!key) return std::nullopt;
   return screenDb_.lookupScreen(*key, {state_.bbsName, state_.bbsBasePath, config_.suppressColor},
                                 state_.clearAllowed);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "shared/config/config_record.h"
@@ -22,8 +23,9 @@ class FastMenus {
   FastMenus(WindowLibrary& windows, TerminalState& state, const ConfigRecord& config);
 
   // The main loop's step for each received byte, after the chat-string watchers and
-  // before the byte is shown: a completed code draws its stored screen at once.
-  LookupOutcome feedReceived(uint8_t c);
+  // before the byte is shown: a completed code draws its stored screen at once. Returns
+  // what the lookup did when c completed a code.
+  std::optional<LookupOutcome> feedReceived(uint8_t c);
 
   // The dialing engine, when the entry that connected names a database.
   void setDatabase(std::string_view name);

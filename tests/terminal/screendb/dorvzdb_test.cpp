@@ -130,6 +130,7 @@ TEST_F(Dorvzdb, DrawsAnsiFilesWithTheScreenWriter) {
 
 TEST_F(Dorvzdb, StoresRealAnsiArt) {
   const std::filesystem::path corpus = std::filesystem::path(DORV_CORPUS_DIR) / "ansi";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   std::vector<std::string> args{"build", "ART"};
   int key = 1;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {

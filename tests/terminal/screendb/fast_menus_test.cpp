@@ -105,7 +105,10 @@ TEST_F(FastMenusTest, FullScreenSurvivesTheBoardsClearAndTheSecondClearWipesIt) 
   start({});
   buildBoard("BOARD");
   menus->setDatabase("BOARD");
-  receive("Welcome!\r\n" + code(0x02081845));
+  receive("Welcome!\r\n");
+  EXPECT_EQ(menus->feedReceived('x'), std::nullopt);
+  receive(code(0x02081845).substr(0, 11));
+  EXPECT_EQ(menus->feedReceived(0x08), LookupOutcome::shown);
   EXPECT_EQ(screen.charAt(1, 1), 'M');
   EXPECT_EQ(screen.charAt(80, 24), 'M');
   EXPECT_FALSE(state.clearAllowed);
