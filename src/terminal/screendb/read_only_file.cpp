@@ -18,7 +18,9 @@ bool ReadOnlyFile::open(const std::string& path) {
   auto found = slash == std::string::npos ? findFileNoCase("", path)
                                           : findFileNoCase(path.substr(0, slash + 1), path.substr(slash + 1));
   if (!found) return false;
-  int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe given the database's name cannot hang the lookup
+  // before it is refused below; reads of an ordinary file are not affected.
+  int fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

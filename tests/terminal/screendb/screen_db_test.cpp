@@ -1,6 +1,7 @@
 #include "terminal/screendb/screen_db.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -137,6 +138,17 @@ TEST_F(Lookup, UnknownKeyShowsNothingAndIsNoError) {
   EXPECT_EQ(screen.videoBuffer, before);
   EXPECT_TRUE(clearAllowed);
   EXPECT_EQ(errorWindows, 0);
+}
+
+TEST_F(Lookup, APipeOrADirectoryInPlaceOfAFileIsAnError) {
+  buildDatabase({{5, fullScreenMode}});
+  std::filesystem::remove(dir.file("BOARD.zhd"));
+  ASSERT_EQ(::mkfifo(dir.file("BOARD.zhd").c_str(), 0600), 0);
+  EXPECT_EQ(lookup(5), LookupOutcome::dataFileError);
+  std::filesystem::remove(dir.file("BOARD.zhd"));
+  std::filesystem::create_directory(dir.file("BOARD.zhd"));
+  EXPECT_EQ(lookup(5), LookupOutcome::dataFileError);
+  EXPECT_EQ(errorWindows, 2);
 }
 
 TEST_F(Lookup, FileNamesAreFoundWhateverTheirCase) {
