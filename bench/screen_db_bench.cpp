@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/screen.h"
+#include "terminal/screendb/byte_source.h"
 #include "terminal/screendb/screen_data_record.h"
 #include "terminal/screendb/screen_db.h"
 #include "terminal/screendb/screen_db_builder.h"
@@ -100,6 +101,27 @@ void lookupAndDraw(benchmark::State& state) {
   state.SetLabel(hit ? "found and drawn" : "key not in the database (mostly)");
 }
 BENCHMARK(lookupAndDraw)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The part without the file system: read, decode and draw one record held in memory.
+void decodeAndDraw(benchmark::State& state) {
+  std::mt19937 random(3);
+  ScreenDbBuilder builder;
+  std::string error;
+  if (!builder.add(1, fullScreenMode, menu(1, random), error)) std::abort();
+  std::vector<uint8_t> index, data;
+  builder.build(index, data);
+  MemoryBytes bytes(data);
+  Screen screen;
+  Console console(screen);
+  ScreenDb screenDb(console, [] {});
+  bool clearAllowed = true;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(screenDb.showStoredScreen(bytes, 0, false, clearAllowed));
+    benchmark::DoNotOptimize(screen.videoBuffer.data());
+  }
+  state.counters["record_bytes"] = static_cast<double>(data.size());
+}
+BENCHMARK(decodeAndDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -192,7 +192,10 @@ int list(int argc, char** argv) {
     std::printf("%s %-7s %5u %5u\n", screenKeyText(e.key).c_str(),
                 e.mode == overlayMode ? "overlay" : "full", e.characterLength, e.attributeLength);
   }
-  bool good = damaged == 0 && contents.sorted && contents.strayIndexBytes == 0;
+  bool good = damaged == 0 && contents.sorted && contents.strayIndexBytes == 0 && !contents.entries.empty();
+  if (contents.entries.empty()) {
+    std::fprintf(stderr, "dorvzdb: the index is empty: every fast menu shows the data-file error\n");
+  }
   if (!contents.sorted) std::fprintf(stderr, "dorvzdb: the index is not sorted by key: lookups will miss screens\n");
   if (contents.strayIndexBytes != 0) {
     std::fprintf(stderr, "dorvzdb: the index ends in %llu stray bytes\n",

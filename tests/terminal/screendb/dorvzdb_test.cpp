@@ -198,6 +198,11 @@ TEST_F(Dorvzdb, ExtractOfAMissingKeyAndListOfADamagedDatabase) {
   EXPECT_EQ(listed.status, 1);
   EXPECT_NE(listed.out.find("00000005h damaged"), std::string::npos) << listed.out;
   EXPECT_NE(listed.err.find("1 damaged records"), std::string::npos) << listed.err;
+  dir.write("B.zhi", std::vector<uint8_t>{1, 2, 3});
+  ToolRun empty = run({"list", "B"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("the index is empty"), std::string::npos) << empty.err;
+  EXPECT_NE(empty.err.find("3 stray bytes"), std::string::npos) << empty.err;
 }
 
 TEST_F(Dorvzdb, WarnsAboutANameTheTerminalCannotChoose) {
