@@ -11,7 +11,8 @@ std::optional<uint32_t> FastMenuDetector::feed(uint8_t c) {
   if (pos_ % 2 == 1 && pos_ != 11 && c < 0x80 && c != fastMenuBlank) pos_ = 0;
   buf_[static_cast<std::size_t>(pos_)] = c;
   ++pos_;
-  // pos_ is 2..11 here, so both positions lie inside the buffer.
+  // A blank followed in the buffer by a backspace steps back; 1 < pos_ < 12 keeps both
+  // positions inside the buffer.
   if (pos_ > 1 && pos_ < 12 && buf_[static_cast<std::size_t>(pos_ - 1)] == fastMenuBlank &&
       buf_[static_cast<std::size_t>(pos_)] == fastMenuBackspace) {
     pos_ -= 2;
