@@ -1,9 +1,11 @@
 #include "shared/config/config_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/file_names.h"
 
@@ -16,6 +18,7 @@ ssize_t readFully(int fd, uint8_t* data, std::size_t size) {
   while (done < size) {
     ssize_t n = ::read(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n < 0) return -1;
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -45,7 +48,9 @@ ConfigReadResult readConfigFile(const std::string& directory) {
     result.error = ENOENT;
     return result;
   }
-  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a pipe of that name cannot hang the start-up; a regular file reads
+  // as ever.
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     result.status = ConfigReadStatus::cannotOpen;
     result.error = errno;
@@ -65,12 +70,35 @@ ConfigReadResult readConfigFile(const std::string& directory) {
   return result;
 }
 
+// Writes the record into a new file beside the old one and renames it over, so a full
+// disk or a failed write leaves the old settings whole instead of a cut-off record.
+// A symbolic link, or a directory where no new file can be made, is written in place.
 int writeConfigFile(const ConfigRecord& record, const std::string& directory) {
   ConfigRecord stored = record;
   stored.version = std::string(configVersion);
   ConfigBytes bytes = stored.encode();
 
   std::string path = existingOrNewFile(directory, configFileName);
+  struct stat old{};
+  bool exists = ::lstat(path.c_str(), &old) == 0;
+  if (!exists || S_ISREG(old.st_mode)) {
+    std::string temporary = path + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd >= 0) {
+      ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
+      bool written = writeFully(fd, bytes.data(), bytes.size());
+      int error = written ? 0 : errno;
+      if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+      }
+      if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return 0;
+      if (written) error = errno;
+      ::unlink(temporary.c_str());
+      return error;
+    }
+  }
+
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
   if (!writeFully(fd, bytes.data(), bytes.size())) {

@@ -26,8 +26,9 @@ struct ConfigReadResult {
 // Reads the first 5504 bytes of the file; a longer file is accepted.
 ConfigReadResult readConfigFile(const std::string& directory = ".");
 
-// Creates or truncates the file and stores the record with version "1.21". Returns 0,
-// or the errno of the failed create, write or close.
+// Stores the record with version "1.21" into the file (the existing one whatever its
+// letter case, else a new dorvterm.cfg). A failed save leaves an existing file as it
+// was. Returns 0, or the errno of the failed create, write or close.
 int writeConfigFile(const ConfigRecord& record, const std::string& directory = ".");
 
 }  // namespace dorv

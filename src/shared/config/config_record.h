@@ -33,8 +33,11 @@ struct ProtocolEntry {
   std::string uploadCommand;
   std::string downloadCommand;
   std::string autoDownloadString;  // "^" notation; empty = none
+
+  bool operator==(const ProtocolEntry&) const = default;
 };
 
+// A ConfigRecord{} is the all-zero block; defaults() is the record of a new file.
 struct ConfigRecord {
   std::string version;
   uint8_t comPort = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,6 +58,11 @@ TEST_F(ConfigFileTest, ShortFileCannotBeRead) {
     writeBytes("dorvterm.cfg", validRecord(size));
     EXPECT_EQ(readConfigFile(dir()).status, ConfigReadStatus::cannotRead) << size;
   }
+}
+
+TEST_F(ConfigFileTest, APipeOfThatNameDoesNotHang) {
+  ASSERT_EQ(::mkfifo((dir_ / "dorvterm.cfg").c_str(), 0600), 0);
+  EXPECT_EQ(readConfigFile(dir()).status, ConfigReadStatus::cannotRead);
 }
 
 TEST_F(ConfigFileTest, LongerFileUsesTheFirstRecord) {
@@ -114,6 +122,31 @@ TEST_F(ConfigFileTest, SaveTruncatesALongerFile) {
   writeBytes("dorvterm.cfg", validRecord(9000));
   ASSERT_EQ(writeConfigFile(ConfigRecord::defaults(), dir()), 0);
   EXPECT_EQ(fs::file_size(dir_ / "dorvterm.cfg"), configRecordSize);
+}
+
+TEST_F(ConfigFileTest, SaveKeepsTheModeAndLeavesNoTemporaryFile) {
+  writeBytes("dorvterm.cfg", validRecord());
+  fs::permissions(dir_ / "dorvterm.cfg", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(writeConfigFile(ConfigRecord::defaults(), dir()), 0);
+  EXPECT_EQ(fs::status(dir_ / "dorvterm.cfg").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(ConfigFileTest, SaveWritesThroughASymbolicLink) {
+  fs::create_directory(dir_ / "real");
+  writeBytes("real/dorvterm.cfg", validRecord());
+  fs::create_symlink("real/dorvterm.cfg", dir_ / "dorvterm.cfg");
+  ConfigRecord r = ConfigRecord::defaults();
+  r.userName = "Linked";
+  ASSERT_EQ(writeConfigFile(r, dir()), 0);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dorvterm.cfg"));
+  EXPECT_EQ(readConfigFile((dir_ / "real").string()).record.userName, "Linked");
 }
 
 TEST_F(ConfigFileTest, SaveIntoAMissingDirectoryFails) {

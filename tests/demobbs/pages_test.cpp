@@ -1,0 +1,145 @@
+#include "pages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace dorv::demobbs {
+namespace {
+
+std::string drain(PageStream& stream, std::size_t piece) {
+  std::string out;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    std::size_t before = out.size();
+    bool more = stream.produce(out, piece);
+    EXPECT_LE(out.size() - before, piece + 256) << "a piece stays near its bound";
+    if (!more) return out;
+  }
+  ADD_FAILURE() << "the page never ended";
+  return out;
+}
+
+TEST(DemoPages, KeysAreUniqueAndFoundInEitherCase) {
+  std::set<char> keys;
+  for (const Page& page : pageTable()) {
+    EXPECT_TRUE(keys.insert(page.key).second) << page.key;
+    EXPECT_EQ(findPage(page.key), &page);
+    EXPECT_EQ(findPage(static_cast<char>(page.key - 'A' + 'a')), &page);
+  }
+  EXPECT_EQ(findPage('Q'), nullptr);
+  EXPECT_EQ(findPage('\x1b'), nullptr);
+  ASSERT_NE(findPage('G'), nullptr);
+  EXPECT_TRUE(findPage('G')->hangsUp);
+}
+
+TEST(DemoPages, MenuListsEveryPage) {
+  BoardOptions options;
+  std::string menu = menuScreen(options);
+  for (const Page& page : pageTable()) EXPECT_NE(menu.find(page.label), std::string::npos) << page.label;
+  EXPECT_NE(menu.find('\xC9'), std::string::npos) << "CP437 box corner";
+}
+
+TEST(DemoPages, TextStreamComesInPieces) {
+  TextStream stream(std::string(1000, 'x'));
+  EXPECT_EQ(drain(stream, 300), std::string(1000, 'x'));
+}
+
+TEST(DemoPages, FloodSendsTheConfiguredSize) {
+  BoardOptions options;
+  options.floodMegabytes = 2;
+  CallerInfo caller;
+  auto stream = findPage('T')->open(options, caller);
+  std::string out = drain(*stream, 16 * 1024);
+  std::size_t end = out.find("End of 2 MB flood.");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_GE(end, std::size_t{2} << 20);
+  EXPECT_LT(out.size(), (std::size_t{2} << 20) + 300);
+}
+
+TEST(DemoPages, ChatPageCarriesTheChatString) {
+  BoardOptions options;
+  options.chatString = "Sysop breaking in for a chat";
+  CallerInfo caller;
+  auto stream = findPage('C')->open(options, caller);
+  EXPECT_NE(drain(*stream, 100).find("Sysop breaking in for a chat"), std::string::npos);
+}
+
+// The key as a detector rebuilds it from the low bits of H1..H5.
+uint32_t keyOf(const std::string& code) {
+  auto h = [&](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(code[static_cast<std::size_t>(2 * i)])); };
+  return (h(0) & 0x7f) << 25 | (h(1) & 0x7f) << 18 | (h(2) & 0x7f) << 11 | (h(3) & 0x7f) << 4 | (h(4) & 0x0f);
+}
+
+TEST(DemoPages, FastMenuCodeNamesItsKey) {
+  for (uint32_t key : {0u, 1u, 0x00C0FFEEu, 0x12345678u, 0xFFFFFFFFu}) {
+    std::string code = fastMenuCode(key);
+    ASSERT_EQ(code.size(), 12u);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NE(static_cast<uint8_t>(code[static_cast<std::size_t>(2 * i)]) & 0x80, 0) << key;
+      EXPECT_EQ(code[static_cast<std::size_t>(2 * i + 1)], '\b');
+    }
+    EXPECT_EQ(code.substr(10), " \b");
+    EXPECT_EQ(keyOf(code), key);
+  }
+}
+
+TEST(DemoPages, LogonTakesANameAndHidesThePassword) {
+  BoardOptions options;
+  CallerInfo caller;
+  auto page = findPage('L')->open(options, caller);
+  std::string out;
+  auto typeKeys = [&](std::string_view keys) {
+    for (char k : keys) page->key(static_cast<uint8_t>(k));
+    for (;;) {
+      std::size_t before = out.size();
+      if (!page->produce(out, 4096) || out.size() == before) break;
+    }
+  };
+  typeKeys("");
+  EXPECT_NE(out.find("Your name: "), std::string::npos);
+  EXPECT_TRUE(page->wantsKeys());
+  typeKeys("\r");  // an empty name asks again
+  typeKeys("Samm\x08 Sysop\r\n");
+  EXPECT_EQ(caller.userName, "Sam Sysop");
+  EXPECT_NE(out.find("Password: "), std::string::npos);
+  typeKeys("hunter2\r");
+  EXPECT_FALSE(page->wantsKeys());
+  EXPECT_EQ(out.find("hunter2"), std::string::npos);
+  EXPECT_NE(out.find("*******"), std::string::npos);
+  EXPECT_NE(out.find("Welcome, Sam Sysop!"), std::string::npos);
+}
+
+TEST(DemoPages, SauceIsCutAtTheEndOfFileByte) {
+  EXPECT_EQ(artWithoutSauce(std::string("art\r\n\x1aSAUCE00", 13)), "art\r\n");
+  EXPECT_EQ(artWithoutSauce("no sauce"), "no sauce");
+}
+
+TEST(DemoPages, ArtFilesOfTheCorpus) {
+  std::string corpus = CORPUS_DIR "/ansi";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus beside the checkout";
+  auto files = artFiles(corpus);
+  ASSERT_GE(files.size(), 5u);
+  for (const auto& f : files) EXPECT_EQ(std::filesystem::path(f).extension(), ".ans");
+  EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
+  EXPECT_EQ(artFiles(files[0]), std::vector<std::string>{files[0]});
+  EXPECT_TRUE(artFiles(corpus + "/missing").empty());
+
+  BoardOptions options;
+  options.artPath = corpus;
+  CallerInfo caller;
+  std::string first = drain(*findPage('A')->open(options, caller), 4096);
+  std::string second = drain(*findPage('A')->open(options, caller), 4096);
+  EXPECT_NE(first, second) << "A shows the next piece";
+  EXPECT_EQ(first.find('\x1a'), std::string::npos) << "nothing from the end-of-file byte on";
+}
+
+TEST(DemoPages, ArtPageWithoutArtSaysSo) {
+  BoardOptions options;
+  CallerInfo caller;
+  EXPECT_NE(drain(*findPage('A')->open(options, caller), 4096).find("No ANSI art"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorv::demobbs

@@ -1,0 +1,119 @@
+// dorv_demobbs: a small Telnet board on 127.0.0.1 to call with the terminal, for
+// demonstrations and end-to-end tests.
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
+
+void usage(std::ostream& out) {
+  out << "usage: dorv_demobbs [--port N] [--art FILE-OR-FOLDER] [--chat TEXT] [--megabytes N]\n"
+         "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
+         "                    [--fast-menu-key HEX] [--ask-logon]\n"
+         "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n";
+}
+
+std::optional<int> number(std::string_view text, int low, int high) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<uint32_t> hexNumber(std::string_view text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text) {
+    int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    value = value << 4 | static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  dorv::demobbs::BoardOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      usage(std::cout);
+      return 0;
+    }
+    if (arg == "--ask-logon") {
+      options.askLogon = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::cerr << "dorv_demobbs: " << arg << (arg.starts_with("--") ? " needs a value\n" : ": unknown option\n");
+      usage(std::cerr);
+      return 2;
+    }
+    std::string_view value = argv[++i];
+    std::optional<int> n;
+    bool ok = true;
+    if (arg == "--port") {
+      ok = (n = number(value, 0, 65535)).has_value();
+      if (ok) options.port = *n;
+    } else if (arg == "--megabytes") {
+      ok = (n = number(value, 0, 4096)).has_value();
+      if (ok) options.floodMegabytes = *n;
+    } else if (arg == "--max-callers") {
+      ok = (n = number(value, 1, 1000)).has_value();
+      if (ok) options.maxCallers = *n;
+    } else if (arg == "--idle-seconds") {
+      ok = (n = number(value, 0, 86400)).has_value();
+      if (ok) options.idleSeconds = *n;
+    } else if (arg == "--fast-menu-key") {
+      auto key = hexNumber(value);
+      ok = key.has_value();
+      if (ok) options.fastMenuKey = *key;
+    } else if (arg == "--art") {
+      options.artPath = value;
+    } else if (arg == "--chat") {
+      options.chatString = value;
+    } else if (arg == "--name") {
+      options.boardName = value;
+    } else {
+      std::cerr << "dorv_demobbs: unknown option " << arg << "\n";
+      usage(std::cerr);
+      return 2;
+    }
+    if (!ok) {
+      std::cerr << "dorv_demobbs: bad value for " << arg << ": " << value << "\n";
+      return 2;
+    }
+  }
+
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGINT, requestStop);
+  std::signal(SIGTERM, requestStop);
+
+  dorv::demobbs::BoardServer server(options);
+  std::string error;
+  if (!server.listen(error)) {
+    std::cerr << "dorv_demobbs: cannot listen on " << error << "\n";
+    return 1;
+  }
+  std::printf("dorv_demobbs listening on 127.0.0.1:%d\n", server.port());
+  std::fflush(stdout);
+  server.run(stopRequested);
+  return 0;
+}

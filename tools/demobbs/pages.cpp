@@ -1,0 +1,330 @@
+#include "pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "ansi_builder.h"
+
+namespace dorv::demobbs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t maxArtBytes = 1 << 20;  // an art file is a few kilobytes; never load a huge one
+
+std::string lowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string readArt(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string bytes;
+  bytes.resize(maxArtBytes);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+std::unique_ptr<PageStream> openWelcome(const BoardOptions& options, CallerInfo& caller) {
+  return std::make_unique<TextStream>(welcomeScreen(options, caller) + commandPrompt());
+}
+
+std::unique_ptr<PageStream> openMenu(const BoardOptions& options, CallerInfo&) {
+  return std::make_unique<TextStream>(menuScreen(options) + commandPrompt());
+}
+
+std::unique_ptr<PageStream> openArt(const BoardOptions& options, CallerInfo& caller) {
+  AnsiBuilder b;
+  b.clearScreen();
+  std::vector<std::string> files = artFiles(options.artPath);
+  if (files.empty()) {
+    b.colour(lightRed).text("No ANSI art here: start the board with --art FILE-OR-FOLDER.").newLine();
+  } else {
+    const std::string& file = files[caller.nextArt % files.size()];
+    caller.nextArt = (caller.nextArt + 1) % files.size();
+    b.text(artWithoutSauce(readArt(file)));
+    b.reset().newLine().colour(darkGray).text("[" + fs::path(file).filename().string() + "]  A shows the next piece.");
+    b.newLine();
+  }
+  return std::make_unique<TextStream>(b.reset().take() + commandPrompt());
+}
+
+std::unique_ptr<PageStream> openChat(const BoardOptions& options, CallerInfo&) {
+  AnsiBuilder b;
+  b.newLine().colour(yellow, blue).text(options.chatString).reset().newLine();
+  b.colour(lightCyan).text("SysOp: Hello there! This is a demonstration chat; nobody is typing.").newLine();
+  return std::make_unique<TextStream>(b.reset().take() + commandPrompt());
+}
+
+// Coloured lines of CP437 text, to measure how fast a terminal takes a long page.
+class FloodStream final : public PageStream {
+ public:
+  explicit FloodStream(int megabytes) : total_(static_cast<std::size_t>(megabytes) << 20), megabytes_(megabytes) {}
+
+  bool produce(std::string& out, std::size_t max) override {
+    if (done_) return false;
+    std::size_t start = out.size();
+    while (sent_ < total_ && out.size() - start < max) {
+      std::string line = floodLine(lineNumber_++);
+      std::size_t take = std::min(line.size(), total_ - sent_);
+      out.append(line, 0, take);
+      sent_ += take;
+    }
+    if (sent_ < total_) return true;
+    AnsiBuilder b;
+    b.reset().newLine().colour(white).text("End of " + std::to_string(megabytes_) + " MB flood.").reset().newLine();
+    out += b.take() + commandPrompt();
+    done_ = true;
+    return false;
+  }
+
+ private:
+  static std::string floodLine(std::size_t n) {
+    static constexpr char shades[] = {cp437::lightShade, cp437::mediumShade, cp437::darkShade, cp437::fullBlock};
+    AnsiBuilder b;
+    b.colour(static_cast<int>(9 + n % 7), static_cast<int>(n % 8 == 7 ? 0 : n % 8));
+    std::string label = " " + std::to_string(n) + " ";
+    b.text(label);
+    for (std::size_t i = label.size(); i < 72; ++i) b.text(std::string(1, shades[(i + n) % 4]));
+    b.colour(lightGray).text(" \xB3\xC4\xC5\xDA\xBF\xC0\xD9").newLine();
+    return b.take();
+  }
+
+  std::size_t total_;
+  int megabytes_;
+  std::size_t sent_ = 0;
+  std::size_t lineNumber_ = 0;
+  bool done_ = false;
+};
+
+std::unique_ptr<PageStream> openFlood(const BoardOptions& options, CallerInfo&) {
+  return std::make_unique<FloodStream>(options.floodMegabytes);
+}
+
+std::unique_ptr<PageStream> openInfo(const BoardOptions&, CallerInfo& caller) {
+  AnsiBuilder b;
+  b.clearScreen().colour(white, blue).box(10, 4, 60, 7);
+  b.moveTo(12, 5).text("Caller number ").text(std::to_string(caller.number));
+  b.moveTo(12, 6).text("Terminal type ").text(caller.terminalType.empty() ? "(not told)" : caller.terminalType);
+  b.moveTo(12, 7).text("Window size   ");
+  if (caller.columns > 0)
+    b.text(std::to_string(caller.columns) + " x " + std::to_string(caller.rows));
+  else
+    b.text("(not told)");
+  if (!caller.userName.empty()) b.moveTo(40, 5).text("Name ").text(caller.userName.substr(0, 24));
+  b.moveTo(12, 8).text("Box drawing   \xDA\xC4\xC2\xC4\xBF \xC9\xCD\xCB\xCD\xBB \xB0\xB1\xB2\xDB");
+  b.reset().moveTo(1, 12);
+  return std::make_unique<TextStream>(b.take() + commandPrompt());
+}
+
+// Name and password, one line each, with the editing keys a caller expects.
+class LogonStream final : public PageStream {
+ public:
+  LogonStream(const BoardOptions& options, CallerInfo& caller, std::string before)
+      : options_(options), caller_(caller), pending_(std::move(before)) {
+    pending_ += prompt("Your name: ");
+  }
+
+  bool produce(std::string& out, std::size_t max) override {
+    std::size_t take = std::min(max, pending_.size());
+    out.append(pending_, 0, take);
+    pending_.erase(0, take);
+    return !pending_.empty() || step_ != Step::done;
+  }
+  bool wantsKeys() const override { return step_ != Step::done; }
+
+  void key(uint8_t k) override {
+    if (k == '\r') return finishLine();
+    if (k == 0x08 || k == 0x7f) {
+      if (!line_.empty()) {
+        line_.pop_back();
+        pending_ += "\b \b";
+      }
+      return;
+    }
+    if (k < 0x20 || line_.size() >= maxLine) return;  // LF and NUL after CR end here too
+    line_ += static_cast<char>(k);
+    pending_ += step_ == Step::password ? '*' : static_cast<char>(k);
+  }
+
+ private:
+  enum class Step { name, password, done };
+  static constexpr std::size_t maxLine = 40;
+
+  static std::string prompt(std::string_view text) {
+    AnsiBuilder b;
+    b.newLine().colour(lightGreen).text(text).colour(white);
+    return b.take();
+  }
+
+  void finishLine() {
+    if (step_ == Step::name) {
+      if (line_.empty()) {
+        pending_ += prompt("Your name: ");
+        return;
+      }
+      caller_.userName = line_;
+      step_ = Step::password;
+      pending_ += prompt("Password: ");
+    } else if (step_ == Step::password) {
+      // Any password will do on a demonstration board; it is neither kept nor shown.
+      step_ = Step::done;
+      AnsiBuilder b;
+      b.newLine().colour(yellow).text("Welcome, " + caller_.userName + "! You are logged on to " + options_.boardName + ".");
+      pending_ += b.reset().newLine().take() + menuScreen(options_) + commandPrompt();
+    }
+    line_.clear();
+  }
+
+  const BoardOptions& options_;
+  CallerInfo& caller_;
+  std::string pending_;
+  std::string line_;
+  Step step_ = Step::name;
+};
+
+std::unique_ptr<PageStream> openLogonPage(const BoardOptions& options, CallerInfo& caller) {
+  return openLogon(options, caller, {});
+}
+
+std::unique_ptr<PageStream> openFastMenu(const BoardOptions& options, CallerInfo&) {
+  AnsiBuilder b;
+  b.text(fastMenuCode(options.fastMenuKey));
+  b.clearScreen().colour(white, blue).box(20, 8, 40, 5);
+  char key[16];
+  std::snprintf(key, sizeof key, "%08X", options.fastMenuKey);
+  b.colour(yellow, blue).centred(21, 10, 38, std::string("Fast menu screen ") + key);
+  b.reset().moveTo(1, 14);
+  return std::make_unique<TextStream>(b.take() + commandPrompt());
+}
+
+// A ZMODEM receive-init header (ZRQINIT), as a sender starts a download with. No
+// transfer follows: the page is for watching a terminal's automatic download start.
+std::unique_ptr<PageStream> openZmodemStart(const BoardOptions&, CallerInfo&) {
+  std::string header = "**\x18" "B00000000000000\r\x8a\x11";
+  AnsiBuilder b;
+  b.newLine().colour(lightCyan).text("Starting a ZMODEM download...").reset().newLine();
+  b.text(header).newLine().text("(This board has no file to send.)").newLine();
+  return std::make_unique<TextStream>(b.take() + commandPrompt());
+}
+
+std::unique_ptr<PageStream> openGoodbye(const BoardOptions& options, CallerInfo&) {
+  AnsiBuilder b;
+  b.newLine().colour(lightGreen).text("Goodbye from " + options.boardName + "! Call again soon.").reset().newLine();
+  return std::make_unique<TextStream>(b.take());
+}
+
+}  // namespace
+
+bool TextStream::produce(std::string& out, std::size_t max) {
+  std::size_t take = std::min(max, text_.size() - sent_);
+  out.append(text_, sent_, take);
+  sent_ += take;
+  return sent_ < text_.size();
+}
+
+const std::vector<Page>& pageTable() {
+  static const std::vector<Page> table = {
+      {'A', "ANSI art gallery", openArt, false},
+      {'C', "Chat with the SysOp", openChat, false},
+      {'F', "Fast menu screen", openFastMenu, false},
+      {'I', "Your terminal", openInfo, false},
+      {'L', "Log on (name and password)", openLogonPage, false},
+      {'T', "Throughput test (a long page)", openFlood, false},
+      {'W', "Welcome screen", openWelcome, false},
+      {'Z', "ZMODEM download start", openZmodemStart, false},
+      {'M', "This menu", openMenu, false},
+      {'G', "Goodbye (log off)", openGoodbye, true},
+  };
+  return table;
+}
+
+const Page* findPage(char key) {
+  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+  for (const Page& page : pageTable())
+    if (page.key == key) return &page;
+  return nullptr;
+}
+
+std::string welcomeScreen(const BoardOptions& options, const CallerInfo& caller) {
+  return welcomeBanner(options, caller) + menuScreen(options);
+}
+
+std::unique_ptr<PageStream> openLogon(const BoardOptions& options, CallerInfo& caller, std::string before) {
+  return std::make_unique<LogonStream>(options, caller, std::move(before));
+}
+
+std::string fastMenuCode(uint32_t key) {
+  const uint8_t high[5] = {
+      static_cast<uint8_t>(0x80 | ((key >> 25) & 0x7f)), static_cast<uint8_t>(0x80 | ((key >> 18) & 0x7f)),
+      static_cast<uint8_t>(0x80 | ((key >> 11) & 0x7f)), static_cast<uint8_t>(0x80 | ((key >> 4) & 0x7f)),
+      static_cast<uint8_t>(0x80 | (key & 0x0f))};
+  std::string code;
+  for (uint8_t h : high) {
+    code += static_cast<char>(h);
+    code += '\b';
+  }
+  return code + " \b";
+}
+
+std::string welcomeBanner(const BoardOptions& options, const CallerInfo& caller) {
+  AnsiBuilder b;
+  b.clearScreen().colour(lightCyan, blue).box(8, 2, 64, 7);
+  b.colour(yellow, blue).centred(9, 3, 62, "Welcome to " + options.boardName);
+  b.colour(white, blue).centred(9, 5, 62, "A demonstration board on 127.0.0.1");
+  b.colour(lightGray, blue).centred(9, 7, 62, "You are caller number " + std::to_string(caller.number));
+  b.reset().moveTo(1, 9);
+  b.colour(darkGray);
+  for (int i = 0; i < 79; ++i) b.text(std::string(1, i % 2 ? cp437::lightShade : cp437::mediumShade));
+  b.reset().newLine();
+  return b.take();
+}
+
+std::string menuScreen(const BoardOptions& options) {
+  AnsiBuilder b;
+  b.newLine().colour(white).text(std::string(1, cp437::doubleTopLeft));
+  std::string title = " " + options.boardName + " - Main Menu ";
+  b.text(std::string(3, cp437::doubleHorizontal)).colour(yellow).text(title).colour(white);
+  b.repeat(cp437::doubleHorizontal, 40 - static_cast<int>(title.size())).newLine();
+  for (const Page& page : pageTable()) {
+    b.colour(white).text(std::string(1, cp437::doubleVertical)).text("  ");
+    b.colour(lightCyan).text("[").colour(yellow).text(std::string(1, page.key)).colour(lightCyan).text("] ");
+    b.colour(lightGray).text(page.label).newLine();
+  }
+  b.colour(white).text(std::string(1, cp437::doubleBottomLeft)).repeat(cp437::doubleHorizontal, 43);
+  return b.reset().newLine().take();
+}
+
+std::string commandPrompt() {
+  AnsiBuilder b;
+  b.newLine().colour(lightGreen).text("Command").colour(darkGray).text(" (M = menu)").colour(white).text(": ");
+  return b.reset().take();
+}
+
+std::vector<std::string> artFiles(const std::string& artPath) {
+  std::vector<std::string> files;
+  if (artPath.empty()) return files;
+  std::error_code ec;
+  if (fs::is_regular_file(artPath, ec)) return {artPath};
+  for (fs::recursive_directory_iterator it(artPath, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && lowerAscii(it->path().extension().string()) == ".ans")
+      files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string artWithoutSauce(std::string bytes) {
+  std::size_t eof = bytes.find('\x1a');
+  if (eof != std::string::npos) bytes.resize(eof);
+  return bytes;
+}
+
+}  // namespace dorv::demobbs

@@ -1,0 +1,85 @@
+// The demo board's pages. Each page is a row of one table: the key that opens it, its
+// line in the main menu and how to produce its bytes. A new page is one more row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dorv::demobbs {
+
+struct BoardOptions {
+  int port = 2323;
+  std::string boardName = "The Loopback Board";
+  std::string artPath;                        // an .ans file or a folder of them
+  std::string chatString = "SysOp Chat Mode";
+  int floodMegabytes = 1;
+  int maxCallers = 16;
+  int idleSeconds = 600;
+  uint32_t fastMenuKey = 0x00C0FFEE;          // the key the fast-menu page names
+  bool askLogon = false;                      // ask name and password at connect
+};
+
+// What the board knows about one caller.
+struct CallerInfo {
+  int number = 0;
+  std::string terminalType;  // from TTYPE, printable ASCII only
+  int columns = 0;           // from NAWS
+  int rows = 0;
+  std::size_t nextArt = 0;   // the art page shows the files in turn
+  std::string userName;      // from the log-on page
+};
+
+// The bytes of a page, produced a piece at a time so a large page never sits in memory.
+class PageStream {
+ public:
+  virtual ~PageStream() = default;
+  // Appends at most about max bytes of plain text (Telnet escaping comes later);
+  // false once the page is complete. A page waiting for keys appends nothing and
+  // returns true.
+  virtual bool produce(std::string& out, std::size_t max) = 0;
+  // A page that asks for input takes the caller's keys while it waits; any other key
+  // chooses a page.
+  virtual bool wantsKeys() const { return false; }
+  virtual void key(uint8_t) {}
+};
+
+// A page whose text is known at once.
+class TextStream final : public PageStream {
+ public:
+  explicit TextStream(std::string text) : text_(std::move(text)) {}
+  bool produce(std::string& out, std::size_t max) override;
+
+ private:
+  std::string text_;
+  std::size_t sent_ = 0;
+};
+
+struct Page {
+  char key;             // upper case; the caller may type either case
+  const char* label;    // as shown in the main menu
+  std::unique_ptr<PageStream> (*open)(const BoardOptions&, CallerInfo&);
+  bool hangsUp;         // the connection closes once the page is sent
+};
+
+const std::vector<Page>& pageTable();
+const Page* findPage(char key);
+
+std::string welcomeBanner(const BoardOptions& options, const CallerInfo& caller);
+std::string welcomeScreen(const BoardOptions& options, const CallerInfo& caller);
+// Asks for a name and a password, echoing the name and stars for the password, then
+// greets the caller. The text before comes first (the banner at connect).
+std::unique_ptr<PageStream> openLogon(const BoardOptions& options, CallerInfo& caller, std::string before);
+// The twelve bytes that name a stored screen by its key and erase themselves.
+std::string fastMenuCode(uint32_t key);
+std::string menuScreen(const BoardOptions& options);
+std::string commandPrompt();
+
+// The .ans files of the art path, sorted; the path itself when it names a file.
+std::vector<std::string> artFiles(const std::string& artPath);
+// The art of a file without its SAUCE record (everything from the first 1Ah on).
+std::string artWithoutSauce(std::string bytes);
+
+}  // namespace dorv::demobbs
