@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "terminal/screendb/ansi_export.h"
 #include "terminal/screendb/bbs_choice.h"
 #include "terminal/screendb/fast_menu_code.h"
 #include "terminal/screendb/read_only_file.h"
@@ -40,7 +41,8 @@ constexpr const char* usageFormat =
     "FILE      %s\n"
     "LIST      a text file of lines KEY MODE FILE (# starts a comment); FILE is\n"
     "          taken relative to the list's directory\n"
-    "extract   writes the stored screen as a 4000-byte screen image\n"
+    "extract   writes the stored screen as a 4000-byte screen image, or as ANSI\n"
+    "          text of rows 1-24 when OUTPUT is named .ans\n"
     "code      prints the 12 bytes a board sends to show the screen (--raw: writes them)\n";
 
 int usage(std::FILE* to = stderr) {
@@ -227,8 +229,10 @@ int extract(int argc, char** argv) {
     image[i + 1] = 0x07;
   }
   decodeScreenImage(record, image);
-  std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  std::string output = argv[4];
+  std::string bytes = namedAnsi(output) ? ansiOfScreen(image) : std::string(image.begin(), image.end());
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) return fail(std::string("cannot write ") + argv[4]);
   return 0;

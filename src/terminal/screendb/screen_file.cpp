@@ -1,6 +1,7 @@
 #include "terminal/screendb/screen_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -20,13 +21,6 @@ namespace {
 constexpr std::size_t largestScreenFile = 1 << 20;
 constexpr uint8_t endOfFileMark = 0x1A;
 
-bool namedAnsi(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".ans";
-}
-
 void drawAnsi(const std::vector<uint8_t>& bytes, VideoBuffer& image) {
   Screen screen;
   Console console(screen);
@@ -40,6 +34,13 @@ void drawAnsi(const std::vector<uint8_t>& bytes, VideoBuffer& image) {
 }
 
 }  // namespace
+
+bool namedAnsi(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".ans";
+}
 
 bool loadScreenFile(const std::string& path, VideoBuffer& image, std::string& error) {
   errno = 0;

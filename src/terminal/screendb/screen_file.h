@@ -13,6 +13,9 @@ namespace dorv {
 
 extern const char* const screenFileKinds;  // for the usage text
 
+// True for a file name ending in ".ans", whatever its letter case.
+bool namedAnsi(const std::string& path);
+
 bool loadScreenFile(const std::string& path, VideoBuffer& image, std::string& error);
 
 }  // namespace dorv

@@ -128,6 +128,27 @@ TEST_F(Dorvzdb, DrawsAnsiFilesWithTheScreenWriter) {
   EXPECT_EQ(two[1], 0x04);
 }
 
+TEST_F(Dorvzdb, ExtractsAnsiThatBuildsTheSameScreen) {
+  VideoBuffer image;
+  for (std::size_t i = 0; i < image.size(); i += 2) {
+    image[i] = static_cast<uint8_t>(0x20 + (i / 2 * 7) % 0xE0);  // every glyph from 20h
+    image[i + 1] = static_cast<uint8_t>((i / 2 / 3) % 256);      // every attribute, in runs
+  }
+  image[Screen::offsetOf(5, 5)] = 0x1B;  // not a glyph the screen writer draws: a blank
+  dir.write("art.bin", image);
+  ASSERT_EQ(run({"build", "B", "1", "full", "art.bin"}).status, 0);
+  ASSERT_EQ(run({"extract", "B", "1", "art.ans"}).status, 0);
+  ToolRun rebuilt = run({"build", "C", "1", "full", "art.ans"});
+  ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+  ASSERT_EQ(run({"extract", "C", "1", "again.bin"}).status, 0);
+  auto again = dir.read("again.bin");
+  ASSERT_EQ(again.size(), 4000u);
+  image[Screen::offsetOf(5, 5)] = ' ';
+  for (std::size_t i = 0; i < terminalAreaBytes; ++i) {
+    ASSERT_EQ(again[i], image[i]) << "cell " << i / 2 << (i % 2 ? " attribute" : " character");
+  }
+}
+
 TEST_F(Dorvzdb, StoresRealAnsiArt) {
   const std::filesystem::path corpus = std::filesystem::path(DORV_CORPUS_DIR) / "ansi";
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
