@@ -324,6 +324,7 @@ void Terminal::pollCarrier() {
     driver_.readBackLineSettings(config_);
     drawStatusLine();
     drawClock();
+    activitySinceRefresh_ = true;
   }
   state_.carrierPollCount = 0;
   lastPollAt_ = clock_.nowMillis();
