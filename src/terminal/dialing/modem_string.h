@@ -1,0 +1,45 @@
+// Strings for the modem as the user typed them: "^" and a letter (either case) is the
+// control character (letter - 64, "^M" is 13), "^^" is one "^", and "~" is a pause of
+// ten ticks. A caret before anything else, or at the end, is sent as a caret, so NUL
+// and ESC cannot be written this way.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "terminal/dialing/byte_sink.h"
+
+namespace dorv {
+
+inline constexpr int modemPauseTicks = 10;
+
+// One thing sendModemString does: send a byte, or pause.
+struct ModemStep {
+  bool pause = false;
+  uint8_t byte = 0;
+  bool operator==(const ModemStep&) const = default;
+};
+
+std::vector<ModemStep> expandModemString(std::string_view text);
+
+class ModemStringSender {
+ public:
+  // localEcho is the terminal's flag; while it is on every byte sent is also written
+  // at the cursor through the console (not the ANSI emulator).
+  ModemStringSender(ByteSink& line, Clock& clock, Console& console, const bool& localEcho)
+      : line_(line), clock_(clock), console_(console), localEcho_(localEcho) {}
+
+  // Returns when the last byte has been handed to the line.
+  void sendModemString(std::string_view text);
+
+ private:
+  ByteSink& line_;
+  Clock& clock_;
+  Console& console_;
+  const bool& localEcho_;
+};
+
+}  // namespace dorv

@@ -1,0 +1,50 @@
+// The capture file: every character the terminal shows from the line, as raw bytes, in
+// arrival order. Bytes gather in a 5000-byte buffer and go to the file a block at a
+// time; the rest goes at close.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "terminal/session/dialog_windows.h"
+#include "terminal/session/log_writer.h"
+#include "terminal/session/output_file.h"
+
+namespace dorv {
+
+inline constexpr std::size_t captureBlockSize = 5000;
+inline constexpr std::string_view defaultCaptureFileName = "Dorvane.CAP";
+
+class CaptureFile {
+ public:
+  // captureOn and captureFileName are the configuration record's fields.
+  CaptureFile(bool& captureOn, std::string& captureFileName, LogWriter& log, DialogWindows& windows)
+      : captureOn_(captureOn), captureFileName_(captureFileName), log_(log), windows_(windows) {}
+
+  // Callers call it only while captureOn is true.
+  void captureByte(uint8_t byte);
+
+  void openCaptureFile();
+  void closeCaptureFile();
+  void toggleCapture();
+
+  bool isOpen() const { return file_.isOpen(); }
+  // Position of the next free byte, 1 = empty.
+  std::size_t captureFill() const { return fill_ + 1; }
+
+ private:
+  void captureError();
+  void failedWrite();
+
+  bool& captureOn_;
+  std::string& captureFileName_;
+  LogWriter& log_;
+  DialogWindows& windows_;
+  OutputFile file_;
+  std::array<uint8_t, captureBlockSize> buffer_{};
+  std::size_t fill_ = 0;  // bytes held
+};
+
+}  // namespace dorv

@@ -1,0 +1,39 @@
+// Printer capture: the characters the capture file gets also go, one at a time and
+// unbuffered, to LPT1 or LPT2. What the two are is set in dorvterm.ports: a device
+// path, or "|COMMAND" for a spooler that reads them on its standard input. A byte the
+// printer does not take ends printer capture.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ports_file.h"
+#include "terminal/session/dialog_windows.h"
+#include "terminal/session/output_file.h"
+
+namespace dorv {
+
+class PrinterCapture {
+ public:
+  PrinterCapture(const PortsConfig& ports, DialogWindows& windows) : ports_(ports), windows_(windows) {}
+
+  // Callers call it only while printerCaptureOn().
+  void printByte(uint8_t byte);
+
+  void openPrinterCapture();
+  void closePrinterCapture();
+  void togglePrinterCapture();
+
+  bool printerCaptureOn() const { return on_; }
+  // 1 = LPT1, 2 = LPT2, 0 = none chosen.
+  int printerPort() const { return port_; }
+  void setPrinterPort(int port) { port_ = port; }
+
+ private:
+  const PortsConfig& ports_;
+  DialogWindows& windows_;
+  OutputFile device_;
+  bool on_ = false;
+  int port_ = 0;
+};
+
+}  // namespace dorv

@@ -1,0 +1,116 @@
+#include "terminal/dialing/modem_string.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dorv {
+namespace {
+
+// The line as the modem sees it: each byte with the clock's time when it was sent.
+struct TimedLine final : ByteSink {
+  explicit TimedLine(const Clock& c) : clock(c) {}
+  const Clock& clock;
+  std::string bytes;
+  std::vector<int64_t> sentAt;
+  void sendByte(uint8_t byte) override {
+    bytes.push_back(static_cast<char>(byte));
+    sentAt.push_back(clock.nowMillis());
+  }
+};
+
+// "P" in the expected column stands for one pause.
+std::string describe(const std::vector<ModemStep>& steps) {
+  std::string out;
+  for (const auto& s : steps) {
+    if (s.pause)
+      out += "<P>";
+    else if (s.byte < 32 || s.byte == '<')
+      out += "<" + std::to_string(s.byte) + ">";
+    else
+      out.push_back(static_cast<char>(s.byte));
+  }
+  return out;
+}
+
+struct ExpandCase {
+  const char* typed;
+  const char* sent;
+};
+
+TEST(ModemString, NotationTable) {
+  const ExpandCase cases[] = {
+      {"ATZ^M", "ATZ<13>"},
+      {"^m", "<13>"},
+      {"^a^z^A^Z", "<1><26><1><26>"},
+      {"^^", "^"},
+      {"^^M", "^M"},  // the pair is one caret; the M is a plain M
+      {"AT^", "AT^"},
+      {"^", "^"},
+      {"^1", "^1"},
+      {"^[", "^["},  // no ESC through the notation
+      {"^@", "^@"},
+      {"^\\", "^\\"},
+      {"^~", "^<P>"},  // the caret stands alone, the tilde is still a pause
+      {"~", "<P>"},
+      {"~~~+++~~~ATH0^M", "<P><P><P>+++<P><P><P>ATH0<13>"},
+      {"", ""},
+      {"\xb0^M", "\xb0<13>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(expandModemString(c.typed)), c.sent) << "typed: " << c.typed;
+}
+
+struct ModemStringSenderTest : ::testing::Test {
+  Screen screen;
+  Console console{screen};
+  VirtualClock clock;
+  TimedLine line{clock};
+  bool localEcho = false;
+  ModemStringSender sender{line, clock, console, localEcho};
+};
+
+TEST_F(ModemStringSenderTest, TheHangUpStringPausesOnTheClock) {
+  int waits = 0;
+  clock.setBeforeWait([&] { ++waits; });
+  sender.sendModemString("~~~+++~~~ATH0^M");
+  EXPECT_EQ(line.bytes, "+++ATH0\r");
+  EXPECT_EQ(line.sentAt, (std::vector<int64_t>{1650, 1650, 1650, 3300, 3300, 3300, 3300, 3300}));
+  EXPECT_EQ(clock.nowMillis(), 3300);
+  EXPECT_EQ(waits, 6);  // every pause lets the display catch up
+}
+
+TEST_F(ModemStringSenderTest, NoDelayIsAddedBetweenBytes) {
+  sender.sendModemString("ATZ^M");
+  EXPECT_EQ(line.bytes, "ATZ\r");
+  EXPECT_EQ(clock.nowMillis(), 0);
+}
+
+TEST_F(ModemStringSenderTest, AnEmptyStringSendsNothingAndReturnsAtOnce) {
+  sender.sendModemString("");
+  EXPECT_TRUE(line.bytes.empty());
+  EXPECT_EQ(clock.nowMillis(), 0);
+}
+
+TEST_F(ModemStringSenderTest, LocalEchoShowsTheBytesAtTheCursor) {
+  console.window(1, 1, 80, 24);
+  console.gotoXY(10, 5);
+  localEcho = true;
+  sender.sendModemString("AB^M");
+  EXPECT_EQ(line.bytes, "AB\r");
+  EXPECT_EQ(screen.charAt(10, 5), 'A');
+  EXPECT_EQ(screen.charAt(11, 5), 'B');
+  EXPECT_EQ(console.whereX(), 1);
+  EXPECT_EQ(console.whereY(), 5);
+}
+
+TEST_F(ModemStringSenderTest, WithoutLocalEchoTheScreenStaysAsItWas) {
+  console.gotoXY(10, 5);
+  const VideoBuffer before = screen.videoBuffer;
+  sender.sendModemString("AB^M");
+  EXPECT_EQ(screen.videoBuffer, before);
+  EXPECT_EQ(console.whereX(), 10);
+}
+
+}  // namespace
+}  // namespace dorv
