@@ -61,6 +61,18 @@ void writeClockCells(Console& console, int hours, int minutes) {
 
 }  // namespace
 
+StatusLineState statusLineStateOf(const ConfigRecord& record, const TerminalState& state) {
+  StatusLineState shown;
+  shown.comPort = record.comPort;
+  shown.baudRate = record.baudRate;
+  shown.parity = record.parity;
+  shown.dataBits = record.dataBits;
+  shown.stopBits = record.stopBits;
+  shown.bbsName = state.bbsName;
+  shown.online = state.online;
+  return shown;
+}
+
 std::string statusKeysField(const StatusLineState& state) {
   std::string field;
   if (state.scriptRunning)

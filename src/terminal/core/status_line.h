@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "shared/config/config_record.h"
+#include "terminal/core/terminal_state.h"
 
 namespace dorv {
 
@@ -32,6 +34,10 @@ struct StatusLineState {
   int clockHours = 0;
   int clockMinutes = 0;
 };
+
+// The port, line settings, board and Online/Offline from the record and the terminal
+// state; the script, the upload and the clock are the caller's to fill in.
+StatusLineState statusLineStateOf(const ConfigRecord& record, const TerminalState& state);
 
 // The texts of the fields, each starting at its column (1, 28, 58, 67, 75).
 std::string statusKeysField(const StatusLineState& state);

@@ -59,6 +59,19 @@ TEST(StatusLine, BbsOnlineAndClockFields) {
   EXPECT_EQ(statusClockField(23, 59), "23:59");
 }
 
+TEST(StatusLine, TheStateComesFromTheRecordAndTheTerminalState) {
+  ConfigRecord record = ConfigRecord::defaults();
+  record.comPort = 2;
+  record.baudRate = 300;
+  TerminalState terminal;
+  terminal.bbsName = "BOARD";
+  terminal.online = true;
+  const StatusLineState state = statusLineStateOf(record, terminal);
+  EXPECT_EQ(statusLineSettingsField(state), "COM2 300 N81    ");
+  EXPECT_EQ(statusBbsField(state.bbsName), "BOARD    ");
+  EXPECT_TRUE(state.online);
+}
+
 struct StatusLineDrawTest : ::testing::Test {
   Screen screen;
   Console console{screen};

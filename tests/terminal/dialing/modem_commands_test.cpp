@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_windows.h"
+#include "terminal/session/window_dialogs.h"
 
 namespace dorv {
 namespace {
@@ -11,6 +12,7 @@ struct RecordingLine final : ByteSink {
   std::string bytes;
   void sendByte(uint8_t byte) override { bytes.push_back(static_cast<char>(byte)); }
 };
+
 
 struct ModemCommandsTest : ::testing::Test {
   Screen screen;
@@ -78,6 +80,54 @@ TEST(ClockText, HoursAndMinutesWithLeadingZeros) {
   EXPECT_EQ(clockText(0, 0), "00:00");
   EXPECT_EQ(clockText(12, 59), "12:59");
   EXPECT_EQ(clockText(100, 1), "100:01");
+}
+
+}  // namespace
+}  // namespace dorv
+
+namespace dorv {
+namespace {
+
+// The hang-up question answered on the real Yes/No choice.
+struct HangUpOnScreenTest : ::testing::Test {
+  Screen screen;
+  Console console{screen};
+  ScriptedKeys script;
+  Keyboard keyboard{script};
+  VirtualClock clock;
+  WindowLibrary windowLibrary{console, keyboard, clock};
+  InputWidgets widgets{windowLibrary, EditorStyle::terminal};
+  WindowDialogs dialogs{windowLibrary, widgets};
+  RecordingLine line;
+  bool localEcho = false;
+  ModemStringSender sender{line, clock, console, localEcho};
+  RecordingLog log;
+  ModemCommands commands{sender, dialogs, log};
+  std::string entryPassword = "secret";
+
+  void SetUp() override { console.window(1, 1, 80, 24); }
+  bool hangUp() {
+    return commands.hangUp("~~~+++~~~ATH0^M", 1, 2, [&] { entryPassword.clear(); });
+  }
+};
+
+TEST_F(HangUpOnScreenTest, EnterTakesThePresetYes) {
+  script.push(keys::enter);
+  EXPECT_TRUE(hangUp());
+  EXPECT_EQ(line.bytes, "+++ATH0\r");
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Hanging Up", "Elapsed Time On-Line: 01:02"}));
+  EXPECT_TRUE(entryPassword.empty());
+  EXPECT_EQ(windowLibrary.saveDepth(), 0);
+  EXPECT_TRUE(screen.cursorVisible());
+}
+
+TEST_F(HangUpOnScreenTest, EscAnswersNo) {
+  script.push(keys::esc);
+  EXPECT_FALSE(hangUp());
+  EXPECT_TRUE(line.bytes.empty());
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(entryPassword, "secret");
+  EXPECT_EQ(windowLibrary.saveDepth(), 0);
 }
 
 }  // namespace
