@@ -77,10 +77,7 @@ const KeyboardDispatch::CommandKey KeyboardDispatch::commandKeys[] = {
     {0x21, 0x21, [](KeyboardDispatch& d, uint8_t) { d.commands_.fileTagMenu(); }},
     {0x2F, 0x2F, [](KeyboardDispatch& d, uint8_t) { d.commands_.sendNextTaggedFile(); }},
     {0x14, 0x14, [](KeyboardDispatch& d, uint8_t) { d.commands_.toggleAutoBaudChange(); }},
-    {0x11, 0x11,
-     [](KeyboardDispatch& d, uint8_t) {
-       if (!d.state_.entryPassword.empty()) d.commands_.sendModemString(d.state_.entryPassword + "^M");
-     }},
+    {0x11, 0x11, [](KeyboardDispatch& d, uint8_t) { d.sendEntryPassword(); }},
     {0x31, 0x31, [](KeyboardDispatch& d, uint8_t) { d.commands_.sendAnswerString(); }},
     {0x10, 0x10, [](KeyboardDispatch& d, uint8_t) { d.commands_.toggleSuppressColor(); }},
     {0x18, 0x18, [](KeyboardDispatch& d, uint8_t) { d.commands_.sendInitString(); }},
@@ -154,6 +151,15 @@ void KeyboardDispatch::sendKeySequence() {
     for (char b : sequence.bytes) line_.sendByte(static_cast<uint8_t>(b));
     return;
   }
+}
+
+void KeyboardDispatch::sendEntryPassword() {
+  if (state_.entryPassword.empty()) return;
+  // The stored password goes out but is not shown, even while local echo is on.
+  const bool echo = state_.localEcho;
+  state_.localEcho = false;
+  commands_.sendModemString(state_.entryPassword + "^M");
+  state_.localEcho = echo;
 }
 
 void KeyboardDispatch::clearTerminalWindow() {

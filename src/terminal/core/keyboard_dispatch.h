@@ -63,13 +63,15 @@ class KeyCommands {
 
   // The line and the modem.
   virtual void sendBreak() = 0;
+  // Goes through the terminal's modem string sender, which shows what it sends while
+  // localEcho is on.
   virtual void sendModemString(std::string_view text) = 0;
   virtual void sendAnswerString() = 0;
   virtual void sendInitString() = 0;
   virtual void hangUp() = 0;
 
   virtual void showHelpScreen() = 0;
-  virtual void toggleCapture() { notAvailable(); }
+  virtual void toggleCapture() = 0;
 
   // Still to come.
   virtual void swapSchemeMenu() { notAvailable(); }
@@ -127,6 +129,7 @@ class KeyboardDispatch {
   void runCommands();
   bool runHotKeys();
   void sendKeySequence();
+  void sendEntryPassword();
   void clearTerminalWindow();
 
   TerminalState& state_;

@@ -216,6 +216,7 @@ TEST_F(HelpScreenTest, AnExtendedKeyLeavesItsScanCodeForTheBoard) {
     void sendInitString() override {}
     void hangUp() override {}
     void showHelpScreen() override {}
+    void toggleCapture() override {}
 
    protected:
     void notAvailable() override {}

@@ -149,6 +149,16 @@ TEST_F(DispatchTest, AltWSendsTheEntryPasswordWithCarriageReturn) {
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"sendModemString SECRET^M"}));
 }
 
+TEST_F(DispatchTest, ThePasswordIsNotEchoedEvenWithLocalEchoOn) {
+  state.entryPassword = "SECRET";
+  state.localEcho = true;
+  bool echoWhileSending = true;
+  commands.onCall = [&](const std::string&) { echoWhileSending = state.localEcho; };
+  press(alt(0x11));
+  EXPECT_FALSE(echoWhileSending);
+  EXPECT_TRUE(state.localEcho) << "local echo comes back on afterwards";
+}
+
 struct SequenceCase {
   const char* name;
   KeyWord key;
@@ -336,6 +346,7 @@ struct BuiltOnly final : KeyCommands {
   void sendInitString() override {}
   void hangUp() override {}
   void showHelpScreen() override {}
+  void toggleCapture() override {}
 
  protected:
   void notAvailable() override { ++unavailable; }
