@@ -9,7 +9,7 @@ constexpr uint8_t hotKeyBase = 64;  // a letter's code minus this is its control
 
 }  // namespace
 
-KeySequences buildKeySequences() {
+KeyboardDispatch::KeySequences KeyboardDispatch::buildKeySequences() {
   const std::string esc = "\x1B";
   return {{
       {extendedKey(0x47), esc + "[H"},            // Home

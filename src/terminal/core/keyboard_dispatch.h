@@ -19,19 +19,6 @@
 
 namespace dorv {
 
-inline constexpr std::size_t keySequenceCount = 31;
-
-// A key word (scan code in the high byte, 0 in the low byte) and what it sends.
-struct KeySequence {
-  KeyWord key = 0;
-  std::string bytes;  // up to 20 bytes
-};
-
-using KeySequences = std::array<KeySequence, keySequenceCount>;
-
-// The ANSI cursor controls and the VT100 PF-key and application-keypad sequences.
-KeySequences buildKeySequences();
-
 // Scan codes of the keys the dispatch treats specially.
 namespace scan {
 inline constexpr uint8_t altEquals = 0x83, ctrlHome = 0x77, ctrlEnd = 0x75, f9 = 0x43, f10 = 0x44;
@@ -99,6 +86,18 @@ class KeyCommands {
 
 class KeyboardDispatch {
  public:
+  // A key word (scan code in the high byte, 0 in the low byte) and what it sends. (The
+  // host keyboard's decoder has sequences of its own, the other way round.)
+  struct KeySequence {
+    KeyWord key = 0;
+    std::string bytes;  // up to 20 bytes
+  };
+  static constexpr std::size_t keySequenceCount = 31;
+  using KeySequences = std::array<KeySequence, keySequenceCount>;
+
+  // The ANSI cursor controls and the VT100 PF-key and application-keypad sequences.
+  static KeySequences buildKeySequences();
+
   KeyboardDispatch(TerminalState& state, ConfigRecord& config, Keyboard& keyboard, ByteSink& line,
                    Console& console, const ScreenWriter& writer, KeyCommands& commands)
       : state_(state),
