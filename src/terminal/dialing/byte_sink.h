@@ -12,4 +12,15 @@ class ByteSink {
   virtual void sendByte(uint8_t byte) = 0;
 };
 
+// Hands every byte to a driver's own sendByte (the terminal's SerialDriver).
+template <class Driver>
+class DriverByteSink final : public ByteSink {
+ public:
+  explicit DriverByteSink(Driver& driver) : driver_(driver) {}
+  void sendByte(uint8_t byte) override { driver_.sendByte(byte); }
+
+ private:
+  Driver& driver_;
+};
+
 }  // namespace dorv

@@ -114,3 +114,25 @@ TEST_F(ModemStringSenderTest, WithoutLocalEchoTheScreenStaysAsItWas) {
 
 }  // namespace
 }  // namespace dorv
+
+namespace dorv {
+namespace {
+
+struct CountingDriver {
+  std::string sent;
+  void sendByte(uint8_t byte) { sent.push_back(static_cast<char>(byte)); }
+};
+
+TEST(DriverByteSink, EveryByteReachesTheDriversSendByte) {
+  CountingDriver driver;
+  DriverByteSink<CountingDriver> line(driver);
+  Screen screen;
+  Console console(screen);
+  VirtualClock clock;
+  const bool echo = false;
+  ModemStringSender(line, clock, console, echo).sendModemString("AT^M");
+  EXPECT_EQ(driver.sent, "AT\r");
+}
+
+}  // namespace
+}  // namespace dorv

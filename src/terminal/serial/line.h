@@ -1,0 +1,68 @@
+// What a serial port is on this machine: a serial device, the built-in modem, or a
+// test's fake line. The driver owns the ring, flow control and translation; a line only
+// moves bytes and reports its modem lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace dorv {
+
+// Speed and framing as the line really runs: the speed in bit/s and a line-control
+// value laid out as the UART's line-control register (bits 0-1 word length - 5,
+// bit 2 two stop bits, bit 3 parity on, bit 4 even parity).
+struct LineState {
+  uint16_t speed = 0;
+  uint8_t lineControl = 0;
+};
+
+enum class SendResult {
+  sent,     // the line took the byte
+  blocked,  // CTS or the transmitter stayed blocked until the deadline
+};
+
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // Sets the line up at speed (already one of the table's speeds) and framing. On
+  // failure returns false and says why in reason. Called again while open to change
+  // the settings; a call in progress stays up.
+  virtual bool open(uint16_t speed, uint8_t lineControl, std::string& reason) = 0;
+  // Stops using the line; DTR stays up, so a call is not hung up.
+  virtual void close() = 0;
+
+  // Receiving side, used by one context only (the driver's receiver). Waits at most
+  // timeoutMillis (negative: until bytes come or interruptReceive is called) and
+  // returns how many bytes it put in buffer, at most capacity.
+  virtual size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) = 0;
+  // Makes a waiting receive return soon, from any thread.
+  virtual void interruptReceive() = 0;
+  // True when receive can be called only when bytes are due, without a thread of
+  // its own (a fake line whose bytes a test scripts).
+  virtual bool receivesInline() const { return false; }
+
+  // Hands one byte to the line, waiting until deadlineMillis (on the driver's clock)
+  // for CTS and the transmitter.
+  virtual SendResult send(uint8_t byte, int64_t deadlineMillis) = 0;
+
+  virtual bool carrier() = 0;
+  virtual void setBreak(bool on) = 0;
+  // The speed and framing the line runs at now; false when it cannot tell.
+  virtual bool readState(LineState& state) = 0;
+
+  // A run of bytes, for a program that has the line; the built-in modem sends it as
+  // one Telnet write.
+  virtual SendResult sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
+    for (size_t i = 0; i < n; ++i) {
+      if (send(bytes[i], deadlineMillis) != SendResult::sent) return SendResult::blocked;
+    }
+    return SendResult::sent;
+  }
+  // The descriptor a program can be given as the line itself, or -1 when the line has
+  // none (the built-in modem's data needs a bridge).
+  virtual int programDescriptor() const { return -1; }
+};
+
+}  // namespace dorv

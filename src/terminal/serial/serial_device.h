@@ -1,0 +1,48 @@
+// A serial device through termios: raw, the speed and framing of the line-control
+// value, DTR and RTS raised, CTS waited for and DCD read where the device reports its
+// modem lines (a device without them has CTS and carrier always present).
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "terminal/serial/line.h"
+
+namespace dorv {
+
+// The termios framing of a line-control value, and back.
+void applyFraming(uint8_t lineControl, termios& settings);
+uint8_t framingOf(const termios& settings);
+// termios speed constants for the port's speeds; 0 for a speed it has none for.
+speed_t termiosSpeed(uint16_t speed);
+// bit/s of a termios speed; 0 for one that is not a plain 16-bit rate.
+uint16_t speedOf(speed_t speed);
+
+class SerialDevice final : public Line {
+ public:
+  SerialDevice(Clock& clock, std::string path) : clock_(clock), path_(std::move(path)) {}
+  ~SerialDevice() override;
+
+  bool open(uint16_t speed, uint8_t lineControl, std::string& reason) override;
+  void close() override;
+  size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) override;
+  void interruptReceive() override;
+  SendResult send(uint8_t byte, int64_t deadlineMillis) override;
+  bool carrier() override;
+  void setBreak(bool on) override;
+  bool readState(LineState& state) override;
+  int programDescriptor() const override { return fd_; }
+
+ private:
+  // The modem-status bits, or false when the device has no modem lines.
+  bool modemLines(int& bits);
+
+  Clock& clock_;
+  std::string path_;
+  int fd_ = -1;
+  int wake_ = -1;
+};
+
+}  // namespace dorv

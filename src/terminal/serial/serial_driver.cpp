@@ -1,0 +1,352 @@
+#include "terminal/serial/serial_driver.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace dorv {
+
+namespace {
+
+constexpr std::array<uint16_t, 4> portBases{0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr size_t receiverWakeRoom = RxRing::capacity / 3;
+
+void signalFd(int fd) {
+  uint64_t one = 1;
+  ssize_t n;
+  do {
+    n = ::write(fd, &one, sizeof one);
+  } while (n < 0 && errno == EINTR);
+}
+
+void drainFd(int fd) {
+  uint64_t value;
+  while (::read(fd, &value, sizeof value) > 0) {
+  }
+}
+
+// A reader about to sleep looks a little longer first: in a stream the next bytes are
+// usually a few microseconds away, and a sleep and a wake cost far more.
+template <class Ready>
+bool spinFor(Ready ready) {
+  for (int i = 0; i < 2000; ++i) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return false;
+}
+
+bool waitFd(int fd, int timeoutMillis) {
+  pollfd p{fd, POLLIN, 0};
+  int r = ::poll(&p, 1, timeoutMillis);
+  return r > 0;
+}
+
+}  // namespace
+
+uint16_t portBase(int port) {
+  if (port < 1 || port > 4) return 0;
+  return portBases[static_cast<size_t>(port - 1)];
+}
+
+SerialDriver::SerialDriver(Clock& clock, LineFactory lines, DriverNotices* notices)
+    : clock_(clock), lineFactory_(std::move(lines)), notices_(notices), onlineClock_(clock) {
+  for (size_t i = 0; i < 256; ++i) {
+    incoming_[i].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+    outgoing_[i].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+  }
+  mainWake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  receiverWake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+SerialDriver::~SerialDriver() {
+  closePort();
+  lines_ = {};
+  if (mainWake_ >= 0) ::close(mainWake_);
+  if (receiverWake_ >= 0) ::close(receiverWake_);
+}
+
+Line* SerialDriver::lineFor(int port) {
+  if (port < 1 || port > 4) return nullptr;
+  auto& slot = lines_[static_cast<size_t>(port - 1)];
+  if (!slot && lineFactory_) slot = lineFactory_(port);
+  return slot.get();
+}
+
+bool SerialDriver::openPort(int port, uint16_t speed, uint8_t lineControl) {
+  closePort();
+  openFailure_.clear();
+  Line* line = lineFor(port);
+  if (!line) {
+    openFailure_ = "no such port: COM" + std::to_string(port);
+    return false;
+  }
+  port_ = port;
+  line_ = line;
+  if (!line->open(portSpeed(speed), lineControl, openFailure_)) return false;
+  open_ = true;
+  sendBlocked_ = false;
+  startReceiver();
+  return true;
+}
+
+void SerialDriver::closePort() {
+  if (!open_) return;
+  stopReceiver();
+  line_->close();
+  open_ = false;
+}
+
+void SerialDriver::setPortBase(uint16_t base) {
+  for (size_t i = 0; i < portBases.size(); ++i) {
+    if (portBases[i] == base) {
+      port_ = static_cast<int>(i + 1);
+      line_ = lineFor(port_);
+    }
+  }
+}
+
+void SerialDriver::startReceiver() {
+  if (line_->receivesInline() || receiving_) return;
+  drainFd(receiverWake_);
+  receiving_ = true;
+  receiver_ = std::thread([this, line = line_] { receiverLoop(*line); });
+}
+
+void SerialDriver::stopReceiver() {
+  if (!receiver_.joinable()) return;
+  receiving_ = false;
+  line_->interruptReceive();
+  signalFd(receiverWake_);
+  receiver_.join();
+}
+
+void SerialDriver::suspendReception() { stopReceiver(); }
+
+void SerialDriver::resumeReception() {
+  if (open_) startReceiver();
+}
+
+void SerialDriver::receiverLoop(Line& line) {
+  std::array<uint8_t, 4096> buffer;
+  while (receiving_.load(std::memory_order_acquire)) {
+    size_t room = ring_.freeSpace();
+    if (room == 0) {
+      // Ring full: leave the bytes in the line until the main loop makes room.
+      if (spinFor([this] { return ring_.freeSpace() >= receiverWakeRoom; })) continue;
+      receiverWaiting_.store(true, std::memory_order_seq_cst);
+      if (ring_.freeSpace() < receiverWakeRoom && receiving_) waitFd(receiverWake_, 1000);
+      receiverWaiting_.store(false, std::memory_order_relaxed);
+      drainFd(receiverWake_);
+      continue;
+    }
+    size_t n = line.receive(buffer.data(), std::min(room, buffer.size()), -1);
+    if (n > 0) storeReceived(buffer.data(), n);
+  }
+}
+
+void SerialDriver::storeReceived(const uint8_t* bytes, size_t n) {
+  bool translate = translateIncoming_.load(std::memory_order_relaxed);
+  bool xoffNow = xoff_.load(std::memory_order_relaxed);
+  ring_.beginStaging();
+  if (translate) {
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t b = incoming_[bytes[i]].load(std::memory_order_relaxed);
+      if (b == xoff) {
+        xoffNow = true;
+      } else if (b == xon) {
+        xoffNow = false;
+      } else {
+        xoffNow = false;
+        ring_.stage(b);
+      }
+    }
+  } else {
+    // Runs between flow-control bytes go in whole. (b & FDh) == 11h is XON or XOFF.
+    size_t run = 0;
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t b = bytes[i];
+      if ((b & 0xFD) != 0x11) continue;
+      if (i > run) {
+        ring_.stage(bytes + run, i - run);
+        xoffNow = false;
+      }
+      xoffNow = b == xoff;
+      run = i + 1;
+    }
+    if (n > run) {
+      ring_.stage(bytes + run, n - run);
+      xoffNow = false;
+    }
+  }
+  ring_.publish();
+  xoff_.store(xoffNow, std::memory_order_release);
+  notifyMain();
+}
+
+void SerialDriver::notifyMain() {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (mainWaiting_.load(std::memory_order_relaxed) && mainWaiting_.exchange(false)) {
+    signalFd(mainWake_);
+  }
+}
+
+void SerialDriver::noteTaken(size_t taken) {
+  // The receiver waiting for room is woken when the room grows past a good run of
+  // bytes, not for every byte taken. While it waits only this side changes the room,
+  // so the crossing is always seen.
+  size_t room = ring_.freeSpace();
+  if (room >= receiverWakeRoom && room - taken < receiverWakeRoom) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (receiverWaiting_.load(std::memory_order_relaxed) && receiverWaiting_.exchange(false)) {
+      signalFd(receiverWake_);
+    }
+  }
+}
+
+void SerialDriver::pump() {
+  if (!open_ || !line_->receivesInline()) return;
+  std::array<uint8_t, 4096> buffer;
+  for (;;) {
+    size_t room = std::min(ring_.freeSpace(), buffer.size());
+    if (room == 0) return;
+    size_t n = line_->receive(buffer.data(), room, 0);
+    if (n == 0) return;
+    storeReceived(buffer.data(), n);
+  }
+}
+
+void SerialDriver::resetRing() {
+  size_t taken = ring_.count();
+  ring_.clear();
+  xoff_.store(false, std::memory_order_release);
+  noteTaken(taken);
+}
+
+bool SerialDriver::byteAvailable() {
+  pump();  // inline lines only: bytes fall due as the receive interrupt would take them
+  return ring_.byteAvailable();
+}
+
+uint8_t SerialDriver::receiveByte() {
+  uint8_t b = ring_.take();
+  noteTaken(1);
+  return b;
+}
+
+size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
+  pump();
+  size_t n = ring_.take(out, max);
+  if (n > 0) noteTaken(n);
+  return n;
+}
+
+bool SerialDriver::armWake() {
+  mainWaiting_.store(true, std::memory_order_seq_cst);
+  // The receiver may have gone to sleep on a full ring just as this side emptied it.
+  if (receiverWaiting_.load(std::memory_order_seq_cst) && receiverWaiting_.exchange(false)) {
+    signalFd(receiverWake_);
+  }
+  if (ring_.byteAvailable()) {
+    mainWaiting_.store(false, std::memory_order_relaxed);
+    return false;
+  }
+  return true;
+}
+
+void SerialDriver::disarmWake() {
+  mainWaiting_.store(false, std::memory_order_relaxed);
+  drainFd(mainWake_);
+}
+
+void SerialDriver::waitForEvent(int64_t millis) {
+  if (millis <= 0) return;
+  if (!open_ || line_->receivesInline()) {
+    clock_.sleepMillis(std::min<int64_t>(millis, tickMillis));
+    pump();
+    return;
+  }
+  mainWaiting_.store(true, std::memory_order_seq_cst);
+  waitFd(mainWake_, static_cast<int>(millis));
+  disarmWake();
+}
+
+bool SerialDriver::waitForByte(int timeoutMillis) {
+  int64_t deadline = clock_.nowMillis() + timeoutMillis;
+  for (;;) {
+    if (byteAvailable()) return true;
+    int64_t left = deadline - clock_.nowMillis();
+    if (left <= 0) return false;
+    if (!open_ || line_->receivesInline()) {
+      waitForEvent(left);
+      continue;
+    }
+    if (spinFor([this] { return ring_.byteAvailable(); })) return true;
+    if (!armWake()) return true;
+    waitFd(mainWake_, static_cast<int>(left));
+    disarmWake();
+  }
+}
+
+void SerialDriver::sendByte(uint8_t byte) {
+  if (!open_) return;
+  if (translateOutgoing_.load(std::memory_order_relaxed)) {
+    byte = outgoing_[byte].load(std::memory_order_relaxed);
+  }
+  // After a stall the line gets no new 10-second waits until it takes a byte again,
+  // so a dead line costs one wait, not one a byte.
+  int64_t deadline = clock_.nowMillis() + (sendBlocked_ ? 0 : sendTimeoutMillis);
+  pump();
+  while (xoffReceived()) {
+    if (!line_->carrier()) break;
+    int64_t left = deadline - clock_.nowMillis();
+    if (left <= 0) break;
+    // Carrier is looked at again at least once a second.
+    if (line_->receivesInline()) {
+      waitForEvent(left);
+    } else {
+      mainWaiting_.store(true, std::memory_order_seq_cst);
+      if (xoffReceived()) waitFd(mainWake_, static_cast<int>(std::min<int64_t>(left, 1000)));
+      disarmWake();
+    }
+  }
+  bool sent = false;
+  if (!xoffReceived() || !line_->carrier()) {
+    sent = line_->send(byte, deadline) == SendResult::sent;
+  }
+  if (sent) {
+    sendBlocked_ = false;
+    return;
+  }
+  if (!sendBlocked_ && notices_) notices_->sendTimedOut();
+  sendBlocked_ = true;
+}
+
+bool SerialDriver::carrierPresent() {
+  if (!line_) line_ = lineFor(port_);
+  return line_ && line_->carrier();
+}
+
+bool SerialDriver::readBackLineSettings(LineSettings& settings) {
+  Line* line = line_ ? line_ : lineFor(port_);
+  LineState state;
+  if (!line || !line->readState(state)) return false;
+  applyLineControl(state.lineControl, state.speed, settings);
+  return true;
+}
+
+void SerialDriver::sendBreak() {
+  if (notices_) notices_->breakStarted();
+  Line* line = line_ ? line_ : lineFor(port_);
+  if (line) line->setBreak(true);
+  clock_.waitTicks(breakTicks);
+  if (line) line->setBreak(false);
+  if (notices_) notices_->breakEnded();
+}
+
+}  // namespace dorv

@@ -1,0 +1,156 @@
+// The serial driver: one port at a time, a receive ring filled beside the main loop,
+// XON/XOFF, the two translation tables, carrier, break, the line's settings read back,
+// and the online clock. Every byte to the line goes through sendByte. Its operations
+// are called from the main loop only; the receiver thread is its own.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "terminal/serial/driver_notices.h"
+#include "terminal/serial/line.h"
+#include "terminal/serial/line_control.h"
+#include "terminal/serial/online_clock.h"
+#include "terminal/serial/rx_ring.h"
+
+namespace dorv {
+
+// Makes the line for port 1..4; called once a port, when the port is first used.
+using LineFactory = std::function<std::unique_ptr<Line>(int port)>;
+
+// The PC's port addresses, for setPortBase: 3F8h, 2F8h, 3E8h, 2E8h.
+uint16_t portBase(int port);
+
+class SerialDriver {
+ public:
+  static constexpr uint8_t xon = 0x11;
+  static constexpr uint8_t xoff = 0x13;
+  static constexpr int64_t sendTimeoutMillis = 10'000;
+  static constexpr int64_t breakTicks = 18;
+
+  SerialDriver(Clock& clock, LineFactory lines, DriverNotices* notices = nullptr);
+  ~SerialDriver();
+  SerialDriver(const SerialDriver&) = delete;
+  SerialDriver& operator=(const SerialDriver&) = delete;
+
+  void setNotices(DriverNotices* notices) { notices_ = notices; }
+
+  // Closes the port first if it is open. False when the line cannot be opened or set
+  // up; openFailure() then says why.
+  bool openPort(int port, uint16_t speed, uint8_t lineControl);
+  void closePort();
+  bool portOpen() const { return open_; }
+  int port() const { return port_; }
+  const std::string& openFailure() const { return openFailure_; }
+
+  void resetRing();
+  bool byteAvailable();
+  // Only after byteAvailable returned true.
+  uint8_t receiveByte();
+  // Takes up to max received bytes at once; returns how many.
+  size_t receiveBytes(uint8_t* out, size_t max);
+  // Returns when the line took the byte, or drops it after 10 seconds of a blocked line.
+  void sendByte(uint8_t byte);
+  bool carrierPresent();
+  void setPortBase(uint16_t base);
+  bool xoffReceived() const { return xoff_.load(std::memory_order_acquire); }
+
+  // Writes baudRate, dataBits, stopBits and parity from the line's real settings;
+  // false (nothing written) when the line cannot tell.
+  bool readBackLineSettings(LineSettings& settings);
+  template <class Record>
+  void readBackLineSettings(Record& record) {
+    LineSettings s{static_cast<uint16_t>(record.baudRate), static_cast<uint8_t>(record.dataBits),
+                   static_cast<uint8_t>(record.stopBits), static_cast<uint8_t>(record.parity)};
+    if (!readBackLineSettings(s)) return;
+    record.baudRate = static_cast<decltype(record.baudRate)>(s.baudRate);
+    record.dataBits = static_cast<decltype(record.dataBits)>(s.dataBits);
+    record.stopBits = static_cast<decltype(record.stopBits)>(s.stopBits);
+    record.parity = static_cast<decltype(record.parity)>(s.parity);
+  }
+
+  // About one second of break, with the notice shown around it.
+  void sendBreak();
+
+  void resetOnlineClock() { onlineClock_.reset(); }
+  const OnlineClock& onlineClock() const { return onlineClock_; }
+
+  // The translation tables (identity until loaded) and their flags.
+  void setTranslateIncoming(bool on) { translateIncoming_.store(on, std::memory_order_relaxed); }
+  void setTranslateOutgoing(bool on) { translateOutgoing_.store(on, std::memory_order_relaxed); }
+  bool translateIncoming() const { return translateIncoming_.load(std::memory_order_relaxed); }
+  bool translateOutgoing() const { return translateOutgoing_.load(std::memory_order_relaxed); }
+  uint8_t incomingEntry(uint8_t from) const { return incoming_[from].load(std::memory_order_relaxed); }
+  uint8_t outgoingEntry(uint8_t from) const { return outgoing_[from].load(std::memory_order_relaxed); }
+  void setIncomingEntry(uint8_t from, uint8_t to) { incoming_[from].store(to, std::memory_order_relaxed); }
+  void setOutgoingEntry(uint8_t from, uint8_t to) { outgoing_[from].store(to, std::memory_order_relaxed); }
+
+  // Waiting in the main loop without spinning. waitForByte waits up to timeoutMillis
+  // for a received byte. To sleep on the keyboard too: if armWake() returns true,
+  // poll wakeFd() for reading together with the keyboard, then call disarmWake();
+  // armWake() returns false when a byte already waits.
+  bool waitForByte(int timeoutMillis);
+  // With a line that receives inline (a test's FakeLine) nothing ever signals wakeFd:
+  // such a loop waits on its clock and asks byteAvailable again.
+  bool receivesInline() const { return line_ && line_->receivesInline(); }
+  int wakeFd() const { return mainWake_; }
+  bool armWake();
+  void disarmWake();
+
+  // For an external transfer program that takes the line over: while suspended the
+  // line's data is not taken into the ring.
+  void suspendReception();
+  void resumeReception();
+  Line* line() { return line_; }
+  Clock& clock() { return clock_; }
+
+ private:
+  Line* lineFor(int port);
+  void startReceiver();
+  void stopReceiver();
+  void receiverLoop(Line& line);
+  // Translates, applies XON/XOFF and stores; the caller has made room for n bytes.
+  void storeReceived(const uint8_t* bytes, size_t n);
+  // Inline lines: takes what is due into the ring.
+  void pump();
+  void notifyMain();
+  void noteTaken(size_t taken);
+  // Waits up to millis for the receiver to report something (or, inline, for time to
+  // pass) without spinning.
+  void waitForEvent(int64_t millis);
+
+  Clock& clock_;
+  LineFactory lineFactory_;
+  DriverNotices* notices_;
+  std::array<std::unique_ptr<Line>, 4> lines_;
+  Line* line_ = nullptr;
+  int port_ = 1;
+  bool open_ = false;
+  std::string openFailure_;
+  bool sendBlocked_ = false;
+
+  RxRing ring_;
+  std::atomic<bool> xoff_{false};
+  std::array<std::atomic<uint8_t>, 256> incoming_;
+  std::array<std::atomic<uint8_t>, 256> outgoing_;
+  std::atomic<bool> translateIncoming_{false};
+  std::atomic<bool> translateOutgoing_{false};
+
+  std::thread receiver_;
+  std::atomic<bool> receiving_{false};
+  std::atomic<bool> mainWaiting_{false};
+  std::atomic<bool> receiverWaiting_{false};
+  int mainWake_ = -1;      // receiver -> main loop
+  int receiverWake_ = -1;  // main loop -> receiver (room in the ring, stop)
+
+  OnlineClock onlineClock_;
+};
+
+}  // namespace dorv

@@ -1,0 +1,127 @@
+// The built-in modem: a Hayes-style modem whose calls go over the Internet by Telnet.
+// It answers the port as a modem on a serial line would: commands and result codes
+// in command mode, "CONNECT n" and carrier when the far end answers, data through
+// Telnet while on line, "+++" with guard times back to command mode, "NO CARRIER"
+// when the far end closes. Name resolution runs on a thread of its own and the
+// connection is made without blocking, so neither holds up the main loop.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/ports_file.h"
+#include "terminal/serial/line.h"
+#include "terminal/serial/modem_commands.h"
+#include "terminal/serial/telnet_session.h"
+
+namespace dorv {
+
+struct SocketAddress {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+};
+
+// Resolves host for port; an empty list when the name does not resolve. May block:
+// the modem calls it on a thread of its own.
+using Resolver = std::function<std::vector<SocketAddress>(const std::string& host, uint16_t port)>;
+std::vector<SocketAddress> resolveByName(const std::string& host, uint16_t port);
+
+// Where a dial string leads: host and port, or nothing when it names no host.
+struct DialTarget {
+  std::string host;
+  uint16_t port = 23;
+};
+// The number as typed is looked up in the phonebook (blanks, "-", "(" and ")"
+// ignored); otherwise it is host or host:port ([v6 address]:port too). A string of
+// digits that is not in the phonebook names no host.
+std::optional<DialTarget> dialTarget(std::string_view typed, const PortsConfig& ports);
+
+class TelnetModem final : public Line, private ModemActions {
+ public:
+  TelnetModem(Clock& clock, const PortsConfig& ports, Resolver resolver = resolveByName);
+  ~TelnetModem() override;
+
+  bool open(uint16_t speed, uint8_t lineControl, std::string& reason) override;
+  void close() override {}
+  size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) override;
+  void interruptReceive() override;
+  SendResult send(uint8_t byte, int64_t deadlineMillis) override;
+  bool carrier() override;
+  void setBreak(bool on) override;
+  bool readState(LineState& state) override;
+  // On line, a run of bytes goes out as one Telnet write (no escape sequence is looked
+  // for inside it); otherwise byte by byte as typed.
+  SendResult sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
+
+ private:
+  enum class Mode { command, dialing, online };
+  struct ResolveJob;
+
+  // ModemActions; called with the lock held.
+  void dial(std::string_view target) override;
+  void hangUp() override;
+  bool goOnline() override;
+  bool callUp() const override { return socket_ >= 0 && mode_ != Mode::dialing; }
+
+  void toTerminal(std::string_view bytes);
+  void result(ModemResult code);
+  void endDial(ModemResult code);
+  void dropCall();
+  void startConnect();
+  void connectFinished();
+  void readNetwork();
+  void flushNetwork();
+  // Escape sequence and dial time-outs; returns the milliseconds to the next one.
+  int64_t runTimers(int64_t now);
+  size_t deliver(uint8_t* buffer, size_t capacity, int64_t now, int64_t& waitMillis);
+  void wake();
+
+  Clock& clock_;
+  PortsConfig ports_;
+  Resolver resolver_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable drained_;
+  ModemCommands commands_;
+  Mode mode_ = Mode::command;
+  uint16_t speed_ = 9600;
+  uint8_t lineControl_ = 0x03;
+  int wake_ = -1;
+  bool interrupted_ = false;
+
+  int socket_ = -1;
+  bool connecting_ = false;
+  std::unique_ptr<TelnetSession> session_;
+  std::vector<uint8_t> terminalOut_;  // due to the terminal, from terminalRead_ on
+  size_t terminalRead_ = 0;
+  std::vector<uint8_t> received_;
+  std::array<uint8_t, 65536> netBuffer_{};
+
+  // Dialling.
+  std::shared_ptr<ResolveJob> job_;
+  std::vector<SocketAddress> candidates_;
+  size_t nextCandidate_ = 0;
+  bool refused_ = false;
+  int64_t dialDeadline_ = 0;
+
+  // The escape sequence.
+  int64_t lastSent_ = 0;
+  int64_t lastPlus_ = 0;
+  int plusCount_ = 0;
+
+  // Pacing, in microseconds of the clock.
+  int64_t paceNext_ = 0;
+};
+
+}  // namespace dorv

@@ -1,0 +1,149 @@
+#include "terminal/serial/serial_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/serial/line_bridge.h"
+#include "terminal/serial/port_lines.h"
+#include "terminal/serial/serial_driver.h"
+
+namespace dorv {
+namespace {
+
+// A pseudo-terminal pair: the driver opens the slave by name, the test plays the far
+// end on the master.
+struct PtyFixture : ::testing::Test {
+  SystemClock clock;
+  int master = -1;
+  int slave = -1;
+  std::string path;
+  std::unique_ptr<SerialDriver> driver;
+
+  void SetUp() override {
+    char name[256];
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    path = name;
+    driver = std::make_unique<SerialDriver>(clock, [this](int) { return std::make_unique<SerialDevice>(clock, path); });
+  }
+  void TearDown() override {
+    driver.reset();
+    ::close(slave);
+    ::close(master);
+  }
+  std::string readMaster(size_t n) {
+    std::string got;
+    while (got.size() < n) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) break;
+      char buf[256];
+      ssize_t r = ::read(master, buf, sizeof buf);
+      if (r <= 0) break;
+      got.append(buf, static_cast<size_t>(r));
+    }
+    return got;
+  }
+};
+
+TEST_F(PtyFixture, SpeedAndFramingAreSetAndReadBack) {
+  ASSERT_TRUE(driver->openPort(1, 1200, 0x07)) << driver->openFailure();
+  termios t{};
+  ASSERT_EQ(::tcgetattr(slave, &t), 0);
+  EXPECT_EQ(::cfgetospeed(&t), speed_t{B1200});
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  EXPECT_FALSE(t.c_lflag & ICANON);
+  LineSettings s{0, 7, 1, 1};
+  ASSERT_TRUE(driver->readBackLineSettings(s));
+  EXPECT_EQ(s.baudRate, 1200);
+  EXPECT_EQ(s.dataBits, 8);
+  EXPECT_EQ(s.stopBits, 2);
+  EXPECT_EQ(s.parity, 0);
+
+  // A pseudo-terminal always runs 8 bits without parity, so of 1Bh and 0Ah it keeps the
+  // speed and the stop bits; what the read-back reports is what the line really does.
+  ASSERT_TRUE(driver->openPort(1, 2400, 0x1B));
+  ASSERT_TRUE(driver->readBackLineSettings(s));
+  EXPECT_EQ(s.baudRate, 2400);
+  EXPECT_EQ(s.stopBits, 1);
+}
+
+TEST_F(PtyFixture, NineteenThousandTwoHundredOpensAt9600) {
+  ASSERT_TRUE(driver->openPort(1, 19200, 0x03));
+  LineSettings s{19200, 8, 1, 0};
+  ASSERT_TRUE(driver->readBackLineSettings(s));
+  EXPECT_EQ(s.baudRate, 9600);
+}
+
+TEST_F(PtyFixture, BytesBothWays) {
+  ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
+  EXPECT_TRUE(driver->carrierPresent());  // no modem lines: carrier present
+  for (char c : std::string("AT\r")) driver->sendByte(static_cast<uint8_t>(c));
+  EXPECT_EQ(readMaster(3), "AT\r");
+  std::string reply = "OK\r\n\x13more";
+  ASSERT_EQ(::write(master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+  std::string got;
+  while (got.size() < 8 && driver->waitForByte(2000)) got.push_back(static_cast<char>(driver->receiveByte()));
+  EXPECT_EQ(got, "OK\r\nmore");
+  EXPECT_FALSE(driver->xoffReceived());
+}
+
+TEST_F(PtyFixture, CloseAndReopenKeepWorking) {
+  ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
+  driver->closePort();
+  ASSERT_TRUE(driver->openPort(1, 2400, 0x03));
+  driver->sendByte('x');
+  EXPECT_EQ(readMaster(1), "x");
+}
+
+TEST_F(PtyFixture, BridgeHandsTheDeviceItselfToAProgram) {
+  ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
+  {
+    LineBridge bridge(*driver);
+    ASSERT_GE(bridge.programFd(), 0);
+    ASSERT_EQ(::write(master, "zm\x13", 3), 3);
+    char buf[8];
+    pollfd p{bridge.programFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 2000), 1);
+    ASSERT_EQ(::read(bridge.programFd(), buf, sizeof buf), 3);  // raw: XOFF included
+    EXPECT_FALSE(driver->byteAvailable());
+  }
+  ASSERT_EQ(::write(master, "ok", 2), 2);
+  ASSERT_TRUE(driver->waitForByte(2000));
+  EXPECT_EQ(driver->receiveByte(), 'o');
+}
+
+TEST_F(PtyFixture, PortsFileNamesWhatEachPortIs) {
+  PortsConfig ports;
+  ports.com[1] = path;
+  SerialDriver fromFile(clock, portLines(clock, ports));
+  ASSERT_TRUE(fromFile.openPort(2, 2400, 0x03));
+  EXPECT_TRUE(fromFile.carrierPresent());  // the pty: no modem lines
+  fromFile.sendByte('d');
+  EXPECT_EQ(readMaster(1), "d");
+  ASSERT_TRUE(fromFile.openPort(1, 1200, 0x03));  // COM1: the built-in modem
+  EXPECT_FALSE(fromFile.carrierPresent());
+  fromFile.sendByte('A');
+  fromFile.sendByte('T');
+  fromFile.sendByte('\r');
+  std::string got;
+  while (!got.ends_with("OK\r\n") && fromFile.waitForByte(2000)) got.push_back(static_cast<char>(fromFile.receiveByte()));
+  EXPECT_EQ(got, "AT\r\r\nOK\r\n");
+}
+
+TEST(SerialDevice, MissingDeviceFailsWithTheReason) {
+  SystemClock clock;
+  SerialDriver driver(clock, [&](int) { return std::make_unique<SerialDevice>(clock, "/dev/no-such-tty"); });
+  EXPECT_FALSE(driver.openPort(2, 2400, 0x03));
+  EXPECT_NE(driver.openFailure().find("/dev/no-such-tty"), std::string::npos);
+  SerialDriver notTty(clock, [&](int) { return std::make_unique<SerialDevice>(clock, "/dev/null"); });
+  EXPECT_FALSE(notTty.openPort(2, 2400, 0x03));
+  EXPECT_NE(notTty.openFailure().find("not a serial line"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorv

@@ -1,0 +1,230 @@
+#include "terminal/serial/serial_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/serial/fake_line.h"
+
+namespace dorv {
+namespace {
+
+class RecordingNotices : public DriverNotices {
+ public:
+  void breakStarted() override { events += "break+"; }
+  void breakEnded() override { events += "break-"; }
+  void sendTimedOut() override { events += "timeout "; }
+  std::string events;
+};
+
+struct DriverFixture : ::testing::Test {
+  VirtualClock clock;
+  FakeLine line{clock};
+  RecordingNotices notices;
+  SerialDriver driver{clock, FakeLine::factory(line), &notices};
+
+  void SetUp() override {
+    line.setCarrier(true);
+    ASSERT_TRUE(driver.openPort(1, 2400, 0x03));
+  }
+  std::string drain() {
+    std::string got;
+    while (driver.byteAvailable()) got.push_back(static_cast<char>(driver.receiveByte()));
+    return got;
+  }
+};
+
+TEST_F(DriverFixture, XonAndXoffAreNeverStoredAndSetTheFlag) {
+  struct Case {
+    std::string in;
+    std::string ring;
+    bool xoffAfter;
+  };
+  const Case cases[] = {
+      {"ab\x13", "ab", true},
+      {"\x13\x11", "", false},
+      {"\x13z", "z", false},  // any other byte clears XOFF
+      {"a\x11\x13\x13", "a", true},
+  };
+  for (const Case& c : cases) {
+    driver.resetRing();
+    line.deliver(c.in);
+    EXPECT_EQ(drain(), c.ring) << testing::PrintToString(c.in);
+    EXPECT_EQ(driver.xoffReceived(), c.xoffAfter) << testing::PrintToString(c.in);
+  }
+}
+
+TEST_F(DriverFixture, TranslatedBytesActAsXonAndXoff) {
+  driver.setIncomingEntry('S', 0x13);
+  driver.setIncomingEntry('Q', 0x11);
+  driver.setIncomingEntry(0x13, 'x');
+  driver.setTranslateIncoming(true);
+  line.deliver("aS");
+  EXPECT_EQ(drain(), "a");
+  EXPECT_TRUE(driver.xoffReceived());
+  line.deliver("Q\x13");
+  EXPECT_EQ(drain(), "x");  // a real XOFF translated to a plain byte is stored
+  EXPECT_FALSE(driver.xoffReceived());
+}
+
+TEST_F(DriverFixture, XoffHoldsSendByteUntilTheNextByte) {
+  line.deliver("\x13");
+  line.deliverAt(3000, "k");
+  driver.sendByte('A');
+  EXPECT_EQ(line.sent(), "A");
+  EXPECT_GE(clock.nowMillis(), 3000);
+  EXPECT_LT(clock.nowMillis(), 3200);
+  EXPECT_FALSE(driver.xoffReceived());
+  EXPECT_EQ(drain(), "k");
+  EXPECT_EQ(notices.events, "");
+}
+
+TEST_F(DriverFixture, XoffWaitEndsWhenCarrierGoes) {
+  line.deliver("\x13");
+  ASSERT_FALSE(driver.byteAvailable());
+  line.setCarrier(false);
+  driver.sendByte('A');
+  EXPECT_EQ(line.sent(), "A");
+  EXPECT_LT(clock.nowMillis(), 100);
+}
+
+TEST_F(DriverFixture, BlockedLineDropsTheByteAfterTenSecondsAndSaysSoOnce) {
+  line.setClearToSend(false);
+  driver.sendByte('A');
+  EXPECT_EQ(clock.nowMillis(), 10'000);
+  driver.sendByte('B');  // still blocked: no second wait
+  EXPECT_EQ(clock.nowMillis(), 10'000);
+  EXPECT_EQ(line.sent(), "");
+  EXPECT_EQ(notices.events, "timeout ");
+  line.setClearToSend(true);
+  driver.sendByte('C');
+  EXPECT_EQ(line.sent(), "C");
+  line.setClearToSend(false);
+  driver.sendByte('D');
+  EXPECT_EQ(clock.nowMillis(), 20'000);
+  EXPECT_EQ(notices.events, "timeout timeout ");
+}
+
+TEST_F(DriverFixture, OutgoingTranslation) {
+  driver.setOutgoingEntry('a', 'z');
+  driver.sendByte('a');
+  driver.setTranslateOutgoing(true);
+  driver.sendByte('a');
+  driver.sendByte('b');
+  EXPECT_EQ(line.sent(), "azb");
+}
+
+TEST_F(DriverFixture, FullRingLeavesTheRestInTheLineAndLosesNothing) {
+  std::string sent;
+  for (int i = 0; i < 4000; ++i) sent.push_back(static_cast<char>('A' + i % 26));
+  line.deliver(sent);
+  ASSERT_TRUE(driver.byteAvailable());
+  EXPECT_EQ(line.pending(), 4000u - 3072u);
+  driver.receiveByte();
+  driver.byteAvailable();
+  // One byte read, the ring still full: it took exactly one more from the line.
+  EXPECT_EQ(line.pending(), 4000u - 3073u);
+  EXPECT_EQ(std::string(1, sent[0]) + drain(), sent);
+}
+
+TEST_F(DriverFixture, ReceiveBytesTakesRunsAcrossTheWrap) {
+  std::string first(3000, 'x');
+  line.deliver(first);
+  std::string got(4096, '\0');
+  size_t n = driver.receiveBytes(reinterpret_cast<uint8_t*>(got.data()), got.size());
+  EXPECT_EQ(n, 3000u);
+  line.deliver("0123456789");
+  EXPECT_EQ(drain(), "0123456789");
+}
+
+TEST_F(DriverFixture, ReopenKeepsTheRingAndResetRingEmptiesIt) {
+  line.deliver("abc\x13");
+  ASSERT_TRUE(driver.byteAvailable());
+  ASSERT_TRUE(driver.openPort(1, 1200, 0x03));
+  EXPECT_EQ(line.openCount(), 2);
+  EXPECT_TRUE(driver.xoffReceived());
+  EXPECT_EQ(drain(), "abc");
+  line.deliver("def\x13");
+  ASSERT_TRUE(driver.byteAvailable());
+  driver.resetRing();
+  EXPECT_FALSE(driver.byteAvailable());
+  EXPECT_FALSE(driver.xoffReceived());
+}
+
+TEST_F(DriverFixture, OtherSpeedsOpenAt9600AndReadBackSo) {
+  struct Record {
+    uint16_t baudRate = 19200;
+    uint8_t dataBits = 8, stopBits = 1, parity = 0;
+  } record;
+  ASSERT_TRUE(driver.openPort(1, 19200, 0x03));
+  EXPECT_EQ(line.state().speed, 9600);
+  driver.readBackLineSettings(record);
+  EXPECT_EQ(record.baudRate, 9600);
+  for (uint16_t speed : {uint16_t{300}, uint16_t{1200}, uint16_t{2400}, uint16_t{4800}, uint16_t{9600}}) {
+    ASSERT_TRUE(driver.openPort(2, speed, 0x03));
+    EXPECT_EQ(line.state().speed, speed);
+  }
+}
+
+TEST_F(DriverFixture, FailedOpenSaysWhy) {
+  line.setOpenFailure("/dev/ttyUSB7: No such file or directory");
+  EXPECT_FALSE(driver.openPort(2, 2400, 0x03));
+  EXPECT_FALSE(driver.portOpen());
+  EXPECT_EQ(driver.openFailure(), "/dev/ttyUSB7: No such file or directory");
+  driver.sendByte('x');  // a closed port takes nothing and does not hang
+  EXPECT_EQ(line.sent(), "");
+}
+
+TEST_F(DriverFixture, BreakLastsEighteenTicksInsideTheNotice) {
+  driver.sendBreak();
+  EXPECT_EQ(notices.events, "break+break-");
+  ASSERT_EQ(line.breakTimes().size(), 2u);
+  EXPECT_EQ(line.breakTimes()[1] - line.breakTimes()[0], 18 * 55);
+  EXPECT_FALSE(line.breakOn());
+}
+
+TEST_F(DriverFixture, CarrierFollowsTheLine) {
+  driver.setPortBase(0x2F8);
+  EXPECT_EQ(driver.port(), 2);
+  EXPECT_TRUE(driver.carrierPresent());
+  line.setCarrier(false);
+  EXPECT_FALSE(driver.carrierPresent());
+}
+
+TEST_F(DriverFixture, WaitForByteWaitsUntilABytesIsDue) {
+  line.deliverAt(500, "x");
+  EXPECT_FALSE(driver.waitForByte(200));
+  EXPECT_TRUE(driver.waitForByte(1000));
+  EXPECT_GE(clock.nowMillis(), 500);
+  EXPECT_LT(clock.nowMillis(), 600);
+}
+
+TEST_F(DriverFixture, FakeLinePlaysAModem) {
+  line.respond("ATDT5551234\r", "\r\nCONNECT 2400\r\n", 3000);
+  for (char c : std::string("ATDT5551234\r")) driver.sendByte(static_cast<uint8_t>(c));
+  EXPECT_FALSE(driver.waitForByte(2900));
+  ASSERT_TRUE(driver.waitForByte(200));
+  EXPECT_GE(clock.nowMillis(), 3000);
+  EXPECT_EQ(drain(), "\r\nCONNECT 2400\r\n");
+}
+
+TEST(OnlineClock, CountsHoursAndMinutesFromReset) {
+  VirtualClock clock;
+  clock.advance(5000);
+  OnlineClock online(clock);
+  clock.advance(59'999);
+  EXPECT_EQ(online.minutes(), 0);
+  clock.advance(1);
+  EXPECT_EQ(online.minutes(), 1);
+  clock.advance(2 * 3'600'000 + 58 * 60'000);
+  EXPECT_EQ(online.hours(), 2);
+  EXPECT_EQ(online.minutes(), 59);
+  clock.advance(100 * 3'600'000LL);
+  EXPECT_EQ(online.hours(), 102);  // hours are not limited
+  online.reset();
+  EXPECT_EQ(online.hours(), 0);
+  EXPECT_EQ(online.minutes(), 0);
+}
+
+}  // namespace
+}  // namespace dorv

@@ -1,0 +1,73 @@
+#include "terminal/serial/window_notices.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../shared/window/window_fixture.h"
+#include "terminal/serial/fake_line.h"
+#include "terminal/serial/serial_driver.h"
+
+namespace dorv {
+namespace {
+
+struct NoticeTest : ::testing::Test, testing::WindowFixture {
+  FakeLine line{clock};
+  WindowNotices notices{windows};
+  SerialDriver driver{clock, FakeLine::factory(line), &notices};
+};
+
+TEST_F(NoticeTest, BreakNoticeShowsWhileTheBreakLastsThenGoes) {
+  fillScreen();
+  ASSERT_TRUE(driver.openPort(1, 2400, 0x03));
+  std::string title, text;
+  uint16_t shape = 0;
+  clock.setBeforeWait([&] {
+    title = this->text(30, 10, 28);
+    text = this->text(32, 12, 23);
+    shape = screen.cursorShape;
+  });
+  driver.sendBreak();
+  EXPECT_NE(title.find("[ BREAK SIGNAL ]"), std::string::npos) << title;
+  EXPECT_EQ(text, "Sending Break Signal...");
+  EXPECT_EQ(shape, cursorShapeHidden);
+  EXPECT_EQ(this->text(30, 12, 28), std::string(28, '.'));
+  EXPECT_NE(screen.cursorShape, cursorShapeHidden);
+}
+
+// Answers every key request with Esc, noting what the screen showed at that moment.
+struct EscWatcher : KeySource {
+  explicit EscWatcher(const Screen& s) : screen(s) {}
+  std::optional<KeyWord> nextKey(int) override {
+    std::string row;
+    for (int column = 1; column <= screenColumns; ++column) row += static_cast<char>(screen.charAt(column, 11));
+    rows.push_back(row);
+    return keys::esc;
+  }
+  const Screen& screen;
+  std::vector<std::string> rows;
+};
+
+TEST(WindowNotices, BlockedLineShowsTheErrorBoxOnce) {
+  Screen screen;
+  Console console{screen};
+  EscWatcher watcher{screen};
+  Keyboard keyboard{watcher};
+  VirtualClock clock;
+  WindowLibrary windows{console, keyboard, clock};
+  FakeLine line{clock};
+  WindowNotices notices{windows};
+  SerialDriver driver{clock, FakeLine::factory(line), &notices};
+  ASSERT_TRUE(driver.openPort(1, 2400, 0x03));
+  line.setClearToSend(false);
+  driver.sendByte('a');
+  driver.sendByte('b');
+  ASSERT_EQ(watcher.rows.size(), 1u);  // one box, closed with Esc
+  EXPECT_NE(watcher.rows[0].find(WindowNotices::sendTimedOutText), std::string::npos) << watcher.rows[0];
+  EXPECT_EQ(line.sent(), "");
+}
+
+}  // namespace
+}  // namespace dorv
