@@ -69,6 +69,25 @@ TEST(PtySession, OutputIsDrainedSoTheProgramNeverBlocks) {
   EXPECT_GE(pty.transcript().size(), 2000000u);
 }
 
+// A program flooding the terminal with glyphs of three bytes each, written 7 bytes at a
+// time, then one glyph in two writes a moment apart: reads end inside glyphs, and the
+// model must still show every glyph whole.
+TEST(PtySession, GlyphsCutBetweenReadsStayWhole) {
+  const std::string row = [] {
+    std::string r;
+    for (int i = 0; i < 19; ++i) r += "░▒▓█";
+    return r;
+  }();
+  PtySession pty({"/bin/sh", "-c",
+                  "for i in $(seq 400); do printf '%s\r\n' '" + row + "'; done | dd bs=7 status=none; "
+                  "printf 'end \342\226'; sleep 0.3; printf '\223\r\n'"});
+  ASSERT_TRUE(pty.waitForExit(milliseconds(20000)));
+  ASSERT_TRUE(pty.waitForText("end ▓")) << pty.screenText();
+  const int endRow = pty.cursorRow() - 1;
+  EXPECT_EQ(pty.rowText(endRow), "end ▓");
+  for (int r = 1; r < endRow; ++r) EXPECT_EQ(pty.rowText(r), row) << "row " << r << "\n" << pty.screenText();
+}
+
 TEST(PtySession, SignalsEndTheProgram) {
   PtySession pty({"/bin/sh", "-c", "echo up; sleep 30"});
   ASSERT_TRUE(pty.waitForText("up"));

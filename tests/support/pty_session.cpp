@@ -62,6 +62,19 @@ CellColor colorOf(const VTermScreen* screen, VTermColor color, bool foreground) 
   return out;
 }
 
+// How much of bytes[0, n) ends on a whole UTF-8 sequence: a lead byte near the end whose
+// continuation bytes have not all come yet is held back for the next read. libvterm
+// would show such a split glyph as U+FFFD, though the program wrote it whole.
+size_t wholeUtf8Prefix(const char* bytes, size_t n) {
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    auto b = static_cast<unsigned char>(bytes[n - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
+}
+
 }  // namespace
 
 PtySession::PtySession(std::vector<std::string> argv, PtyOptions options) : options_(std::move(options)) {
@@ -137,16 +150,22 @@ PtySession::~PtySession() {
 }
 
 void PtySession::readLoop() {
-  char bytes[16384];
+  constexpr size_t readSize = 16384;
+  char bytes[readSize + 4];
+  size_t held = 0;  // the start of a glyph cut off by the last read, at the front of bytes
   while (!stop_) {
     pollfd p{master_, POLLIN, 0};
     int ready = ::poll(&p, 1, 20);
     if (ready <= 0) continue;
     std::lock_guard lock(mutex_);
-    ssize_t n = ::read(master_, bytes, sizeof bytes);
+    ssize_t n = ::read(master_, bytes + held, readSize);
     if (n > 0) {
-      vterm_input_write(vterm_, bytes, static_cast<size_t>(n));
-      transcript_.append(bytes, static_cast<size_t>(n));
+      transcript_.append(bytes + held, static_cast<size_t>(n));
+      size_t have = held + static_cast<size_t>(n);
+      size_t whole = wholeUtf8Prefix(bytes, have);
+      vterm_input_write(vterm_, bytes, whole);
+      held = have - whole;
+      std::memmove(bytes, bytes + whole, held);
       ++version_;
       changed_.notify_all();
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
