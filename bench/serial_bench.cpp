@@ -1,10 +1,16 @@
 // The built-in modem's receive path: bytes a second from the local Telnet test server
 // through Telnet decoding and the ring to a reader, and what an idle open line costs.
+#include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "telnet_test_server.h"
@@ -33,6 +39,28 @@ struct Call {
   }
 };
 
+// CPU seconds of this process's thread with the given name (the receiver names its own).
+double threadCpuSeconds(const std::string& name) {
+  double total = 0;
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return 0;
+  while (dirent* e = ::readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    std::string dir = std::string("/proc/self/task/") + e->d_name;
+    std::string comm;
+    std::getline(std::ifstream(dir + "/comm") >> std::ws, comm);
+    if (comm != name) continue;
+    std::ifstream in(dir + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::vector<std::string> f;
+    for (std::string s; fields >> s;) f.push_back(s);
+    if (f.size() >= 13) total += (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+  ::closedir(tasks);
+  return total;
+}
+
 void receiveThroughput(benchmark::State& state) {
   Call call;
   if (!call.dial()) {
@@ -42,7 +70,10 @@ void receiveThroughput(benchmark::State& state) {
   const size_t chunk = 64 << 20;
   std::vector<uint8_t> buffer(4096);
   size_t total = 0;
+  double receiverCpu = 0, seconds = 0;
   for (auto _ : state) {
+    const double cpuBefore = threadCpuSeconds("dorv-receiver");
+    const auto start = std::chrono::steady_clock::now();
     call.server.sendPattern(chunk);
     size_t got = 0;
     while (got < chunk) {
@@ -52,11 +83,55 @@ void receiveThroughput(benchmark::State& state) {
       }
       got += call.driver->receiveBytes(buffer.data(), buffer.size());
     }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    receiverCpu += threadCpuSeconds("dorv-receiver") - cpuBefore;
     total += got;
   }
   state.SetBytesProcessed(static_cast<int64_t>(total));
+  state.counters["receiver_cpu_percent_of_core"] = receiverCpu / seconds * 100.0;
 }
 BENCHMARK(receiveThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// A flood into a main loop that works on what it takes (about 15 ns a byte, a screen
+// writer's pace), so the ring is mostly full: the bytes a second the reader gets and
+// the CPU the receiver thread uses meanwhile, which a small machine's main loop loses.
+void receiveIntoBusyReader(benchmark::State& state) {
+  Call call;
+  if (!call.dial()) {
+    state.SkipWithError("no call");
+    return;
+  }
+  const size_t chunk = 32 << 20;
+  std::vector<uint8_t> buffer(256);
+  size_t total = 0;
+  uint64_t sum = 0;
+  double receiverCpu = 0, seconds = 0;
+  for (auto _ : state) {
+    const double cpuBefore = threadCpuSeconds("dorv-receiver");
+    const auto start = std::chrono::steady_clock::now();
+    call.server.sendPattern(chunk);
+    size_t got = 0;
+    while (got < chunk) {
+      if (!call.driver->waitForByte(5000)) {
+        state.SkipWithError("stalled");
+        return;
+      }
+      size_t n = call.driver->receiveBytes(buffer.data(), buffer.size());
+      const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(15 * n);
+      while (std::chrono::steady_clock::now() < until) {
+        for (size_t i = 0; i < n; ++i) sum = sum * 31 + buffer[i];
+      }
+      got += n;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    receiverCpu += threadCpuSeconds("dorv-receiver") - cpuBefore;
+    total += got;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(static_cast<int64_t>(total));
+  state.counters["receiver_cpu_percent_of_core"] = receiverCpu / seconds * 100.0;
+}
+BENCHMARK(receiveIntoBusyReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 double cpuSeconds(const rusage& u) {
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +

@@ -1,6 +1,7 @@
 #include "terminal/serial/serial_driver.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@ namespace dorv {
 namespace {
 
 constexpr std::array<uint16_t, 4> portBases{0x3F8, 0x2F8, 0x3E8, 0x2E8};
-constexpr size_t receiverWakeRoom = RxRing::capacity / 3;
+// The main loop wakes a receiver waiting for room once this much is free; the third
+// still held keeps the main loop busy while the receiver wakes and refills.
+constexpr size_t receiverWakeRoom = RxRing::capacity * 2 / 3;
 
 void signalFd(int fd) {
   uint64_t one = 1;
@@ -30,9 +33,9 @@ void drainFd(int fd) {
 
 // A reader about to sleep looks a little longer first: in a stream the next bytes are
 // usually a few microseconds away, and a sleep and a wake cost far more.
-template <class Ready>
+template <int turns = 2000, class Ready>
 bool spinFor(Ready ready) {
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < turns; ++i) {
     if (ready()) return true;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -115,7 +118,10 @@ void SerialDriver::startReceiver() {
   if (line_->receivesInline() || receiving_) return;
   drainFd(receiverWake_);
   receiving_ = true;
-  receiver_ = std::thread([this, line = line_] { receiverLoop(*line); });
+  receiver_ = std::thread([this, line = line_] {
+    ::pthread_setname_np(::pthread_self(), "dorv-receiver");  // so top -H and /proc tell it apart
+    receiverLoop(*line);
+  });
 }
 
 void SerialDriver::stopReceiver() {
@@ -137,8 +143,11 @@ void SerialDriver::receiverLoop(Line& line) {
   while (receiving_.load(std::memory_order_acquire)) {
     size_t room = ring_.freeSpace();
     if (room == 0) {
-      // Ring full: leave the bytes in the line until the main loop makes room.
-      if (spinFor([this] { return ring_.freeSpace() >= receiverWakeRoom; })) continue;
+      // Ring full: leave the bytes in the line until the main loop makes room. In a
+      // flood the ring is full most of the time, so this side spins only briefly (a
+      // long spin takes a core from the main loop it waits for) and then sleeps until
+      // two thirds of the ring are free: one wake for every 2 KB taken.
+      if (spinFor<200>([this] { return ring_.freeSpace() >= receiverWakeRoom; })) continue;
       receiverWaiting_.store(true, std::memory_order_seq_cst);
       if (ring_.freeSpace() < receiverWakeRoom && receiving_) waitFd(receiverWake_, 1000);
       receiverWaiting_.store(false, std::memory_order_relaxed);
