@@ -13,9 +13,9 @@ namespace dorv {
 namespace {
 
 constexpr std::array<uint16_t, 4> portBases{0x3F8, 0x2F8, 0x3E8, 0x2E8};
-// The main loop wakes a receiver waiting for room once this much is free; the third
-// still held keeps the main loop busy while the receiver wakes and refills.
-constexpr size_t receiverWakeRoom = RxRing::capacity * 2 / 3;
+// The main loop wakes a receiver waiting for room once this much is free; the two
+// thirds still held keep the main loop busy while the receiver wakes and refills.
+constexpr size_t receiverWakeRoom = RxRing::capacity / 3;
 
 void signalFd(int fd) {
   uint64_t one = 1;
@@ -145,8 +145,8 @@ void SerialDriver::receiverLoop(Line& line) {
     if (room == 0) {
       // Ring full: leave the bytes in the line until the main loop makes room. In a
       // flood the ring is full most of the time, so this side spins only briefly (a
-      // long spin takes a core from the main loop it waits for) and then sleeps until
-      // two thirds of the ring are free: one wake for every 2 KB taken.
+      // long spin takes a core from the main loop it waits for, which on a small
+      // machine halves the stream) and then sleeps until a third of the ring is free.
       if (spinFor<200>([this] { return ring_.freeSpace() >= receiverWakeRoom; })) continue;
       receiverWaiting_.store(true, std::memory_order_seq_cst);
       if (ring_.freeSpace() < receiverWakeRoom && receiving_) waitFd(receiverWake_, 1000);
