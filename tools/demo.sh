@@ -1,2 +1,50 @@
 #!/usr/bin/env bash
-echo "The demo arrives with the terminal's main loop; until then run: bash tools/test.sh"
+# The terminal's demo: builds DorvTerm and the demo board, prepares a demo directory
+# (a dorvterm.cfg with every default, a dorvterm.ports whose phonebook holds the board),
+# starts the board on 127.0.0.1, runs dorvterm in this terminal and stops the board when
+# the terminal ends. Call the board with ATDT555-1234 and Enter; leave with Alt-X.
+#   DORV_DEMO_DIR=DIR   where the demo's files go (default: build/demo)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bash tools/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target dorvterm dorv_demobbs dorv_democonfig >/dev/null
+
+demo=${DORV_DEMO_DIR:-$root/build/demo}
+mkdir -p "$demo"
+build/tools/democonfig/dorv_democonfig "$demo"
+
+# The board picks a free port and says which.
+art=()
+[ -d "$root/../shared/corpus/ansi" ] && art=(--art "$root/../shared/corpus/ansi")
+board_out="$demo/board.out"
+: >"$board_out"
+build/tools/demobbs/dorv_demobbs --port 0 "${art[@]}" >"$board_out" 2>&1 &
+board=$!
+trap 'kill "$board" 2>/dev/null; wait "$board" 2>/dev/null || true' EXIT
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$board_out")
+  [ -n "$port" ] && break
+  kill -0 "$board" 2>/dev/null || { cat "$board_out" >&2; exit 1; }
+  sleep 0.05
+done
+[ -n "$port" ] || { echo "demo board did not start" >&2; exit 1; }
+
+cat >"$demo/dorvterm.ports" <<PORTS
+# The built-in modem on every port; its phonebook holds the demo board.
+COM1 = modem
+DIAL 555-1234 = 127.0.0.1:$port
+PORTS
+
+cat <<TEXT
+The demo board listens on 127.0.0.1:$port.
+In DorvTerm type  ATDT555-1234  and Enter to call it (or ATDT127.0.0.1:$port);
+pick pages with their letters, G logs off; Alt-X and Enter leave DorvTerm.
+The log and capture files are written to $demo.
+TEXT
+sleep 2
+cd "$demo"
+"$root/build/src/terminal/core/dorvterm" || true

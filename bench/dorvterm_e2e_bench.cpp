@@ -1,0 +1,319 @@
+// dorvterm as users run it, measured from outside: a 20 MB CP437 ANSI page from the demo
+// board through the built-in modem, and the same stream from a pseudo-terminal serial
+// line, each drawn in an 80 x 25 tmux window; the CPU an idle connected terminal uses;
+// the time from a keystroke to the byte reaching the far end; and the peak resident
+// memory. Each benchmark runs one iteration and reports its figures as counters.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo_board_process.h"
+#include "shared/config/config_file.h"
+#include "shared/config/config_record.h"
+#include "support/pty_session.h"
+
+namespace dorv::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dorv-bench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    ConfigRecord config = ConfigRecord::defaults();
+    writeConfigFile(config, path_.string());
+  }
+  ~BenchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string path() const { return path_.string(); }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// dorvterm in a tmux window of its own server, 80 x 25.
+class TmuxTerminal {
+ public:
+  explicit TmuxTerminal(const std::string& directory) {
+    socket_ = "dorvbench" + std::to_string(::getpid());
+    run("tmux -L " + socket_ + " new-session -d -s b -x 80 -y 25 'cd " + directory + " && exec " DORVTERM "'");
+    pid_ = std::atoi(run("tmux -L " + socket_ + " list-panes -t b -F '#{pane_pid}'").c_str());
+  }
+  ~TmuxTerminal() { run("tmux -L " + socket_ + " kill-server 2>/dev/null"); }
+  std::string screen() const { return run("tmux -L " + socket_ + " capture-pane -p -t b"); }
+  void keys(const std::string& keys) const { run("tmux -L " + socket_ + " send-keys -t b " + keys); }
+  bool waitFor(const std::string& text, std::chrono::milliseconds timeout, std::chrono::milliseconds step = 20ms) const {
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(step);
+    }
+    return false;
+  }
+  int pid() const { return pid_; }
+
+ private:
+  std::string socket_;
+  int pid_ = 0;
+};
+
+long statusKilobytes(int pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  return -1;
+}
+
+// User plus system CPU time of a process, in seconds.
+double cpuSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(all.substr(all.rfind(')') + 2));
+  std::vector<std::string> f;
+  for (std::string s; fields >> s;) f.push_back(s);
+  if (f.size() < 13) return 0;
+  return (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+constexpr int floodMegabytes = 20;
+
+void BM_ModemStreamInTmux(benchmark::State& state) {
+  for (auto _ : state) {
+    test::DemoBoardProcess board({"--megabytes", std::to_string(floodMegabytes)});
+    BenchDir dir;
+    dir.write("dorvterm.ports", "DIAL 1 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+    TmuxTerminal tmux(dir.path());
+    if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
+    tmux.keys("ATDT1 Enter");
+    if (!tmux.waitFor("Command (M = menu):", 5s)) state.SkipWithError("no connection");
+    const auto start = Clock::now();
+    tmux.keys("t");
+    if (!tmux.waitFor("End of " + std::to_string(floodMegabytes) + " MB flood.", 120s, 5ms))
+      state.SkipWithError("the page did not end");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    state.counters["MB_per_s"] = floodMegabytes / seconds;
+    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
+
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
+}
+BENCHMARK(BM_ModemStreamInTmux)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Connected to the board and idle: the CPU used over 30 seconds.
+void BM_IdleConnectedCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    test::DemoBoardProcess board;
+    BenchDir dir;
+    dir.write("dorvterm.ports", "DIAL 1 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+    TmuxTerminal tmux(dir.path());
+    if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
+    tmux.keys("ATDT1 Enter");
+    if (!tmux.waitFor("Command (M = menu):", 5s)) state.SkipWithError("no connection");
+    std::this_thread::sleep_for(1s);
+    const double before = cpuSeconds(tmux.pid());
+    std::this_thread::sleep_for(30s);
+    const double used = cpuSeconds(tmux.pid()) - before;
+    state.SetIterationTime(30);
+    state.counters["idle_CPU_percent"] = used / 30.0 * 100.0;
+    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
+  }
+}
+BENCHMARK(BM_IdleConnectedCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Coloured CP437 lines like a board's, ending in a line that says so.
+std::string ansiStream(std::size_t bytes) {
+  static const char shades[] = {'\xB0', '\xB1', '\xB2', '\xDB'};
+  std::string out;
+  for (std::size_t n = 0; out.size() < bytes; ++n) {
+    out += "\x1b[" + std::to_string(n % 2) + ";3" + std::to_string(1 + n % 7) + ";4" + std::to_string(n % 8) + "m";
+    std::string label = " " + std::to_string(n) + " ";
+    out += label;
+    for (std::size_t i = label.size(); i < 72; ++i) out += shades[(i + n) % 4];
+    out += "\x1b[0;37m \xB3\xC4\xC5\xDA\xBF\xC0\xD9\r\n";
+  }
+  return out + "\x1b[0m\r\nEND OF STREAM\r\n";
+}
+
+void BM_PtySerialStreamInTmux(benchmark::State& state) {
+  for (auto _ : state) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master);
+    ::unlockpt(master);
+    const std::string slave = ::ptsname(master);
+    BenchDir dir;
+    dir.write("dorvterm.ports", "COM1 = " + slave + "\n");
+    TmuxTerminal tmux(dir.path());
+    if (!tmux.waitFor("Offline", 5s) && !tmux.waitFor("Online", 1s)) state.SkipWithError("dorvterm did not start");
+    std::this_thread::sleep_for(300ms);
+    // Drain what the terminal sends (the init string) so the line never backs up.
+    std::thread drain([master] {
+      char b[256];
+      pollfd p{master, POLLIN, 0};
+      for (int quiet = 0; quiet < 20;) {
+        if (::poll(&p, 1, 100) > 0 && ::read(master, b, sizeof b) > 0) continue;
+        ++quiet;
+      }
+    });
+    const std::string stream = ansiStream(static_cast<std::size_t>(floodMegabytes) << 20);
+    const auto start = Clock::now();
+    std::thread writer([&] {
+      size_t done = 0;
+      while (done < stream.size()) {
+        ssize_t n = ::write(master, stream.data() + done, std::min<size_t>(stream.size() - done, 65536));
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+      }
+    });
+    if (!tmux.waitFor("END OF STREAM", 120s, 5ms)) state.SkipWithError("the stream did not end");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    writer.join();
+    drain.join();
+    state.SetIterationTime(seconds);
+    state.counters["MB_per_s"] = static_cast<double>(stream.size()) / (1 << 20) / seconds;
+    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
+    ::close(master);
+  }
+}
+BENCHMARK(BM_PtySerialStreamInTmux)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A listener on 127.0.0.1 that takes one call and timestamps each byte it receives.
+class KeyReceiver {
+ public:
+  KeyReceiver() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listener_, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~KeyReceiver() {
+    if (peer_ >= 0) ::close(peer_);
+    ::close(listener_);
+  }
+  int port() const { return port_; }
+  bool accept(std::chrono::milliseconds timeout) {
+    pollfd p{listener_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    peer_ = ::accept(listener_, nullptr, nullptr);
+    return peer_ >= 0;
+  }
+  int peer() const { return peer_; }
+  // Waits for the byte; true when it came.
+  bool receive(char wanted, std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+      pollfd p{peer_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char b[64];
+      ssize_t n = ::read(peer_, b, sizeof b);
+      if (n <= 0) return false;
+      if (std::find(b, b + n, wanted) != b + n) return true;
+    }
+    return false;
+  }
+
+ private:
+  int listener_ = -1;
+  int peer_ = -1;
+  int port_ = 0;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_KeystrokeToLine(benchmark::State& state) {
+  constexpr int keystrokes = 200;
+  for (auto _ : state) {
+    KeyReceiver far;
+    BenchDir dir;
+    test::PtyOptions options;
+    options.workingDirectory = dir.path();
+    test::PtySession pty({DORVTERM}, options);
+    if (!pty.waitForText("OK")) state.SkipWithError("dorvterm did not start");
+    pty.send("ATDT127.0.0.1:" + std::to_string(far.port()) + "\r");
+    if (!far.accept(5s)) state.SkipWithError("no call");
+    pty.waitForText("CONNECT");
+    std::this_thread::sleep_for(200ms);
+    std::vector<double> terminal, direct;
+    for (int i = 0; i < keystrokes; ++i) {
+      const char key = static_cast<char>('a' + i % 26);
+      const auto t0 = Clock::now();
+      pty.send(std::string(1, key));
+      if (!far.receive(key, 2s)) {
+        state.SkipWithError("a keystroke did not arrive");
+        break;
+      }
+      terminal.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      std::this_thread::sleep_for(2ms);
+    }
+    // The same through a plain client (raw mode, read the terminal, write the socket).
+    KeyReceiver far2;
+    test::PtySession plain({"/usr/bin/env", "python3", "-c",
+                            "import os,socket,sys,tty\n"
+                            "tty.setraw(0)\n"
+                            "s=socket.create_connection(('127.0.0.1'," + std::to_string(far2.port()) + "))\n"
+                            "s.setsockopt(socket.IPPROTO_TCP,socket.TCP_NODELAY,1)\n"
+                            "print('READY',flush=True)\n"
+                            "while True:\n"
+                            "  d=os.read(0,64)\n"
+                            "  if not d: break\n"
+                            "  s.sendall(d)\n"});
+    if (far2.accept(5s) && plain.waitForText("READY")) {
+      for (int i = 0; i < keystrokes; ++i) {
+        const char key = static_cast<char>('a' + i % 26);
+        const auto t0 = Clock::now();
+        plain.send(std::string(1, key));
+        if (!far2.receive(key, 2s)) break;
+        direct.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        std::this_thread::sleep_for(2ms);
+      }
+    }
+    state.SetIterationTime(median(terminal) / 1e6);
+    state.counters["median_us"] = median(terminal);
+    state.counters["plain_client_us"] = median(direct);
+  }
+}
+BENCHMARK(BM_KeystrokeToLine)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dorv::bench
+
+BENCHMARK_MAIN();

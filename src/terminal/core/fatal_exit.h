@@ -1,0 +1,19 @@
+// The end of a program that failed at run time: the user's terminal is put back, the
+// exit procedure's "Fatal Error Number " line is written to standard output and the
+// program ends with exit code 0.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+namespace dorv {
+
+// Catches the crash signals (after the host terminal has set its own handlers, which
+// are run first so the terminal is put back).
+void installFatalExit();
+
+// The error number the exit line gives for a crash signal or a failure caught.
+int fatalErrorNumber(int signal);
+int fatalErrorNumber(const std::exception& failure);
+
+}  // namespace dorv

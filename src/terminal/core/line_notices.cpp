@@ -1,0 +1,22 @@
+#include "terminal/core/line_notices.h"
+
+namespace dorv {
+
+void LineNotices::breakStarted() {
+  windows_.hideCursor();
+  windows_.openPopup(30, 10, 57, 14, "[ BREAK SIGNAL ]");
+  windows_.useNormalColors();
+  windows_.writeAt(3, 3, "Sending Break Signal...");
+  breakShown_ = true;
+}
+
+void LineNotices::breakEnded() {
+  if (!breakShown_) return;
+  breakShown_ = false;
+  windows_.restoreScreen();
+  windows_.showCursor();
+}
+
+void LineNotices::sendTimedOut() { windows_.showErrorBox("The line took no byte for 10 seconds"); }
+
+}  // namespace dorv

@@ -1,0 +1,25 @@
+// What the serial driver tells the user, in the terminal's windows: the break notice and
+// the one-time error box for a byte the line would not take.
+#pragma once
+
+#include <optional>
+
+#include "shared/window/window_library.h"
+#include "terminal/serial/driver_notices.h"
+
+namespace dorv {
+
+class LineNotices final : public DriverNotices {
+ public:
+  explicit LineNotices(WindowLibrary& windows) : windows_(windows) {}
+
+  void breakStarted() override;
+  void breakEnded() override;
+  void sendTimedOut() override;
+
+ private:
+  WindowLibrary& windows_;
+  bool breakShown_ = false;
+};
+
+}  // namespace dorv

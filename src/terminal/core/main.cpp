@@ -1,0 +1,103 @@
+// dorvterm: the terminal program. Builds the terminal from the host's parts (the user's
+// terminal as screen and keyboard, the system clock, the ports of dorvterm.ports, the
+// speaker) and runs it: start-up, the main loop, the end. Whatever it prints for the
+// user (fatal start-up messages, the farewell, a fatal error) comes after the user's
+// terminal has been put back, so it stays readable in the shell.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/host_display.h"
+#include "platform/host_keys.h"
+#include "platform/host_terminal.h"
+#include "platform/key_decoder.h"
+#include "platform/ports_file.h"
+#include "platform/screen.h"
+#include "platform/speaker_kinds.h"
+#include "terminal/core/end_signals.h"
+#include "terminal/core/fatal_exit.h"
+#include "terminal/core/host_idle_wait.h"
+#include "terminal/core/terminal.h"
+#include "terminal/dialogs/exit_message.h"
+#include "terminal/serial/port_lines.h"
+
+namespace {
+
+void printForUser(const std::string& cp437Text) {
+  const std::string text = dorv::cp437ToUtf8(cp437Text);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace dorv;
+  std::signal(SIGPIPE, SIG_IGN);  // a spooler or a peer that has gone is an error, not an end
+
+  SystemClock clock;
+  Screen screen;
+  HostTerminal host;
+  HostDisplay display(host, screen, clock);
+  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")));
+  keys.setBeforeWait([&] { display.refresh(true); });
+
+  const PortsConfig ports = loadPortsFile(".");
+  for (const std::string& problem : ports.problems) std::fprintf(stderr, "dorvterm.ports: %s\n", problem.c_str());
+  auto speaker = makeSpeaker(ports.speaker, clock, [&](std::string_view bytes) {
+    if (host.active()) host.write(bytes);
+  });
+
+  HostIdleWait idle(keys, STDIN_FILENO);
+  TerminalParts parts;
+  parts.screen = &screen;
+  parts.clock = &clock;
+  parts.keys = &keys;
+  parts.speaker = speaker.get();
+  parts.lines = portLines(clock, ports);
+  parts.ports = ports;
+  parts.arguments.assign(argv + 1, argv + argc);
+  parts.idleWait = &idle;
+  parts.refreshDisplay = [&](bool force) {
+    if (host.active()) display.refresh(force);
+  };
+  parts.endRequested = [] { return endSignalled() != 0; };
+  parts.takeScreen = [&](std::string& error) {
+    if (!host.start(error)) return false;
+    installFatalExit();
+    installEndSignals();
+    display.redrawAll();
+    return true;
+  };
+
+  try {
+    Terminal terminal(std::move(parts));
+    idle.attach(terminal.driver(), terminal.keyboard());
+    idle.setOnInputClosed([&] { terminal.state().exitRequested = true; });
+
+    StartOutcome start = terminal.startUp();
+    if (!start.running) {
+      host.stop();
+      printForUser(start.output);
+      return 0;
+    }
+    terminal.run();
+    const std::string farewell = terminal.endProgram();
+    host.stop();
+    if (!ports.problems.empty())
+      for (const std::string& problem : ports.problems) std::fprintf(stderr, "dorvterm.ports: %s\n", problem.c_str());
+    printForUser(farewell);
+  } catch (const std::exception& failure) {
+    host.stop();
+    printForUser(exitOutput(fatalErrorLine({fatalErrorNumber(failure), 0})));
+  }
+  return 0;
+}

@@ -1,0 +1,178 @@
+// The terminal: one context that owns every single instance of DorvTerm (the
+// configuration record, the run-time state, the console and window library, the screen
+// writer, the serial driver, the log, capture and printer copies, the watchers of the
+// receive chain, the keyboard, the clock and the speaker), built from the platform
+// parts handed in. startUp runs the start-up sequence, turn one loop turn, run the loop
+// to its end and endProgram the end of the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "shared/config/config_record.h"
+#include "shared/widgets/input_widgets.h"
+#include "shared/window/window_library.h"
+#include "terminal/ansi/screen_writer.h"
+#include "terminal/core/stream_watchers.h"
+#include "terminal/core/terminal_hooks.h"
+#include "terminal/core/terminal_parts.h"
+#include "terminal/core/line_notices.h"
+#include "terminal/core/terminal_state.h"
+#include "terminal/session/window_dialogs.h"
+#include "terminal/dialing/byte_sink.h"
+#include "terminal/dialing/modem_commands.h"
+#include "terminal/dialing/modem_string.h"
+#include "terminal/serial/serial_driver.h"
+#include "terminal/session/capture_file.h"
+#include "terminal/session/log_file.h"
+#include "terminal/session/printer_capture.h"
+
+namespace dorv {
+
+inline constexpr std::size_t macroBlockSize = 2560;
+using MacroBlock = std::array<uint8_t, macroBlockSize>;
+
+// Loop turns between carrier polls and between clock refreshes; while the loop sleeps
+// on an idle line, elapsed time stands in for turns.
+inline constexpr int carrierPollTurns = 500;
+inline constexpr int clockRefreshTurns = 30000;
+inline constexpr int64_t carrierPollMillis = 500;
+inline constexpr int64_t clockRefreshMillis = 1000;
+// The longest an idle turn sleeps.
+inline constexpr int idleWaitMillis = 250;
+inline constexpr int titleTicks = 10;
+
+// How start-up ended. When it stopped, output holds what the user is to read in the
+// shell afterwards (the fatal messages, lines ending in LF).
+struct StartOutcome {
+  bool running = false;
+  std::string output;
+};
+
+class Terminal {
+ public:
+  explicit Terminal(TerminalParts parts);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  StartOutcome startUp();
+  // One loop turn: a due script step, the clock refresh and the carrier poll when due,
+  // then one received byte or one idle step.
+  void turn();
+  // Turns until exitRequested.
+  void run();
+  // Stops a script, closes the port (the call stays up) and the session's files, and
+  // leaves the farewell on the screen. Returns the farewell for standard output.
+  std::string endProgram();
+
+  // The parts of the terminal, for the subsystems plugged in and for tests.
+  TerminalHooks hooks;
+  ConfigRecord& config() { return config_; }
+  TerminalState& state() { return state_; }
+  const DefaultLineSettings& defaultLineSettings() const { return defaultLineSettings_; }
+  MacroBlock& macroBlock() { return macroBlock_; }
+  Console& console() { return console_; }
+  Keyboard& keyboard() { return keyboard_; }
+  WindowLibrary& windows() { return windows_; }
+  InputWidgets& widgets() { return widgets_; }
+  DialogWindows& dialogs() { return dialogs_; }
+  ScreenWriter& screenWriter() { return screenWriter_; }
+  SerialDriver& driver() { return driver_; }
+  LogFile& log() { return log_; }
+  CaptureFile& capture() { return capture_; }
+  PrinterCapture& printer() { return printer_; }
+  ModemStringSender& modemSender() { return modemSender_; }
+  ModemCommands& modemCommands() { return modemCommands_; }
+  Clock& clock() { return clock_; }
+  Speaker& speaker() { return speaker_; }
+  const PortsConfig& ports() const { return parts_.ports; }
+
+  void drawStatusLine();
+  void drawClock();
+  // The exit question; sets exitRequested on Yes.
+  void confirmExit();
+  // Sends one byte to the line.
+  void sendByte(uint8_t byte) { driver_.sendByte(byte); }
+  // Called after the configuration record's chat or auto-download strings changed (the
+  // latter already prepared), so the receive chain watches the new ones.
+  void watchedStringsChanged();
+  // Received bytes taken from the driver and not yet through the receive chain.
+  std::size_t receivedWaiting() const { return batchEnd_ - batchNext_; }
+
+ private:
+  class DriverByteSink final : public ByteSink {
+   public:
+    explicit DriverByteSink(SerialDriver& driver) : driver_(driver) {}
+    void sendByte(uint8_t byte) override { driver_.sendByte(byte); }
+
+   private:
+    SerialDriver& driver_;
+  };
+
+  StartOutcome fatal(std::initializer_list<std::string_view> lines);
+  StartOutcome portFailure();
+  void showTitleScreen();
+
+  [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
+  [[gnu::always_inline]] inline void processReceivedByte(uint8_t byte);
+  void chatStringComplete(int slot);
+  bool idleStep();
+  void typedKeyToLine();
+  void pollCarrier();
+  void refreshClock();
+  void waitWhileIdle();
+  void refreshDisplay(bool force);
+
+  TerminalParts parts_;
+  Screen& screen_;
+  Clock& clock_;
+  Speaker& speaker_;
+  IdleWait* idleWait_;
+  std::unique_ptr<IdleWait> ownIdleWait_;
+
+  ConfigRecord config_;
+  TerminalState state_;
+  DefaultLineSettings defaultLineSettings_;
+  MacroBlock macroBlock_{};
+
+  Console console_;
+  Keyboard keyboard_;
+  WindowLibrary windows_;
+  InputWidgets widgets_;
+  WindowDialogs dialogs_;
+  ScreenWriter screenWriter_;
+  LineNotices lineNotices_;
+  SerialDriver driver_;
+  DriverByteSink lineSink_;
+  LogFile log_;
+  CaptureFile capture_;
+  PrinterCapture printer_;
+  ModemStringSender modemSender_;
+  ModemCommands modemCommands_;
+  AutoDownloadWatch autoWatch_;
+  ChatWatch chatWatch_;
+
+  // The first byte of every watched string, and whether some watcher is part-way
+  // through its string: a byte that is neither cannot change a watcher, so the chain
+  // passes it by them.
+  std::array<bool, 256> watchedFirstByte_{};
+  bool watchPartial_ = false;
+
+  // Received bytes taken from the ring in runs, handed to the chain one a turn.
+  std::array<uint8_t, 1024> batch_{};
+  std::size_t batchNext_ = 0;
+  std::size_t batchEnd_ = 0;
+
+  bool activitySinceRefresh_ = false;  // something may have been drawn since the last forced refresh
+  int64_t lastPollAt_ = 0;
+  int64_t lastClockAt_ = 0;
+  uint32_t turnsSinceRefresh_ = 0;
+};
+
+}  // namespace dorv

@@ -1,0 +1,51 @@
+// The platform parts a terminal is built from. The real program hands in the host
+// terminal's screen, keys, clock, speaker and ports; a test hands in an in-memory
+// screen, scripted keys, a virtual clock and a fake line, and drives the loop itself.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/ports_file.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "terminal/serial/serial_driver.h"
+
+namespace dorv {
+
+// How an idle loop turn waits: at most timeoutMillis, returning as soon as a byte is
+// received or a key is typed.
+class IdleWait {
+ public:
+  virtual ~IdleWait() = default;
+  virtual void waitForActivity(int timeoutMillis) = 0;
+};
+
+struct TerminalParts {
+  Screen* screen = nullptr;
+  Clock* clock = nullptr;
+  KeySource* keys = nullptr;
+  Speaker* speaker = nullptr;
+  LineFactory lines;  // what each COM port is
+  PortsConfig ports;
+  // Where dorvterm.cfg and dorvterm.mac are; the session's files are named relative to
+  // the current directory.
+  std::string directory = ".";
+  std::vector<std::string> arguments;  // the command line, without the program's name
+
+  // Null: the terminal waits through the serial driver and polls the keyboard.
+  IdleWait* idleWait = nullptr;
+  // Brings the host display up to date (forced: now, else at most ~60 times a second).
+  std::function<void(bool force)> refreshDisplay;
+  // True once something outside (a signal) asked the terminal to end; looked at at
+  // least once a second.
+  std::function<bool()> endRequested;
+  // Takes the user's terminal once the configuration has been read; false with a
+  // reason when it cannot.
+  std::function<bool(std::string& error)> takeScreen;
+};
+
+}  // namespace dorv

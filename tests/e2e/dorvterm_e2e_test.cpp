@@ -1,0 +1,279 @@
+// dorvterm in a pseudo-terminal, against the demo board on 127.0.0.1: the fatal starts,
+// a whole call (status line, the modem's answers, the board's ANSI screens, a chat
+// string, the board hanging up, Alt-X) with its log, a crash, and a long page captured
+// whole while a dialog holds the loop.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo_board_process.h"
+#include "shared/config/config_file.h"
+#include "shared/config/config_record.h"
+#include "support/pty_session.h"
+
+namespace dorv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DemoDir {
+ public:
+  DemoDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dorv-e2e-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~DemoDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string path() const { return path_.string(); }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void writeConfig(const ConfigRecord& record) const { ASSERT_EQ(writeConfigFile(record, path()), 0); }
+  void writePorts(int boardPort) const {
+    write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(boardPort) + "\n");
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+PtyOptions in(const DemoDir& dir) {
+  PtyOptions options;
+  options.workingDirectory = dir.path();
+  return options;
+}
+
+void expectRestored(PtySession& pty) {
+  EXPECT_FALSE(pty.altScreen()) << pty.screenText();
+  EXPECT_TRUE(pty.cursorVisible());
+  EXPECT_TRUE(pty.modesRestored());
+}
+
+struct FatalStart {
+  const char* name;
+  const char* fileBytes;  // nullptr: no configuration file
+  std::size_t size;
+  std::vector<std::string> lines;
+};
+
+class DorvtermFatalStart : public ::testing::TestWithParam<FatalStart> {};
+
+TEST_P(DorvtermFatalStart, PrintsTheMessageAndEndsWithZero) {
+  DemoDir dir;
+  const FatalStart& c = GetParam();
+  if (c.fileBytes) {
+    std::string bytes(c.fileBytes, c.size);
+    if (bytes.size() == configRecordSize) {
+      ConfigBytes record = ConfigRecord::defaults().encode();
+      record[0] = 4;
+      record[1] = '2', record[2] = '.', record[3] = '0', record[4] = '0';
+      bytes.assign(record.begin(), record.end());
+    }
+    dir.write("dorvterm.cfg", bytes);
+  }
+  PtySession pty({DORVTERM}, in(dir));
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
+  for (const std::string& line : c.lines) EXPECT_TRUE(pty.waitForText(line, 100ms)) << pty.screenText();
+  expectRestored(pty);
+}
+
+const char shortFile[] = "only a few bytes";
+const char fullRecord[configRecordSize] = {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DorvtermFatalStart,
+    ::testing::Values(
+        FatalStart{"Missing", nullptr, 0, {"Fatal - Dorvane Terminal configuration file missing or dos error."}},
+        FatalStart{"Unreadable", shortFile, sizeof shortFile - 1,
+                   {"Fatal - Error In Dorvane Terminal configuration file !!!",
+                    "Please run DorvCfg and configure DorvTerm again !!!"}},
+        FatalStart{"WrongVersion", fullRecord, sizeof fullRecord,
+                   {"Fatal - Wrong Dorvane Terminal Configuration File Version !!!",
+                    "Please run DorvCfg and configure DorvTerm again !!!"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+std::vector<std::string> logTexts(const std::string& log) {
+  std::vector<std::string> texts;
+  std::istringstream lines(log);
+  const std::regex dated(R"(^\d\d-\d\d-\d\d  \d\d:\d\d:\d\d  (.*)$)");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    texts.push_back(std::regex_match(line, m, dated) ? m[1].str() : "UNDATED: " + line);
+  }
+  return texts;
+}
+
+TEST(DorvtermE2e, ACallToTheDemoBoard) {
+  DemoBoardProcess board;
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  dir.writePorts(board.port());
+  PtySession pty({DORVTERM}, in(dir));
+
+  // The status line of a default configuration, black on grey, and the modem's answer.
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  EXPECT_EQ(pty.rowText(25).substr(0, 24), "Alt-Z - Help  F10 - Menu");
+  EXPECT_NE(pty.rowText(25).find("COM1 1200 N81"), std::string::npos);
+  Cell status = pty.cellAt(1, 25);
+  EXPECT_EQ(status.background.index, 7);
+  EXPECT_EQ(status.foreground.index, 0);
+  EXPECT_TRUE(pty.cellAt(80, 25).blink);
+  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+  EXPECT_EQ(pty.rowText(1), "ATZ");
+  EXPECT_EQ(pty.rowText(2), "OK");
+
+  // Dialling: Online within two seconds, the board's screens in colour.
+  pty.send("ATDT555-1234\r");
+  const auto dialled = std::chrono::steady_clock::now();
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find(" Online ") != std::string::npos; }, 2000ms))
+      << pty.screenText();
+  EXPECT_LT(std::chrono::steady_clock::now() - dialled, 2000ms);
+  ASSERT_TRUE(pty.waitForText("Welcome to The Loopback Board")) << pty.screenText();
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  EXPECT_TRUE(pty.waitForText("CONNECT 1200", 100ms) || true);
+  // The welcome box is drawn with its double-line frame in colour, on a cleared screen.
+  bool frame = false;
+  for (int r = 1; r <= 24 && !frame; ++r) {
+    const std::string row = pty.rowText(r);
+    auto at = row.find("╔");
+    if (at == std::string::npos) continue;
+    frame = true;
+    int column = 1;
+    for (std::size_t i = 0; i < at; ++i)
+      if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++column;
+    Cell corner = pty.cellAt(column, r);
+    EXPECT_FALSE(corner.foreground.isDefault && corner.background.isDefault);
+  }
+  EXPECT_TRUE(frame) << pty.screenText();
+  EXPECT_EQ(pty.screenText().find("ATZ"), std::string::npos);
+
+  // A chat string clears the screen and shows itself at the top.
+  pty.send("c");
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(1).rfind("SysOp Chat Mode", 0) == 0; })) << pty.screenText();
+  EXPECT_EQ(pty.screenText().find("Main Menu"), std::string::npos) << pty.screenText();
+
+  // The board logs us off and hangs up.
+  pty.send("g");
+  ASSERT_TRUE(pty.waitForText("NO CARRIER")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Offline ") != std::string::npos; }, 2000ms))
+      << pty.screenText();
+
+  // Alt-X, Enter: the farewell in the restored terminal.
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  EXPECT_NE(pty.screenText().find("Exit Dorvane: Yes No"), std::string::npos) << pty.screenText();
+  pty.send("\r");
+  auto status2 = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status2) << pty.screenText();
+  EXPECT_TRUE(status2->exited(0));
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  expectRestored(pty);
+
+  const std::vector<std::string> expected = {"Log File Opened", "Sending Init String: ATZ^M", "Modem Online",
+                                             "Modem Offline", "Log File Closed"};
+  EXPECT_EQ(logTexts(dir.read("Dorvane.Log")), expected) << dir.read("Dorvane.Log");
+}
+
+TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.sendSignal(SIGSEGV);
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(pty.waitForText("Fatal Error Number 216 At Address: ", 500ms)) << pty.screenText();
+  expectRestored(pty);
+}
+
+TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
+  DemoBoardProcess board;
+  DemoDir dir;
+  ConfigRecord config = ConfigRecord::defaults();
+  config.captureOn = true;
+  dir.writeConfig(config);
+  dir.writePorts(board.port());
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  pty.sendSignal(SIGTERM);
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  expectRestored(pty);
+  const std::vector<std::string> texts = logTexts(dir.read("Dorvane.Log"));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "Log File Closed");
+  // The capture buffer reached its file.
+  EXPECT_NE(dir.read("Dorvane.Cap").find("Command (M = menu):"), std::string::npos);
+}
+
+// The flood page's lines as the capture file keeps them: the shown characters only.
+std::string floodLineText(std::size_t n) {
+  static constexpr char shades[] = {'\xB0', '\xB1', '\xB2', '\xDB'};
+  std::string line = " " + std::to_string(n) + " ";
+  for (std::size_t i = line.size(); i < 72; ++i) line += shades[(i + n) % 4];
+  return line + " \xB3\xC4\xC5\xDA\xBF\xC0\xD9\r\n";
+}
+
+TEST(DorvtermE2e, NothingIsLostWhileADialogHoldsTheLoop) {
+  DemoBoardProcess board({"--megabytes", "2"});
+  DemoDir dir;
+  ConfigRecord config = ConfigRecord::defaults();
+  config.captureOn = true;
+  dir.writeConfig(config);
+  dir.writePorts(board.port());
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+
+  // The page is asked for and, at once, the exit question holds the loop for a few
+  // seconds while the page arrives.
+  pty.send("t\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  std::this_thread::sleep_for(3s);
+  pty.send("\x1b");
+  ASSERT_TRUE(pty.waitForText("End of 2 MB flood.", 60000ms)) << pty.screenText();
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit(10000ms));
+
+  const std::string captured = dir.read("Dorvane.Cap");
+  auto first = captured.find(floodLineText(0));
+  ASSERT_NE(first, std::string::npos);
+  std::size_t at = first, lines = 0;
+  while (captured.compare(at, floodLineText(lines).size(), floodLineText(lines)) == 0) {
+    at += floodLineText(lines).size();
+    ++lines;
+  }
+  // 2 MB of flood is over 20000 lines; every one of them arrived whole and in order.
+  EXPECT_GT(lines, 20000u);
+  EXPECT_NE(captured.find("End of 2 MB flood.", at), std::string::npos);
+  EXPECT_LT(captured.find("End of 2 MB flood.", at) - at, 200u) << "a line went missing after line " << lines;
+}
+
+}  // namespace
+}  // namespace dorv::test

@@ -1,0 +1,413 @@
+// The terminal on fake parts: start-up and its fatal ends, the loop's order (bytes
+// before keys, the carrier poll, the chat strings), the exit question and the end.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "terminal/core/status_line.h"
+#include "terminal/core/terminal_rig.h"
+
+namespace dorv::test {
+namespace {
+
+constexpr KeyWord altX = 0x2D00;
+
+struct FatalCase {
+  const char* name;
+  std::string fileBytes;  // empty name: no file at all
+  bool noFile;
+  const char* expected;
+};
+
+class StartUpFatal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(StartUpFatal, StopsWithItsMessage) {
+  TerminalRig rig;
+  const FatalCase& c = GetParam();
+  if (!c.noFile) TerminalRig::write("dorvterm.cfg", c.fileBytes);
+  rig.build();
+  StartOutcome out = rig.terminal->startUp();
+  EXPECT_FALSE(out.running);
+  EXPECT_EQ(out.output, c.expected);
+  EXPECT_FALSE(rig.line.isOpen());
+  EXPECT_EQ(rig.line.sent(), "");
+}
+
+std::string recordWithVersion(const char* version) {
+  ConfigBytes bytes = ConfigRecord::defaults().encode();
+  bytes[0] = static_cast<uint8_t>(std::string(version).size());
+  for (std::size_t i = 0; i < bytes[0]; ++i) bytes[1 + i] = static_cast<uint8_t>(version[i]);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpFatal,
+    ::testing::Values(
+        FatalCase{"missing", "", true, "\nFatal - Dorvane Terminal configuration file missing or dos error.\n\n"},
+        FatalCase{"short", std::string(100, '\0'), false,
+                  "\nFatal - Error In Dorvane Terminal configuration file !!!\n\n"
+                  "Please run DorvCfg and configure DorvTerm again !!!\n\n"},
+        FatalCase{"wrongVersion", recordWithVersion("1.20"), false,
+                  "\nFatal - Wrong Dorvane Terminal Configuration File Version !!!\n\n"
+                  "Please run DorvCfg and configure DorvTerm again !!!\n\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(StartUp, DefaultsShowStatusLineSendInitAndLog) {
+  TerminalRig rig;
+  StartOutcome out = rig.start();
+  ASSERT_TRUE(out.running) << out.output;
+  EXPECT_EQ(rig.line.sent(), "ATZ\r");
+  EXPECT_EQ(rig.row(25).substr(0, 27), "Alt-Z - Help  F10 - Menu \xB3 ");
+  EXPECT_EQ(rig.row(25).substr(27, 16), "COM1 1200 N81   ");
+  EXPECT_EQ(rig.row(25).substr(66, 13), "Offline 00:00");
+  EXPECT_EQ(rig.screen.attrAt(1, 25), 0x70);
+  EXPECT_EQ(rig.screen.attrAt(80, 25), 0xF0);
+  // The title (10 ticks) and the carrier settling (2 ticks) took their time.
+  EXPECT_GE(rig.clock.nowMillis(), 12 * tickMillis);
+  // The title has been cleared away again.
+  EXPECT_EQ(rig.row(10), std::string(80, ' '));
+  const std::string log = TerminalRig::read("Dorvane.Log");
+  EXPECT_NE(log.find("  Log File Opened\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  Sending Init String: ATZ^M\n"), std::string::npos) << log;
+  EXPECT_EQ(rig.terminal->defaultLineSettings().baudRate, 1200);
+}
+
+TEST(StartUp, DuringACallSendsNothingAndAdoptsTheLineSettings) {
+  TerminalRig rig;
+  rig.line.setCarrier(true);
+  rig.line.setState({2400, 0x1A});  // 7 data bits, even parity, 1 stop bit
+  ASSERT_TRUE(rig.start().running);
+  EXPECT_EQ(rig.line.sent(), "");
+  EXPECT_TRUE(rig.terminal->state().online);
+  EXPECT_EQ(rig.terminal->config().baudRate, 2400);
+  EXPECT_EQ(rig.row(25).substr(27, 16), "COM1 2400 E71   ");
+  EXPECT_EQ(rig.row(25).substr(66, 8), " Online ");
+}
+
+TEST(StartUp, MacroFile) {
+  {
+    TerminalRig rig;  // missing: ten empty macros
+    ASSERT_TRUE(rig.start().running);
+    EXPECT_EQ(rig.terminal->macroBlock()[0], 0);
+  }
+  {
+    TerminalRig rig;
+    std::string block(2560, '\0');
+    block.replace(256, 4, "\x03" "ATH");
+    TerminalRig::write("DORVTERM.MAC", block);  // found whatever the case of its name
+    ASSERT_TRUE(rig.start().running);
+    EXPECT_EQ(rig.terminal->macroBlock()[256], 3);
+    EXPECT_EQ(rig.terminal->macroBlock()[257], 'A');
+  }
+  {
+    TerminalRig rig;
+    TerminalRig::write("dorvterm.mac", std::string(100, 'x'));
+    StartOutcome out = rig.start();
+    EXPECT_FALSE(out.running);
+    EXPECT_NE(out.output.find("macro file dorvterm.mac"), std::string::npos) << out.output;
+    EXPECT_FALSE(rig.line.isOpen());
+  }
+}
+
+TEST(StartUp, PortThatCannotOpenEndsWithTheFatalLineAndTheFarewell) {
+  TerminalRig rig;
+  rig.line.setOpenFailure("no such device");
+  StartOutcome out = rig.start();
+  EXPECT_FALSE(out.running);
+  EXPECT_EQ(out.output, "Com Port Fatal Error !!!\n(no such device)\n\nThanks For Using DorvTerm !!!\n\n");
+  EXPECT_EQ(rig.line.sent(), "");
+}
+
+TEST(MainLoop, FirstCarrierPollInTheSecondTurn) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.setCarrier(true);
+  rig.terminal->turn();
+  EXPECT_FALSE(rig.terminal->state().online);
+  rig.terminal->turn();
+  EXPECT_TRUE(rig.terminal->state().online);
+  EXPECT_EQ(rig.row(25).substr(66, 8), " Online ");
+  EXPECT_NE(TerminalRig::read("Dorvane.Log").find("  Modem Online\n"), std::string::npos);
+}
+
+TEST(MainLoop, IdleTurnsSleepAndStillPollTheCarrierWithinASecond) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  for (int i = 0; i < 3; ++i) rig.terminal->turn();
+  rig.line.setCarrier(true);
+  const int64_t since = rig.clock.nowMillis();
+  int turns = 0;
+  while (!rig.terminal->state().online && turns < 100) {
+    rig.terminal->turn();
+    ++turns;
+  }
+  ASSERT_TRUE(rig.terminal->state().online);
+  EXPECT_LE(rig.clock.nowMillis() - since, 1000);
+  // Far fewer turns than the 500 a busy loop makes between polls: the idle turns slept.
+  EXPECT_LT(turns, 20);
+  EXPECT_GT(rig.clock.nowMillis() - since, 100);
+}
+
+TEST(MainLoop, CarrierLossLogsAndShowsOffline) {
+  TerminalRig rig;
+  rig.line.setCarrier(true);
+  ASSERT_TRUE(rig.start().running);
+  rig.clock.advance(3 * 60 * 1000);
+  rig.line.deliver("\r\nNO CARRIER\r\n");
+  rig.line.setCarrier(false);
+  for (int i = 0; i < 40; ++i) rig.terminal->turn();
+  EXPECT_FALSE(rig.terminal->state().online);
+  EXPECT_EQ(rig.row(25).substr(66, 13), "Offline 00:00");
+  EXPECT_NE(rig.screenText().find("NO CARRIER"), std::string::npos);
+  EXPECT_NE(TerminalRig::read("Dorvane.Log").find("  Modem Offline\n"), std::string::npos);
+}
+
+TEST(MainLoop, ReceivedBytesComeBeforeKeys) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.takeSent();
+  rig.line.deliver(std::string(2000, 'x'));
+  rig.keys.push('k');
+  for (int i = 0; i < 1990; ++i) rig.terminal->turn();
+  EXPECT_EQ(rig.line.sent(), "");
+  rig.settle();
+  EXPECT_EQ(rig.line.sent(), "k");
+}
+
+TEST(MainLoop, TypedKeysGoToTheLineAndEchoWhenAsked) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.takeSent();
+  rig.keys.pushText("AT");
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "AT");
+  EXPECT_EQ(rig.screen.charAt(1, 1), ' ');
+  rig.terminal->state().localEcho = true;
+  rig.keys.pushText("hi");
+  rig.keys.push(0x4800);  // an extended key sends nothing yet
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "hi");
+  EXPECT_EQ(rig.row(1).substr(0, 2), "hi");
+}
+
+TEST(MainLoop, ChatStringClearsTheScreenAndShowsItself) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.deliver("\x1b[44mold text\r\nSysOp Chat Mode");
+  rig.settle();
+  EXPECT_EQ(rig.row(1).substr(0, 16), "SysOp Chat Mode\xFF");
+  EXPECT_EQ(rig.row(2), std::string(80, ' '));
+  EXPECT_EQ(rig.screen.attrAt(40, 1) & 0x70, 0);  // black background
+  EXPECT_EQ(rig.terminal->screenWriter().backColor(), 0);
+}
+
+TEST(MainLoop, BellSoundsOnlyWithSoundsOn) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.deliver("\a");
+  rig.settle();
+  ASSERT_EQ(rig.speaker.tones.size(), 1u);
+  EXPECT_EQ(rig.speaker.tones[0], std::make_pair(1000, 4));
+  rig.terminal->config().soundsOn = false;
+  rig.line.deliver("\a");
+  rig.settle();
+  EXPECT_EQ(rig.speaker.tones.size(), 1u);
+}
+
+TEST(MainLoop, CaptureGetsTheShownCharactersInOrder) {
+  TerminalRig rig;
+  rig.config.captureOn = true;
+  ASSERT_TRUE(rig.start().running);
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "line " + std::to_string(i) + "\r\n";
+    expected += line;
+  }
+  rig.line.deliver("\x1b[1;33m");  // not shown, not captured
+  rig.line.deliver(expected);
+  // The user opens the exit question in the middle and says no.
+  rig.keys.push(altX);
+  rig.keys.push(keys::esc);
+  rig.settle(2000000);
+  EXPECT_FALSE(rig.terminal->state().exitRequested);
+  rig.terminal->endProgram();
+  const std::string captured = TerminalRig::read("Dorvane.Cap");
+  EXPECT_EQ(captured.size(), expected.size());
+  EXPECT_TRUE(captured == expected);
+}
+
+TEST(MainLoop, CommandLineArgumentsReachTheDialingHookOnce) {
+  TerminalRig rig;
+  rig.writeConfig();
+  Terminal& t = rig.build({"3"});
+  int calls = 0;
+  t.hooks.dialFromCommandLine = [&] {
+    ++calls;
+    t.state().commandLineDialDone = true;
+  };
+  ASSERT_TRUE(t.startUp().running);
+  for (int i = 0; i < 5; ++i) t.turn();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(ReceiveChain, AutoDownloadStringStartsOnlyWhileOnline) {
+  TerminalRig rig;
+  for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
+  rig.config.protocols[1].autoDownloadString = "**^XB00";
+  ASSERT_TRUE(rig.start().running);
+  std::vector<int> started;
+  rig.terminal->hooks.automaticDownload = [&](int protocol) { started.push_back(protocol); };
+  rig.line.deliver("**\x18" "B00");
+  rig.settle();
+  EXPECT_TRUE(started.empty());  // offline
+  rig.line.setCarrier(true);
+  for (int i = 0; i < 3; ++i) rig.terminal->turn();
+  ASSERT_TRUE(rig.terminal->state().online);
+  rig.line.deliver("***\x18" "B00");  // the third asterisk breaks the match
+  rig.settle();
+  EXPECT_TRUE(started.empty());
+  rig.line.deliver("x**\x18" "B00");
+  rig.settle();
+  EXPECT_EQ(started, std::vector<int>{2});
+}
+
+TEST(ReceiveChain, ABrokenChatStringIsNotTriedAgainFromItsFirstByte) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.deliver("SSysOp Chat Mode");
+  rig.settle();
+  EXPECT_EQ(rig.row(1).substr(0, 16), "SSysOp Chat Mode");
+  rig.line.deliver(" SysOp Chat Mode");
+  rig.settle();
+  EXPECT_EQ(rig.row(1).substr(0, 16), "SysOp Chat Mode\xFF");
+}
+
+TEST(ReceiveChain, ShownCharactersPassTheHooksInOrder) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  std::string calls;
+  Terminal& t = *rig.terminal;
+  t.hooks.fastMenuByte = [&](uint8_t b) { calls += "menu:" + std::string(1, static_cast<char>(b)) + " "; };
+  t.hooks.scriptOnText = [&](uint8_t b) { calls += "script:" + std::string(1, static_cast<char>(b)) + " "; };
+  t.hooks.recordBackScroll = [&](uint8_t b) { calls += "scroll:" + std::string(1, static_cast<char>(b)) + " "; };
+  rig.line.deliver("a\x1b[m");
+  rig.settle();
+  // Every byte reaches the fast-menu detector; only the shown one goes on.
+  EXPECT_EQ(calls, "menu:a script:a scroll:a menu:\x1b menu:[ menu:m ");
+}
+
+struct ExitAnswer {
+  const char* name;
+  std::vector<KeyWord> keys;
+  bool leaves;
+};
+
+class ExitQuestion : public ::testing::TestWithParam<ExitAnswer> {};
+
+TEST_P(ExitQuestion, OnlyYesEndsTheLoop) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.keys.push(altX);
+  for (KeyWord k : GetParam().keys) rig.keys.push(k);
+  rig.settle();
+  EXPECT_EQ(rig.terminal->state().exitRequested, GetParam().leaves);
+  EXPECT_EQ(rig.line.sent(), "ATZ\r");  // Alt-X itself is not sent
+  // The question is gone again, the status line back.
+  EXPECT_EQ(rig.row(12).substr(21, 33), std::string(33, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
+                         ::testing::Values(ExitAnswer{"Enter", {keys::enter}, true},
+                                           ExitAnswer{"Y", {'y'}, true},
+                                           ExitAnswer{"Esc", {keys::esc}, false},
+                                           ExitAnswer{"N", {'N'}, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Hands out its keys, then, when a dialog waits for one more, notes the screen and
+// answers Esc.
+class SnapshotKeys final : public KeySource {
+ public:
+  SnapshotKeys(ScriptedKeys& keys, TerminalRig& rig) : keys_(keys), rig_(rig) {}
+  std::optional<KeyWord> nextKey(int timeoutMillis) override {
+    if (!keys_.empty()) return keys_.nextKey(timeoutMillis);
+    if (timeoutMillis >= 0) return std::nullopt;
+    shown = rig_.screenText();
+    return keys::esc;
+  }
+  std::string shown;
+
+ private:
+  ScriptedKeys& keys_;
+  TerminalRig& rig_;
+};
+
+TEST(ExitQuestion, ShowsItsWindow) {
+  TerminalRig rig;
+  SnapshotKeys snapshot(rig.keys, rig);
+  rig.keySource = &snapshot;
+  ASSERT_TRUE(rig.start().running);
+  rig.keys.push(altX);
+  rig.settle();
+  ASSERT_FALSE(snapshot.shown.empty());
+  auto row = [&](int r) { return snapshot.shown.substr(static_cast<std::size_t>((r - 1) * 81), 80); };
+  EXPECT_NE(row(10).find("[ E X I T ]"), std::string::npos) << snapshot.shown;
+  EXPECT_EQ(row(10)[21], '\xD5');
+  EXPECT_EQ(row(14)[53], '\xBE');
+  EXPECT_EQ(row(12).substr(24, 18), "Exit Dorvane: Yes ");
+  EXPECT_FALSE(rig.terminal->state().exitRequested);
+}
+
+TEST(StartUp, ShowsTheTitleForTenTicks) {
+  TerminalRig rig;
+  rig.writeConfig();
+  rig.build();
+  std::vector<std::pair<int64_t, std::string>> waits;
+  rig.clock.setBeforeWait([&] { waits.emplace_back(rig.clock.nowMillis(), rig.screenText()); });
+  ASSERT_TRUE(rig.terminal->startUp().running);
+  bool titleSeen = false;
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    if (waits[i].second.find("Version 1.21") == std::string::npos) continue;
+    titleSeen = true;
+    // Nothing else waits before the loop starts: the next wait or the end of start-up.
+    const int64_t next = i + 1 < waits.size() ? waits[i + 1].first : rig.clock.nowMillis();
+    EXPECT_EQ(next - waits[i].first, 10 * tickMillis);
+    EXPECT_EQ(waits[i].second.substr(24 * 81, 80), std::string(80, ' '));  // row 25 not yet drawn
+  }
+  EXPECT_TRUE(titleSeen);
+}
+
+TEST(LineNotices, BreakShowsItsWindowWhileTheBreakLasts) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  std::string during;
+  rig.clock.setBeforeWait([&] { during = rig.screenText(); });
+  rig.terminal->driver().sendBreak();
+  EXPECT_NE(during.find("[ BREAK SIGNAL ]"), std::string::npos) << during;
+  EXPECT_NE(during.find("Sending Break Signal..."), std::string::npos);
+  EXPECT_EQ(rig.screenText().find("BREAK"), std::string::npos);
+  ASSERT_EQ(rig.line.breakTimes().size(), 2u);
+  EXPECT_EQ(rig.line.breakTimes()[1] - rig.line.breakTimes()[0], 18 * tickMillis);
+}
+
+TEST(End, ClosesThePortWithoutHangingUpAndSaysGoodbye) {
+  TerminalRig rig;
+  rig.line.setCarrier(true);
+  ASSERT_TRUE(rig.start().running);
+  rig.terminal->state().exitRequested = true;
+  rig.terminal->run();
+  const std::string out = rig.terminal->endProgram();
+  EXPECT_EQ(out, "Thanks For Using DorvTerm !!!\n\n");
+  EXPECT_FALSE(rig.line.isOpen());
+  EXPECT_EQ(rig.line.sent(), "");
+  EXPECT_EQ(rig.row(1).substr(0, 30), "Thanks For Using DorvTerm !!! ");
+  EXPECT_EQ(rig.screen.attrAt(1, 1), 0x07);
+  EXPECT_EQ(rig.row(25), std::string(80, ' '));
+  const std::string log = TerminalRig::read("Dorvane.Log");
+  EXPECT_NE(log.find("  Log File Closed\n"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace dorv::test

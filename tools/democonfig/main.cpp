@@ -1,0 +1,76 @@
+// dorv_democonfig: writes a dorvterm.cfg with every default into a directory, for the
+// demo and the end-to-end tests, with a few settings changed on request.
+//   dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]
+//                       [--chat TEXT] [--version TEXT]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "shared/config/config_file.h"
+#include "shared/config/config_record.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]\n"
+               "                           [--chat TEXT] [--version TEXT]\n");
+  return 2;
+}
+
+bool number(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  value = std::strtol(text, &end, 10);
+  return end && *end == '\0' && end != text && value >= low && value <= high;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string directory = argv[1];
+  dorv::ConfigRecord record = dorv::ConfigRecord::defaults();
+  std::string version;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    long value = 0;
+    if (arg == "--capture-on") {
+      record.captureOn = true;
+    } else if (arg == "--log-off") {
+      record.logOn = false;
+    } else if (arg == "--sounds-off") {
+      record.soundsOn = false;
+    } else if (arg == "--port" && i + 1 < argc && number(argv[i + 1], 1, 4, value)) {
+      record.comPort = static_cast<uint8_t>(value);
+      ++i;
+    } else if (arg == "--baud" && i + 1 < argc && number(argv[i + 1], 300, 32767, value)) {
+      record.baudRate = static_cast<int16_t>(value);
+      ++i;
+    } else if (arg == "--chat" && i + 1 < argc) {
+      record.chatStrings[0] = argv[++i];
+    } else if (arg == "--version" && i + 1 < argc) {
+      version = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+  if (int error = dorv::writeConfigFile(record, directory); error != 0) {
+    std::fprintf(stderr, "dorv_democonfig: cannot write %s/dorvterm.cfg: %s\n", directory.c_str(), std::strerror(error));
+    return 1;
+  }
+  if (!version.empty()) {
+    // A record of another version, for the test of the version check: the version
+    // field is the first string of the record.
+    dorv::ConfigReadResult read = dorv::readConfigFile(directory);
+    dorv::ConfigBytes bytes = read.record.encode();
+    bytes[0] = static_cast<uint8_t>(version.size() > 4 ? 4 : version.size());
+    for (std::size_t k = 0; k < bytes[0]; ++k) bytes[1 + k] = static_cast<uint8_t>(version[k]);
+    std::string path = directory + "/dorvterm.cfg";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
+    std::fclose(f);
+  }
+  return 0;
+}
