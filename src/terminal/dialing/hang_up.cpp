@@ -1,0 +1,14 @@
+#include "terminal/dialing/hang_up.h"
+
+namespace dorv {
+
+bool TerminalModemCommands::hangUp(int onlineHours, int onlineMinutes) {
+  return commands_.hangUp(config_.modemHangUpString, onlineHours, onlineMinutes, [this] {
+    state_.carrierPollCount = hangUpCarrierPollCount;
+    if (followUp_.readBackLineSettings) followUp_.readBackLineSettings();
+    if (followUp_.drawStatusLine) followUp_.drawStatusLine();
+    state_.entryPassword.clear();
+  });
+}
+
+}  // namespace dorv

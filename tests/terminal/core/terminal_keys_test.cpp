@@ -1,0 +1,136 @@
+// The keys wired to a whole terminal on fake parts: what reaches the fake line, the
+// screen and the log when the command keys are typed.
+#include "terminal/core/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/core/terminal_rig.h"
+
+namespace dorv::test {
+namespace {
+
+constexpr KeyWord altKey(uint8_t scan) { return extendedKey(scan); }
+
+struct TerminalKeysTest : ::testing::Test {
+  TerminalRig rig;
+  std::unique_ptr<TerminalKeys> keys;
+
+  void start(bool carrier) {
+    rig.line.setCarrier(carrier);
+    ASSERT_TRUE(rig.start().running);
+    keys = std::make_unique<TerminalKeys>(*rig.terminal);
+    rig.settle();
+    rig.line.takeSent();
+  }
+  std::string log() const { return TerminalRig::read("Dorvane.Log"); }
+};
+
+TEST_F(TerminalKeysTest, UpOnLineSendsTheCursorSequenceAndOffLineNothing) {
+  start(true);
+  rig.keys.push(keys::up);
+  rig.keys.pushText("x");
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "\x1B[Ax");
+
+  rig.terminal->state().online = false;
+  rig.keys.push(keys::up);
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "");
+}
+
+TEST_F(TerminalKeysTest, AltHThenEnterHangsUpThroughTheLine) {
+  start(true);
+  rig.terminal->state().entryPassword = "SECRET";
+  // The modem drops the call when it has the whole command.
+  rig.line.setOnSend([&](uint8_t byte) {
+    if (byte == '\r') rig.line.setCarrier(false);
+  });
+  const int64_t before = rig.clock.nowMillis();
+  rig.keys.push(altKey(0x23));
+  rig.keys.push(keys::enter);
+  rig.terminal->turn();
+  EXPECT_EQ(rig.line.sent(), "+++ATH0\r");
+  EXPECT_GE(rig.clock.nowMillis() - before, 3300) << "six pauses of ten ticks";
+  EXPECT_EQ(rig.terminal->state().carrierPollCount, hangUpCarrierPollCount);
+  EXPECT_EQ(rig.terminal->state().entryPassword, "");
+  EXPECT_TRUE(rig.terminal->state().online) << "until the carrier poll notices";
+
+  for (int i = 0; i < 200 && rig.terminal->state().online; ++i) rig.terminal->turn();
+  EXPECT_FALSE(rig.terminal->state().online);
+  EXPECT_EQ(rig.row(25).substr(66, 8), "Offline ");
+  const std::string text = log();
+  EXPECT_NE(text.find("  Hanging Up\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Elapsed Time On-Line: 00:00\n"), std::string::npos) << text;
+  EXPECT_LT(text.find("Hanging Up"), text.find("Modem Offline")) << text;
+}
+
+TEST_F(TerminalKeysTest, DoorwayModeSendsAltXToTheBoardInsteadOfExiting) {
+  start(true);
+  rig.keys.push(altKey(0x83));  // Alt-=: doorway on
+  rig.keys.push(altKey(0x2D));  // Alt-X
+  rig.keys.push(keys::f1);
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "\x2D\x3B");
+  EXPECT_FALSE(rig.terminal->state().exitRequested);
+  EXPECT_NE(log().find("  Doorway Turned On\n"), std::string::npos);
+}
+
+// Hands on the rig's scripted keys and keeps the screen as it was when Esc was read.
+struct ScreenAtEsc final : KeySource {
+  explicit ScreenAtEsc(TerminalRig& r) : rig(r) {}
+  TerminalRig& rig;
+  std::string shown;
+  std::optional<KeyWord> nextKey(int timeoutMillis) override {
+    auto key = rig.keys.nextKey(timeoutMillis);
+    if (key && *key == keys::esc) shown = rig.screenText();
+    return key;
+  }
+};
+
+TEST_F(TerminalKeysTest, CommandsStillToComeShowNotAvailable) {
+  ScreenAtEsc watch(rig);
+  rig.keySource = &watch;
+  start(false);
+  rig.keys.push(altKey(0x20));  // Alt-D: the dialing directory is still to come
+  rig.keys.push(keys::esc);
+  rig.settle();
+  EXPECT_NE(watch.shown.find("[ E R R O R ]"), std::string::npos) << watch.shown;
+  EXPECT_NE(watch.shown.find("Not available yet"), std::string::npos) << watch.shown;
+  EXPECT_EQ(rig.screenText().find("Not available yet"), std::string::npos) << "Esc closed the box";
+  EXPECT_EQ(rig.line.sent(), "");
+}
+
+TEST_F(TerminalKeysTest, LocalEchoAndColourSuppressionReachTheScreen) {
+  start(true);
+  rig.keys.push(altKey(0x12));  // Alt-E
+  rig.keys.push(altKey(0x10));  // Alt-Q
+  rig.settle();
+  EXPECT_TRUE(rig.terminal->state().localEcho);
+  EXPECT_TRUE(rig.terminal->screenWriter().colorSuppressed());
+  rig.terminal->console().gotoXY(1, 5);
+  rig.keys.push(keys::esc);
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "\x1B");
+  EXPECT_EQ(rig.screen.charAt(1, 5), 0x1B);
+
+  rig.line.deliver("\x1b[31mR");
+  rig.settle();
+  EXPECT_EQ(rig.screen.charAt(2, 5), 'R');
+  EXPECT_EQ(rig.screen.attrAt(2, 5) & 0x0F, 0x07) << "red is ignored";
+}
+
+TEST_F(TerminalKeysTest, AltZShowsTheHelpScreenAndAKeyClosesIt) {
+  start(false);
+  const std::string before = rig.row(10);
+  rig.keys.push(altKey(0x2C));
+  rig.keys.pushText("q");
+  rig.settle();
+  EXPECT_EQ(rig.line.sent(), "");
+  EXPECT_EQ(rig.row(10), before);
+  EXPECT_EQ(rig.row(25).substr(0, 12), "Alt-Z - Help");
+}
+
+}  // namespace
+}  // namespace dorv::test
