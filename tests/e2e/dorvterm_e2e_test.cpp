@@ -148,21 +148,23 @@ TEST(DorvtermE2e, ACallToTheDemoBoard) {
   EXPECT_LT(std::chrono::steady_clock::now() - dialled, 2000ms);
   ASSERT_TRUE(pty.waitForText("Welcome to The Loopback Board")) << pty.screenText();
   ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
-  EXPECT_TRUE(pty.waitForText("CONNECT 1200", 100ms) || true);
-  // The welcome box is drawn with its double-line frame in colour, on a cleared screen.
-  bool frame = false;
-  for (int r = 1; r <= 24 && !frame; ++r) {
-    const std::string row = pty.rowText(r);
-    auto at = row.find("╔");
-    if (at == std::string::npos) continue;
-    frame = true;
-    int column = 1;
-    for (std::size_t i = 0; i < at; ++i)
-      if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++column;
-    Cell corner = pty.cellAt(column, r);
-    EXPECT_FALSE(corner.foreground.isDefault && corner.background.isDefault);
-  }
-  EXPECT_TRUE(frame) << pty.screenText();
+  // The welcome box as the board draws it: a double frame at (8,2)-(71,8) in light
+  // cyan on blue, the greeting in yellow on blue, on a cleared screen.
+  EXPECT_EQ(pty.glyphAt(8, 2), U'╔') << pty.screenText();
+  EXPECT_EQ(pty.glyphAt(71, 2), U'╗');
+  EXPECT_EQ(pty.glyphAt(8, 8), U'╚');
+  EXPECT_EQ(pty.glyphAt(71, 8), U'╝');
+  EXPECT_EQ(pty.cellAt(8, 2).foreground.index, 14);
+  EXPECT_EQ(pty.cellAt(8, 2).background.index, 4);
+  const std::string greeting = pty.rowText(3);
+  const auto at = greeting.find("Welcome to The Loopback Board");
+  ASSERT_NE(at, std::string::npos);
+  int column = 1;
+  for (std::size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(greeting[i]) & 0xC0) != 0x80) ++column;
+  EXPECT_EQ(pty.cellAt(column, 3).foreground.index, 11);
+  EXPECT_EQ(pty.cellAt(column, 3).background.index, 4);
+  EXPECT_EQ(pty.cellAt(40, 4).background.index, 4);  // inside the box: blue blanks
   EXPECT_EQ(pty.screenText().find("ATZ"), std::string::npos);
 
   // A chat string clears the screen and shows itself at the top.

@@ -236,6 +236,13 @@ inline bool Terminal::takeReceivedByte(uint8_t& byte) {
   return true;
 }
 
+std::size_t Terminal::takeReceivedWaiting(uint8_t* out, std::size_t max) {
+  const std::size_t n = std::min(max, receivedWaiting());
+  std::memcpy(out, batch_.data() + batchNext_, n);
+  batchNext_ += n;
+  return n;
+}
+
 void Terminal::chatStringComplete(int slot) {
   console_.textBackground(0);
   console_.clrScr();

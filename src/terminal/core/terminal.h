@@ -104,6 +104,9 @@ class Terminal {
   void watchedStringsChanged();
   // Received bytes taken from the driver and not yet through the receive chain.
   std::size_t receivedWaiting() const { return batchEnd_ - batchNext_; }
+  // Hands those bytes over, in order, to a part that takes the line over from inside
+  // the receive chain (an automatic download); returns how many.
+  std::size_t takeReceivedWaiting(uint8_t* out, std::size_t max);
 
  private:
   class DriverByteSink final : public ByteSink {

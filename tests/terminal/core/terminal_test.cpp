@@ -274,6 +274,24 @@ TEST(ReceiveChain, AutoDownloadStringStartsOnlyWhileOnline) {
   EXPECT_EQ(started, std::vector<int>{2});
 }
 
+TEST(ReceiveChain, BytesAfterAStartStringCanBeHandedOver) {
+  TerminalRig rig;
+  for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
+  rig.config.protocols[0].autoDownloadString = "GO";
+  rig.line.setCarrier(true);
+  ASSERT_TRUE(rig.start().running);
+  std::string handed;
+  rig.terminal->hooks.automaticDownload = [&](int) {
+    uint8_t bytes[64];
+    std::size_t n = rig.terminal->takeReceivedWaiting(bytes, sizeof bytes);
+    handed.assign(reinterpret_cast<char*>(bytes), n);
+  };
+  rig.line.deliver("xGOdata");
+  rig.settle();
+  EXPECT_EQ(handed, "data");
+  EXPECT_EQ(rig.row(1).substr(0, 4), "xGO ");
+}
+
 TEST(ReceiveChain, ABrokenChatStringIsNotTriedAgainFromItsFirstByte) {
   TerminalRig rig;
   ASSERT_TRUE(rig.start().running);
