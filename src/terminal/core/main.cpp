@@ -26,7 +26,9 @@
 #include "terminal/core/fatal_exit.h"
 #include "terminal/core/host_idle_wait.h"
 #include "terminal/core/terminal.h"
+#include "terminal/core/terminal_keys.h"
 #include "terminal/dialogs/exit_message.h"
+#include "terminal/screendb/terminal_fast_menus.h"
 #include "terminal/serial/port_lines.h"
 
 namespace {
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
 
   try {
     Terminal terminal(std::move(parts));
+    TerminalKeys commandKeys(terminal);
+    TerminalFastMenus fastMenus(terminal);
     idle.attach(terminal.driver(), terminal.keyboard());
     idle.setOnInputClosed([&] { terminal.state().exitRequested = true; });
 
