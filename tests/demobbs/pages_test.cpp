@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -83,6 +84,43 @@ TEST(DemoPages, FastMenuCodeNamesItsKey) {
     EXPECT_EQ(code.substr(10), " \b");
     EXPECT_EQ(keyOf(code), key);
   }
+}
+
+TEST(DemoPages, PacedStreamSendsItsHeadAtOnceAndItsBodyAtItsPace) {
+  using namespace std::chrono_literals;
+  const auto start = PacedStream::Clock::time_point{} + 1h;
+  PacedStream stream("CODE", std::string(100, 'x'), 200, start);
+  std::string out;
+  EXPECT_TRUE(stream.produceAt(out, 1000, start));
+  EXPECT_EQ(out, "CODE");
+  EXPECT_TRUE(stream.produceAt(out, 1000, start + 100ms));
+  EXPECT_EQ(out, "CODE" + std::string(20, 'x')) << "200 characters a second";
+  EXPECT_TRUE(stream.produceAt(out, 5, start + 250ms));
+  EXPECT_EQ(out.size(), 4u + 25u) << "never more than max a piece";
+  EXPECT_TRUE(stream.produceAt(out, 1000, start + 250ms));
+  EXPECT_EQ(out.size(), 4u + 50u);
+  EXPECT_FALSE(stream.produceAt(out, 1000, start + 10s));
+  EXPECT_EQ(out, "CODE" + std::string(100, 'x'));
+  EXPECT_TRUE(stream.paced());
+}
+
+TEST(DemoPages, PacedStreamWithoutAPaceSendsEverythingAtOnce) {
+  PacedStream stream("CODE", "body", 0);
+  EXPECT_EQ(drain(stream, 1000), "CODEbody");
+}
+
+TEST(DemoPages, FastMenuPageIsTheCodeThenTheScreen) {
+  BoardOptions options;
+  options.fastMenuKey = 0x12345678;
+  options.fastMenuCps = 0;
+  CallerInfo caller;
+  auto page = findPage('F')->open(options, caller);
+  const std::string screen = fastMenuScreen(options);
+  EXPECT_EQ(drain(*page, 1 << 16), fastMenuCode(0x12345678) + screen);
+  EXPECT_TRUE(screen.starts_with("\x1b[0m\x1b[2J")) << "the erase a stored full screen swallows";
+  EXPECT_NE(screen.find("Fast menu screen 12345678"), std::string::npos);
+  for (const Page& p : pageTable()) EXPECT_NE(screen.find(p.label), std::string::npos) << p.label;
+  EXPECT_EQ(screen.find("\r\n"), std::string::npos) << "drawn by cursor moves only, so nothing scrolls";
 }
 
 TEST(DemoPages, LogonTakesANameAndHidesThePassword) {
