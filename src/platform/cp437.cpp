@@ -80,6 +80,23 @@ bool keepsControlMeaning(uint8_t code) {
   }
 }
 
+bool isTab(uint8_t code) { return code == 0x09; }
+
+// Every byte as its glyph, except those `keepsByte` passes through unchanged.
+std::string convertToUtf8(std::string_view text, bool (*keepsByte)(uint8_t)) {
+  const Utf8Table& table = utf8Table();
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto code = static_cast<uint8_t>(c);
+    if (keepsByte(code))
+      out.push_back(c);
+    else
+      out.append(table.bytes[code].data(), table.length[code]);
+  }
+  return out;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t code) { return glyphs[code]; }
@@ -89,18 +106,9 @@ std::string_view cp437Utf8(uint8_t code) {
   return {table.bytes[code].data(), table.length[code]};
 }
 
-std::string cp437ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    auto code = static_cast<uint8_t>(c);
-    if (keepsControlMeaning(code))
-      out.push_back(c);
-    else
-      out.append(cp437Utf8(code));
-  }
-  return out;
-}
+std::string cp437ToUtf8(std::string_view text) { return convertToUtf8(text, keepsControlMeaning); }
+
+std::string cp437QuotedToUtf8(std::string_view text) { return convertToUtf8(text, isTab); }
 
 std::optional<uint8_t> unicodeToCp437(char32_t character) {
   if (character >= 0x20 && character <= 0x7E) return static_cast<uint8_t>(character);

@@ -22,6 +22,10 @@ std::string_view cp437Utf8(uint8_t code);
 // escape sequences still work.
 std::string cp437ToUtf8(std::string_view text);
 
+// Converts CP437 text quoted from a file for standard output: every byte but the tab
+// becomes its glyph (Esc as "←"), so the quoted text cannot drive the terminal.
+std::string cp437QuotedToUtf8(std::string_view text);
+
 // The CP437 byte whose glyph is this character (0x20-0xFE), if there is one. The glyphs
 // of the control codes are left out: typed, they would act as control keys.
 std::optional<uint8_t> unicodeToCp437(char32_t character);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "platform/file_names.h"
-#include "scriptc/cp437_text.h"
 #include "scriptc/source_compiler.h"
 
 namespace dorv::scriptc {
@@ -113,7 +113,7 @@ int runScriptCompiler(const std::vector<std::string>& arguments, std::ostream& c
   if (failure) {
     compiled.discard();
     console << "Error At Line #" << failure->lineNumber << " :\n\n"
-            << cp437ToUtf8(failure->lineText) << "\n\n";
+            << cp437QuotedToUtf8(failure->lineText) << "\n\n";
     return 0;
   }
   if (reader.failed()) {

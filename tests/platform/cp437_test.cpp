@@ -57,6 +57,11 @@ TEST(Cp437, TextForStandardOutputKeepsLineEnds) {
   EXPECT_EQ(cp437ToUtf8(std::string_view("\x01\0\x7F", 3)), "☺ ⌂");
 }
 
+TEST(Cp437, QuotedTextKeepsOnlyTheTab) {
+  EXPECT_EQ(cp437QuotedToUtf8("\xE1x\x1B[2J\tq"), "ßx←[2J\tq");
+  EXPECT_EQ(cp437QuotedToUtf8(std::string_view("\r\n\a\b\f\0\x7F\xFF", 8)), "♪◙•◘♀ ⌂\u00A0");
+}
+
 TEST(Cp437, UnicodeBackToCp437) {
   for (int code = 0x20; code < 256; ++code) {
     if (code == 0x7F) continue;

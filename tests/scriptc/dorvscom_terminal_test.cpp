@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "program_run.h"
 
 namespace dorv::scriptc {
@@ -38,27 +39,13 @@ class TerminalScreen {
     for (int col = 0; col < 80; ++col) {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-      uint32_t c = cell.chars[0] == 0 ? ' ' : cell.chars[0];
-      appendUtf8(out, c);
+      appendUtf8(out, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
     }
     out.erase(out.find_last_not_of(' ') + 1);
     return out;
   }
 
  private:
-  static void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-
   VTerm* vt_;
   VTermScreen* screen_;
 };

@@ -196,15 +196,7 @@ SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
   }
   lastSent_ = now;
   if (!session_) return SendResult::sent;
-  session_->send(&byte, 1);
-  flushNetwork();
-  while (session_ && session_->outgoing().size() > networkBacklog) {
-    int64_t left = deadlineMillis - clock_.nowMillis();
-    if (left <= 0) return SendResult::blocked;
-    wake();
-    drained_.wait_for(lock, std::chrono::milliseconds(std::min<int64_t>(left, 100)));
-  }
-  return SendResult::sent;
+  return sendOnline(&byte, 1, deadlineMillis, lock);
 }
 
 SendResult TelnetModem::sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
@@ -215,6 +207,11 @@ SendResult TelnetModem::sendBlock(const uint8_t* bytes, size_t n, int64_t deadli
   }
   plusCount_ = 0;
   lastSent_ = clock_.nowMillis();
+  return sendOnline(bytes, n, deadlineMillis, lock);
+}
+
+SendResult TelnetModem::sendOnline(const uint8_t* bytes, size_t n, int64_t deadlineMillis,
+                                   std::unique_lock<std::mutex>& lock) {
   session_->send(bytes, n);
   flushNetwork();
   while (session_ && session_->outgoing().size() > networkBacklog) {

@@ -82,6 +82,9 @@ class TelnetModem final : public Line, private ModemActions {
   void connectFinished();
   void readNetwork();
   void flushNetwork();
+  // Hands the bytes to the Telnet session and waits, up to the deadline, while more than
+  // the backlog the network allows is still unsent.
+  SendResult sendOnline(const uint8_t* bytes, size_t n, int64_t deadlineMillis, std::unique_lock<std::mutex>& lock);
   // Escape sequence and dial time-outs; returns the milliseconds to the next one.
   int64_t runTimers(int64_t now);
   size_t deliver(uint8_t* buffer, size_t capacity, int64_t now, int64_t& waitMillis);

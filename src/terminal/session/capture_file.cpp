@@ -2,7 +2,23 @@
 
 #include <span>
 
+#include "terminal/session/session_file_dialogs.h"
+
 namespace dorv {
+namespace {
+
+constexpr SessionFileTexts captureTexts{
+    .toggleTitle = "[ CAPTURE ]",
+    .labelColumn = 4,
+    .label = "Capture File",
+    .nameTitle = "[ CAPTURE FILE NAME ]",
+    .defaultName = defaultCaptureFileName,
+    .errorTitle = "[ CAPTURE ERROR ]",
+    .errorLine = " Error In Capture File !!!",
+    .turningOff = "    Turning Capture Off",
+};
+
+}  // namespace
 
 void CaptureFile::captureByte(uint8_t byte) {
   if (!file_.isOpen()) return;
@@ -44,50 +60,18 @@ void CaptureFile::failedWrite() {
 }
 
 void CaptureFile::captureError() {
-  windows_.hideCursor();
-  windows_.openPopup(24, 10, 55, 18, "[ CAPTURE ERROR ]");
-  windows_.writeAt(3, 3, " Error In Capture File !!!", TextRole::window);
-  windows_.writeAt(3, 5, "    Turning Capture Off", TextRole::window);
-  windows_.writeAt(3, 7, "      [ Press <ESC> ]", TextRole::window);
-  captureOn_ = false;
-  windows_.waitForEsc();
-  windows_.restoreScreen();
-  windows_.showCursor();
+  showSessionFileError(windows_, captureOn_, captureTexts);
   log_.writeLogLine("Error In Capture file - Turning It Off");
 }
 
 void CaptureFile::toggleCapture() {
   const CursorSpot spot = windows_.cursor();
-  captureOn_ = !captureOn_;
-  windows_.openPopup(30, 11, 47, 17, "[ CAPTURE ]");
-  windows_.hideCursor();
-  windows_.writeAt(4, 3, "Capture File", TextRole::window);
-  windows_.writeAt(8, 5, captureOn_ ? "On" : "Off", TextRole::select);
-  if (captureOn_) {
-    windows_.openPopup(20, 17, 60, 21, "[ CAPTURE FILE NAME ]");
-    windows_.writeAt(3, 3, "File Name: ", TextRole::window);
-    std::string name = captureFileName_;
-    const bool confirmed = windows_.editLine(64, 26, name);
-    if (name.empty()) name = defaultCaptureFileName;
-    if (name.size() > 64) name.resize(64);
-    captureFileName_ = name;
-    windows_.restoreScreen();
-    if (!confirmed) {
-      captureOn_ = false;
-      windows_.restoreScreen();
-      windows_.showCursor();
-      windows_.setCursor(spot);
-      return;
-    }
-  } else {
-    windows_.waitTicks(18);
+  if (askSessionFileToggle(windows_, captureOn_, captureFileName_, captureTexts)) {
+    if (captureOn_)
+      openCaptureFile();
+    else
+      closeCaptureFile();
   }
-  windows_.showCursor();
-  windows_.restoreScreen();
-  if (captureOn_)
-    openCaptureFile();
-  else
-    closeCaptureFile();
   windows_.setCursor(spot);
 }
 

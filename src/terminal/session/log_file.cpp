@@ -1,8 +1,23 @@
 #include "terminal/session/log_file.h"
 
 #include "terminal/session/log_line.h"
+#include "terminal/session/session_file_dialogs.h"
 
 namespace dorv {
+namespace {
+
+constexpr SessionFileTexts logTexts{
+    .toggleTitle = "[ LOG FILE ]",
+    .labelColumn = 5,
+    .label = "Log File",
+    .nameTitle = "[ LOG FILE NAME ]",
+    .defaultName = defaultLogFileName,
+    .errorTitle = "[ LOG ERROR ]",
+    .errorLine = "   Error In Log File !!!",
+    .turningOff = "      Turning Log Off",
+};
+
+}  // namespace
 
 void LogFile::writeLogLine(std::string_view text) {
   if (!logOn_ || !file_.isOpen()) return;
@@ -15,8 +30,7 @@ void LogFile::writeLogLine(std::string_view text) {
 }
 
 void LogFile::openLogFile() {
-  const std::string path = sessionFilePath(logFileName_);
-  if (!file_.openAppend(path) && !file_.create(path)) {
+  if (!file_.openOrCreateAtEnd(sessionFilePath(logFileName_))) {
     logError();
     return;
   }
@@ -28,50 +42,16 @@ void LogFile::closeLogFile() {
   file_.close();
 }
 
-void LogFile::logError() {
-  windows_.hideCursor();
-  windows_.openPopup(24, 10, 55, 18, "[ LOG ERROR ]");
-  windows_.writeAt(3, 3, "   Error In Log File !!!", TextRole::window);
-  windows_.writeAt(3, 5, "      Turning Log Off", TextRole::window);
-  windows_.writeAt(3, 7, "      [ Press <ESC> ]", TextRole::window);
-  logOn_ = false;
-  windows_.waitForEsc();
-  windows_.restoreScreen();
-  windows_.showCursor();
-}
+void LogFile::logError() { showSessionFileError(windows_, logOn_, logTexts); }
 
 void LogFile::toggleLog() {
   const CursorSpot spot = windows_.cursor();
-  logOn_ = !logOn_;
-  windows_.openPopup(30, 11, 47, 17, "[ LOG FILE ]");
-  windows_.hideCursor();
-  windows_.writeAt(5, 3, "Log File", TextRole::window);
-  windows_.writeAt(8, 5, logOn_ ? "On" : "Off", TextRole::select);
-  if (logOn_) {
-    windows_.openPopup(20, 17, 60, 21, "[ LOG FILE NAME ]");
-    windows_.writeAt(3, 3, "File Name: ", TextRole::window);
-    std::string name = logFileName_;
-    const bool confirmed = windows_.editLine(static_cast<int>(fileNameRoom), 26, name);
-    if (name.empty()) name = defaultLogFileName;
-    if (name.size() > fileNameRoom) name.resize(fileNameRoom);
-    logFileName_ = name;
-    windows_.restoreScreen();
-    if (!confirmed) {
-      logOn_ = false;
-      windows_.restoreScreen();
-      windows_.showCursor();
-      windows_.setCursor(spot);
-      return;
-    }
-  } else {
-    windows_.waitTicks(18);
+  if (askSessionFileToggle(windows_, logOn_, logFileName_, logTexts)) {
+    if (logOn_)
+      openLogFile();
+    else
+      closeLogFile();
   }
-  windows_.showCursor();
-  windows_.restoreScreen();
-  if (logOn_)
-    openLogFile();
-  else
-    closeLogFile();
   windows_.setCursor(spot);
 }
 

@@ -14,7 +14,6 @@
 namespace dorv {
 
 inline constexpr std::string_view defaultLogFileName = "Dorvane.LOG";
-inline constexpr std::size_t fileNameRoom = 64;
 
 class LogFile final : public LogWriter {
  public:

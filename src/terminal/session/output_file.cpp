@@ -71,12 +71,6 @@ class SigpipeHeld {
 
 OutputFile::~OutputFile() { close(); }
 
-bool OutputFile::openAppend(const std::string& path) {
-  close();
-  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
-  return fd_ >= 0;
-}
-
 bool OutputFile::create(const std::string& path) {
   close();
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, newFileMode);

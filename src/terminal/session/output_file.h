@@ -27,9 +27,6 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // An existing file opened for appending; false when there is none or it cannot be
-  // written.
-  bool openAppend(const std::string& path);
   // Created, or truncated when it exists.
   bool create(const std::string& path);
   // Created when missing, kept when present; writes go to its end.
