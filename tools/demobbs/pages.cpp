@@ -288,27 +288,28 @@ std::string fastMenuCode(uint32_t key) {
 }
 
 std::string fastMenuScreen(const BoardOptions& options) {
-  constexpr int lastRow = 24;
-  AnsiBuilder b;
-  b.clearScreen().colour(blue);
-  // The last row stops short of the last column: a character there would scroll.
-  for (int row = 1; row <= lastRow; ++row) b.moveTo(1, row).repeat(cp437::lightShade, row == lastRow ? 79 : 80);
   char key[16];
   std::snprintf(key, sizeof key, "%08X", options.fastMenuKey);
-  b.colour(lightCyan, blue).box(10, 2, 60, 5);
-  b.colour(yellow, blue).centred(11, 3, 58, options.boardName + " - Fast Menu");
-  b.colour(white, blue).centred(11, 5, 58, std::string("Fast menu screen ") + key);
+  ScreenCanvas canvas;
+  canvas.colour(blue, black);
+  for (int row = 1; row <= ScreenCanvas::rows; ++row) canvas.repeat(1, row, cp437::lightShade, ScreenCanvas::columns);
+  canvas.colour(lightCyan, blue).box(10, 2, 60, 5);
+  canvas.colour(yellow, blue).centred(11, 3, 58, options.boardName + " - Fast Menu");
+  canvas.colour(white, blue).centred(11, 5, 58, std::string("Fast menu screen ") + key);
   const std::vector<Page>& pages = pageTable();
-  b.colour(white, blue).box(10, 8, 60, static_cast<int>(pages.size()) + 2);
+  canvas.colour(white, blue).box(10, 8, 60, static_cast<int>(pages.size()) + 2);
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    b.moveTo(14, 9 + static_cast<int>(i)).colour(lightCyan, blue).text("[");
-    b.colour(yellow, blue).text(std::string(1, pages[i].key)).colour(lightCyan, blue).text("] ");
-    b.colour(lightGray, blue).text(pages[i].label);
+    const int row = 9 + static_cast<int>(i);
+    canvas.colour(lightCyan, blue).put(14, row, "[");
+    canvas.colour(yellow, blue).put(15, row, std::string(1, pages[i].key));
+    canvas.colour(lightCyan, blue).put(16, row, "] ");
+    canvas.colour(lightGray, blue).put(18, row, pages[i].label);
   }
   const int promptRow = 9 + static_cast<int>(pages.size()) + 2;
-  b.moveTo(10, promptRow).colour(lightGreen).text("Command").colour(darkGray).text(" (M = menu)");
-  b.colour(white).text(": ");
-  return b.reset().take();
+  canvas.colour(lightGreen, black).put(10, promptRow, "Command");
+  canvas.colour(darkGray, black).put(17, promptRow, " (M = menu)");
+  canvas.colour(white, black).put(28, promptRow, ": ");
+  return canvas.ansi(30, promptRow);
 }
 
 std::string welcomeBanner(const BoardOptions& options, const CallerInfo& caller) {
