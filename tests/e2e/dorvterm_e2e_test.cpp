@@ -194,6 +194,21 @@ TEST(DorvtermE2e, ACallToTheDemoBoard) {
   EXPECT_EQ(logTexts(dir.read("Dorvane.Log")), expected) << dir.read("Dorvane.Log");
 }
 
+TEST(DorvtermE2e, AMalformedPortsLineIsReportedAndDoesNotStopTheProgram) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  dir.write("dorvterm.ports", "# ports\nCOM1 = modem\nthis line is wrong\n");
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status && status->exited(0));
+  EXPECT_TRUE(pty.waitForText("dorvterm.ports line 3", 500ms)) << pty.screenText();
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 100ms)) << pty.screenText();
+}
+
 TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   DemoDir dir;
   dir.writeConfig(ConfigRecord::defaults());

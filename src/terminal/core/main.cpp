@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   keys.setBeforeWait([&] { display.refresh(true); });
 
   const PortsConfig ports = loadPortsFile(".");
-  for (const std::string& problem : ports.problems) std::fprintf(stderr, "dorvterm.ports: %s\n", problem.c_str());
+  // Reported before the screen is taken and again after the end, where they stay readable.
+  for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
   auto speaker = makeSpeaker(ports.speaker, clock, [&](std::string_view bytes) {
     if (host.active()) host.write(bytes);
   });
@@ -82,8 +83,8 @@ int main(int argc, char** argv) {
 
   try {
     Terminal terminal(std::move(parts));
-    TerminalKeys commandKeys(terminal);
-    TerminalFastMenus fastMenus(terminal);
+    TerminalKeys terminalKeys(terminal);  // the keyboard dispatch takes the loop's keys
+    TerminalFastMenus fastMenus(terminal);  // the detector in the receive chain, Alt-B
     idle.attach(terminal.driver(), terminal.keyboard());
     idle.setOnInputClosed([&] { terminal.state().exitRequested = true; });
 
@@ -96,8 +97,7 @@ int main(int argc, char** argv) {
     terminal.run();
     const std::string farewell = terminal.endProgram();
     host.stop();
-    if (!ports.problems.empty())
-      for (const std::string& problem : ports.problems) std::fprintf(stderr, "dorvterm.ports: %s\n", problem.c_str());
+    for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
     printForUser(farewell);
   } catch (const std::exception& failure) {
     host.stop();

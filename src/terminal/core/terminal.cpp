@@ -324,6 +324,7 @@ void Terminal::pollCarrier() {
     driver_.readBackLineSettings(config_);
     drawStatusLine();
     drawClock();
+    activitySinceRefresh_ = true;
   }
   state_.carrierPollCount = 0;
   lastPollAt_ = clock_.nowMillis();
@@ -377,11 +378,7 @@ void Terminal::turn() {
   uint8_t byte;
   if (takeReceivedByte(byte)) {
     processReceivedByte(byte);
-    activitySinceRefresh_ = true;
-    if (++turnsSinceRefresh_ >= refreshTurns) {
-      turnsSinceRefresh_ = 0;
-      refreshDisplay(false);
-    }
+    byteShown();
     return;
   }
   if (idleStep()) {
@@ -391,8 +388,33 @@ void Terminal::turn() {
   if (!state_.exitRequested) waitWhileIdle();
 }
 
+inline void Terminal::byteShown() {
+  activitySinceRefresh_ = true;
+  if (++turnsSinceRefresh_ >= refreshTurns) {
+    turnsSinceRefresh_ = 0;
+    refreshDisplay(false);
+  }
+}
+
+void Terminal::plainByteTurns() {
+  if (hooks.scriptStep || (!state_.commandLineDialDone && !parts_.arguments.empty())) return;
+  // A turn whose counts stay below both thresholds does nothing but take the next byte.
+  int plain = std::min(carrierPollTurns - 1 - state_.carrierPollCount, clockRefreshTurns - 1 - state_.clockRefreshCount);
+  while (plain-- > 0 && batchNext_ != batchEnd_ && !state_.exitRequested) {
+    ++state_.carrierPollCount;
+    ++state_.clockRefreshCount;
+    processReceivedByte(batch_[batchNext_++]);
+    byteShown();
+  }
+}
+
 void Terminal::run() {
-  while (!state_.exitRequested) turn();
+  while (!state_.exitRequested) {
+    turn();
+    // The turns after it that would only take a byte already waiting run here at once,
+    // exactly as turn would run them.
+    plainByteTurns();
+  }
 }
 
 std::string Terminal::endProgram() {

@@ -124,6 +124,8 @@ class Terminal {
 
   [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
   [[gnu::always_inline]] inline void processReceivedByte(uint8_t byte);
+  void byteShown();
+  void plainByteTurns();
   void chatStringComplete(int slot);
   bool idleStep();
   void typedKeyToLine();

@@ -29,13 +29,4 @@ void OptionToggles::toggleSound() { toggle(config_.soundsOn, toggle_layouts::sou
 
 void OptionToggles::toggleAutoBaudChange() { toggle(config_.autoBaudChange, toggle_layouts::autoBaudChange); }
 
-void OptionToggles::confirmExit() {
-  windows_.openPopup(22, 10, 54, 14, "[ E X I T ]");
-  windows_.hideCursor();
-  windows_.writeAt(4, 3, "Exit Dorvane: ", TextRole::window);
-  if (windows_.askYesNo(true)) state_.exitRequested = true;
-  windows_.restoreScreen();
-  windows_.showCursor();
-}
-
 }  // namespace dorv

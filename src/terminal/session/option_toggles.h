@@ -1,7 +1,7 @@
-// The six on/off options of the running terminal and the exit question. Each toggle
-// inverts its flag, shows the new state for about a second and logs it. Doorway and
-// local echo live in the terminal's state; the other four in the in-memory
-// configuration record, which the terminal never writes back.
+// The six on/off options of the running terminal. Each toggle inverts its flag, shows
+// the new state for about a second and logs it. Doorway and local echo live in the
+// terminal's state; the other four in the in-memory configuration record, which the
+// terminal never writes back. (The exit question is the main loop's: exit_dialog.h.)
 #pragma once
 
 #include <string_view>
@@ -55,9 +55,6 @@ class OptionToggles {
   void toggleSuppressColor();
   void toggleSound();
   void toggleAutoBaudChange();
-
-  // Asks "Exit Dorvane: " (Yes first); Yes sets exitRequested.
-  void confirmExit();
 
  private:
   void toggle(bool& flag, const ToggleLayout& layout);

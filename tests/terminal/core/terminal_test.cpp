@@ -2,7 +2,9 @@
 // before keys, the carrier poll, the chat strings), the exit question and the end.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +165,32 @@ TEST(MainLoop, CarrierLossLogsAndShowsOffline) {
   EXPECT_EQ(rig.row(25).substr(66, 13), "Offline 00:00");
   EXPECT_NE(rig.screenText().find("NO CARRIER"), std::string::npos);
   EXPECT_NE(TerminalRig::read("Dorvane.Log").find("  Modem Offline\n"), std::string::npos);
+}
+
+TEST(MainLoop, RunTurnsExactlyAsTurnByTurn) {
+  // The same stream, once turn by turn and once through run: the same counts, polls
+  // and screen at the end.
+  auto drive = [](bool useRun) {
+    auto rig = std::make_unique<TerminalRig>();
+    EXPECT_TRUE(rig->start().running);
+    std::string page;
+    for (int i = 0; i < 700; ++i) page += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+    rig->line.deliver(page);
+    rig->line.setCarrier(true);
+    int shown = 0;
+    Terminal& t = *rig->terminal;
+    t.hooks.recordBackScroll = [&](uint8_t) {
+      if (++shown == 4321) t.state().exitRequested = true;
+    };
+    if (useRun) {
+      t.run();
+    } else {
+      while (!t.state().exitRequested) t.turn();
+    }
+    return std::make_tuple(t.state().carrierPollCount, t.state().clockRefreshCount, t.state().online, rig->screenText(),
+                           rig->line.pending());
+  };
+  EXPECT_EQ(drive(true), drive(false));
 }
 
 TEST(MainLoop, ReceivedBytesComeBeforeKeys) {

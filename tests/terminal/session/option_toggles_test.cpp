@@ -105,21 +105,5 @@ TEST_F(OptionTogglesTest, TheColourToggleReachesTheScreenWriter) {
   EXPECT_EQ(screen.attrAt(2, 1), 0x04);
 }
 
-TEST_F(OptionTogglesTest, ExitAsksWithYesFirstAndSetsTheFlagOnYes) {
-  windows.answers.push_back(true);
-  toggles.confirmExit();
-  EXPECT_TRUE(state.exitRequested);
-  EXPECT_EQ(windows.transcript,
-            (std::vector<std::string>{"popup 22,10-54,14 [ E X I T ]", "hideCursor", "write 4,3 'Exit Dorvane: '",
-                                      "askYesNo yes", "restore", "showCursor"}));
-}
-
-TEST_F(OptionTogglesTest, ExitAnsweredNoKeepsTheTerminalRunning) {
-  windows.answers.push_back(false);
-  toggles.confirmExit();
-  EXPECT_FALSE(state.exitRequested);
-  EXPECT_EQ(windows.depth, 0);
-}
-
 }  // namespace
 }  // namespace dorv
