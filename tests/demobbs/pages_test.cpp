@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace dorv::demobbs {
 namespace {
@@ -121,6 +123,31 @@ TEST(DemoPages, FastMenuPageIsTheCodeThenTheScreen) {
   EXPECT_NE(screen.find("Fast menu screen 12345678"), std::string::npos);
   for (const Page& p : pageTable()) EXPECT_NE(screen.find(p.label), std::string::npos) << p.label;
   EXPECT_EQ(screen.find("\r\n"), std::string::npos) << "drawn by cursor moves only, so nothing scrolls";
+}
+
+// The fast-menu screen sends each cell of rows 1-24 once (the last row's last cell
+// left out, since a character there would scroll), so a terminal that shows a stored
+// copy of it sees no cell change while it arrives.
+TEST(DemoPages, FastMenuScreenWritesEachCellOnce) {
+  BoardOptions options;
+  const std::string screen = fastMenuScreen(options);
+  std::size_t glyphs = 0;
+  std::vector<std::string> moves;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] != '\x1b') {
+      ++glyphs;
+      continue;
+    }
+    std::size_t end = i + 2;
+    while (end < screen.size() && !(screen[end] >= 0x40 && screen[end] <= 0x7e)) ++end;
+    ASSERT_LT(end, screen.size());
+    if (screen[end] == 'H') moves.push_back(screen.substr(i + 2, end - i - 2));
+    i = end;
+  }
+  EXPECT_EQ(glyphs, 24u * 80u - 1u);
+  ASSERT_EQ(moves.size(), 1u + 24u + 1u) << "home, each row, the prompt";
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(moves[static_cast<std::size_t>(row)], std::to_string(row) + ";1");
+  EXPECT_EQ(moves.back(), "21;30") << "behind the prompt";
 }
 
 TEST(DemoPages, LogonTakesANameAndHidesThePassword) {
