@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal/serial/modem_commands.h"
+#include "terminal/serial/at_command_parser.h"
 #include "terminal/serial/telnet_modem.h"
 
 namespace {
 
 struct Actions : dorv::ModemActions {
   void dial(std::string_view target) override {
-    if (target.empty() || target.size() > dorv::ModemCommands::maxCommandLength) std::abort();
+    if (target.empty() || target.size() > dorv::AtCommandParser::maxCommandLength) std::abort();
     // The dial string's way to a host: phonebook, host, host:port, [v6]:port.
     static const dorv::PortsConfig book = [] {
       dorv::PortsConfig p;
@@ -33,7 +33,7 @@ struct Actions : dorv::ModemActions {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Actions actions;
-  dorv::ModemCommands modem(actions);
+  dorv::AtCommandParser modem(actions);
   std::string out;
   for (size_t i = 0; i < size; ++i) {
     size_t before = out.size();

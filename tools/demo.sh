@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The terminal's demo: builds DorvTerm and the demo board, prepares a demo directory
-# (a dorvterm.cfg with every default, a dorvterm.ports whose phonebook holds the board),
+# (a dorvterm.cfg with every default, a dorvterm.ports whose phonebook holds the board,
+# the board's fast-menu screen database),
 # starts the board on 127.0.0.1, runs dorvterm in this terminal and stops the board when
 # the terminal ends. Call the board with ATDT555-1234 and Enter; leave with Alt-X.
 #   DORV_DEMO_DIR=DIR   where the demo's files go (default: build/demo)
@@ -10,11 +11,16 @@ root=$PWD
 
 bash tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target dorvterm dorv_demobbs dorv_democonfig >/dev/null
+cmake --build build -j"$(nproc)" --target dorvterm dorv_demobbs dorv_democonfig dorvzdb >/dev/null
 
 demo=${DORV_DEMO_DIR:-$root/build/demo}
 mkdir -p "$demo"
-build/tools/democonfig/dorv_democonfig "$demo"
+build/tools/democonfig/dorv_democonfig "$demo" --bbs-data-path boards
+
+# The board's fast-menu screen in a screen database, under the key its F page sends.
+mkdir -p "$demo/boards"
+build/tools/demobbs/dorv_demobbs --write-fast-menu "$demo/fastmenu.ans"
+build/src/terminal/screendb/dorvzdb build "$demo/boards/LOOPBACK" 0x00C0FFEE full "$demo/fastmenu.ans" >/dev/null
 
 # The board picks a free port and says which.
 art=()
@@ -43,6 +49,8 @@ cat <<TEXT
 The demo board listens on 127.0.0.1:$port.
 In DorvTerm type  ATDT555-1234  and Enter to call it (or ATDT127.0.0.1:$port);
 pick pages with their letters, G logs off; Alt-X and Enter leave DorvTerm.
+Fast menus: Alt-B and Enter choose the board's screen database LOOPBACK; then F shows
+the stored screen at once, while the board's own copy follows at a slow line's pace.
 The log and capture files are written to $demo.
 TEXT
 sleep 2

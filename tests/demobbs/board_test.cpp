@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -264,7 +265,7 @@ TEST(DemoBoard, AsksForNameAndPasswordAtConnect) {
 }
 
 TEST(DemoBoard, FastMenuAndZmodemPages) {
-  Board board({"--port", "0", "--fast-menu-key", "12345678"});
+  Board board({"--port", "0", "--fast-menu-key", "12345678", "--fast-menu-cps", "0"});
   Call call(board.port());
   ASSERT_TRUE(call.waitFor("Command"));
   call.forget();
@@ -276,6 +277,37 @@ TEST(DemoBoard, FastMenuAndZmodemPages) {
   call.send("z");
   ASSERT_TRUE(call.waitFor("no file to send"));
   EXPECT_NE(call.text().find("**\x18" "B00000000000000\r\x8a\x11"), std::string::npos);
+}
+
+TEST(DemoBoard, FastMenuPageSendsItsScreenAtItsPaceAfterTheCode) {
+  Board board({"--port", "0", "--fast-menu-cps", "2000"});
+  Call call(board.port());
+  ASSERT_TRUE(call.waitFor("Command"));
+  call.forget();
+  const auto asked = Clock::now();
+  call.send("f");
+  ASSERT_TRUE(call.waitFor(" \b"));
+  const auto codeCame = Clock::now();
+  ASSERT_TRUE(call.waitFor("(M = menu)"));
+  const auto screenCame = Clock::now();
+  // About 4 kB at 2000 characters a second: the code at once, the screen two seconds on.
+  EXPECT_LT(codeCame - asked, std::chrono::milliseconds(500));
+  EXPECT_GT(screenCame - asked, std::chrono::milliseconds(1500));
+  EXPECT_EQ(call.text().find("\x80\b\xb0\b\x9f\b\xfe\b\x8e\b \b"), 0u) << "C0FFEEh by its bits";
+}
+
+TEST(DemoBoard, WritesItsFastMenuScreenForTheDatabase) {
+  const std::string file = (std::filesystem::temp_directory_path() / ("dorv-fastmenu-" + std::to_string(::getpid()) + ".ans")).string();
+  const std::string run = std::string(DEMOBBS_PROGRAM) + " --name 'Test Board' --write-fast-menu " + file;
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  std::ifstream in(file, std::ios::binary);
+  const std::string screen{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(file);
+  EXPECT_TRUE(screen.starts_with("\x1b[0m\x1b[2J")) << screen.substr(0, 20);
+  EXPECT_NE(screen.find("Test Board - Fast Menu"), std::string::npos);
+  EXPECT_NE(screen.find("Fast menu screen 00C0FFEE"), std::string::npos);
+  const std::string bad = std::string(DEMOBBS_PROGRAM) + " --write-fast-menu /nonexistent-dir/x.ans 2>/dev/null";
+  EXPECT_NE(std::system(bad.c_str()), 0);
 }
 
 TEST(DemoBoard, CursorKeysDoNotOpenPages) {

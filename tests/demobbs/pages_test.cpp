@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace dorv::demobbs {
 namespace {
@@ -83,6 +86,68 @@ TEST(DemoPages, FastMenuCodeNamesItsKey) {
     EXPECT_EQ(code.substr(10), " \b");
     EXPECT_EQ(keyOf(code), key);
   }
+}
+
+TEST(DemoPages, PacedStreamSendsItsHeadAtOnceAndItsBodyAtItsPace) {
+  using namespace std::chrono_literals;
+  const auto start = PacedStream::Clock::time_point{} + 1h;
+  PacedStream stream("CODE", std::string(100, 'x'), 200, start);
+  std::string out;
+  EXPECT_TRUE(stream.produceAt(out, 1000, start));
+  EXPECT_EQ(out, "CODE");
+  EXPECT_TRUE(stream.produceAt(out, 1000, start + 100ms));
+  EXPECT_EQ(out, "CODE" + std::string(20, 'x')) << "200 characters a second";
+  EXPECT_TRUE(stream.produceAt(out, 5, start + 250ms));
+  EXPECT_EQ(out.size(), 4u + 25u) << "never more than max a piece";
+  EXPECT_TRUE(stream.produceAt(out, 1000, start + 250ms));
+  EXPECT_EQ(out.size(), 4u + 50u);
+  EXPECT_FALSE(stream.produceAt(out, 1000, start + 10s));
+  EXPECT_EQ(out, "CODE" + std::string(100, 'x'));
+  EXPECT_TRUE(stream.paced());
+}
+
+TEST(DemoPages, PacedStreamWithoutAPaceSendsEverythingAtOnce) {
+  PacedStream stream("CODE", "body", 0);
+  EXPECT_EQ(drain(stream, 1000), "CODEbody");
+}
+
+TEST(DemoPages, FastMenuPageIsTheCodeThenTheScreen) {
+  BoardOptions options;
+  options.fastMenuKey = 0x12345678;
+  options.fastMenuCps = 0;
+  CallerInfo caller;
+  auto page = findPage('F')->open(options, caller);
+  const std::string screen = fastMenuScreen(options);
+  EXPECT_EQ(drain(*page, 1 << 16), fastMenuCode(0x12345678) + screen);
+  EXPECT_TRUE(screen.starts_with("\x1b[0m\x1b[2J")) << "the erase a stored full screen swallows";
+  EXPECT_NE(screen.find("Fast menu screen 12345678"), std::string::npos);
+  for (const Page& p : pageTable()) EXPECT_NE(screen.find(p.label), std::string::npos) << p.label;
+  EXPECT_EQ(screen.find("\r\n"), std::string::npos) << "drawn by cursor moves only, so nothing scrolls";
+}
+
+// The fast-menu screen sends each cell of rows 1-24 once (the last row's last cell
+// left out, since a character there would scroll), so a terminal that shows a stored
+// copy of it sees no cell change while it arrives.
+TEST(DemoPages, FastMenuScreenWritesEachCellOnce) {
+  BoardOptions options;
+  const std::string screen = fastMenuScreen(options);
+  std::size_t glyphs = 0;
+  std::vector<std::string> moves;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] != '\x1b') {
+      ++glyphs;
+      continue;
+    }
+    std::size_t end = i + 2;
+    while (end < screen.size() && !(screen[end] >= 0x40 && screen[end] <= 0x7e)) ++end;
+    ASSERT_LT(end, screen.size());
+    if (screen[end] == 'H') moves.push_back(screen.substr(i + 2, end - i - 2));
+    i = end;
+  }
+  EXPECT_EQ(glyphs, 24u * 80u - 1u);
+  ASSERT_EQ(moves.size(), 1u + 24u + 1u) << "home, each row, the prompt";
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(moves[static_cast<std::size_t>(row)], std::to_string(row) + ";1");
+  EXPECT_EQ(moves.back(), "21;30") << "behind the prompt";
 }
 
 TEST(DemoPages, LogonTakesANameAndHidesThePassword) {

@@ -1,6 +1,7 @@
 #include "ansi_builder.h"
 
 #include <algorithm>
+#include <string>
 
 namespace dorv::demobbs {
 
@@ -59,6 +60,61 @@ AnsiBuilder& AnsiBuilder::centred(int column, int row, int width, std::string_vi
   int length = static_cast<int>(std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(std::max(width, 0))));
   moveTo(column + (width - length) / 2, row);
   return text(bytes.substr(0, static_cast<std::size_t>(length)));
+}
+
+ScreenCanvas& ScreenCanvas::colour(int foreground, int background) {
+  foreground_ = foreground;
+  background_ = background;
+  return *this;
+}
+
+ScreenCanvas& ScreenCanvas::put(int column, int row, std::string_view bytes) {
+  if (row < 1 || row > rows) return *this;
+  for (char c : bytes) {
+    if (column >= 1 && column <= columns) cells_[row - 1][column - 1] = {c, foreground_, background_};
+    ++column;
+  }
+  return *this;
+}
+
+ScreenCanvas& ScreenCanvas::repeat(int column, int row, char c, int count) {
+  return put(column, row, std::string(static_cast<std::size_t>(std::max(count, 0)), c));
+}
+
+ScreenCanvas& ScreenCanvas::box(int column, int row, int width, int height) {
+  using namespace cp437;
+  put(column, row, std::string(1, doubleTopLeft)).repeat(column + 1, row, doubleHorizontal, width - 2);
+  put(column + width - 1, row, std::string(1, doubleTopRight));
+  for (int r = row + 1; r < row + height - 1; ++r) {
+    put(column, r, std::string(1, doubleVertical)).repeat(column + 1, r, ' ', width - 2);
+    put(column + width - 1, r, std::string(1, doubleVertical));
+  }
+  put(column, row + height - 1, std::string(1, doubleBottomLeft)).repeat(column + 1, row + height - 1, doubleHorizontal, width - 2);
+  return put(column + width - 1, row + height - 1, std::string(1, doubleBottomRight));
+}
+
+ScreenCanvas& ScreenCanvas::centred(int column, int row, int width, std::string_view bytes) {
+  int length = static_cast<int>(std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(std::max(width, 0))));
+  return put(column + (width - length) / 2, row, bytes.substr(0, static_cast<std::size_t>(length)));
+}
+
+std::string ScreenCanvas::ansi(int cursorColumn, int cursorRow) const {
+  AnsiBuilder b;
+  b.clearScreen();
+  for (int row = 1; row <= rows; ++row) {
+    b.moveTo(1, row);
+    int foreground = -1, background = -1;
+    for (int column = 1; column <= (row == rows ? columns - 1 : columns); ++column) {
+      const Cell& cell = cells_[row - 1][column - 1];
+      if (cell.foreground != foreground || cell.background != background) {
+        foreground = cell.foreground;
+        background = cell.background;
+        b.colour(foreground, background);
+      }
+      b.text(std::string_view(&cell.ch, 1));
+    }
+  }
+  return b.moveTo(cursorColumn, cursorRow).reset().take();
 }
 
 }  // namespace dorv::demobbs

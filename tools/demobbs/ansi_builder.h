@@ -49,4 +49,35 @@ class AnsiBuilder {
   std::string out_;
 };
 
+// A screen composed as cells first (later drawing over earlier) and then sent row by
+// row, each cell written once in its final colours: a terminal that already shows the
+// same screen (a stored fast menu) sees no cell change while it arrives. The last row
+// stops short of the last column, since a character there would scroll.
+class ScreenCanvas {
+ public:
+  static constexpr int columns = 80;
+  static constexpr int rows = 24;
+
+  ScreenCanvas& colour(int foreground, int background);
+  ScreenCanvas& put(int column, int row, std::string_view bytes);  // cut at the right edge
+  ScreenCanvas& repeat(int column, int row, char c, int count);
+  // A double-line frame, its inside cleared in the current colours.
+  ScreenCanvas& box(int column, int row, int width, int height);
+  ScreenCanvas& centred(int column, int row, int width, std::string_view bytes);
+
+  // Clear screen, the rows, and the cursor left at (cursorColumn, cursorRow) in the
+  // default colours.
+  std::string ansi(int cursorColumn, int cursorRow) const;
+
+ private:
+  struct Cell {
+    char ch = ' ';
+    int foreground = lightGray;
+    int background = black;
+  };
+  Cell cells_[rows][columns];
+  int foreground_ = lightGray;
+  int background_ = black;
+};
+
 }  // namespace dorv::demobbs

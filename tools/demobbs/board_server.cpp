@@ -12,6 +12,12 @@
 #include <cstring>
 
 namespace dorv::demobbs {
+namespace {
+
+// How often the board looks again while a paced page has bytes to fall due.
+constexpr int pacedTickMillis = 10;
+
+}  // namespace
 
 BoardServer::~BoardServer() {
   callers_.clear();
@@ -62,13 +68,15 @@ void BoardServer::run(const volatile std::sig_atomic_t& stop) {
   while (!stop) {
     fds.clear();
     fds.push_back({listener_, POLLIN, 0});
+    int timeout = 250;
     for (const auto& caller : callers_) {
       short events = 0;
       if (caller->wantsRead()) events |= POLLIN;
       if (caller->wantsWrite()) events |= POLLOUT;
+      if (caller->wantsSoon()) timeout = pacedTickMillis;
       fds.push_back({caller->fd(), events, 0});
     }
-    int ready = ::poll(fds.data(), fds.size(), 250);
+    int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0 && errno != EINTR) break;
 
     auto now = std::chrono::steady_clock::now();

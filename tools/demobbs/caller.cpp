@@ -191,7 +191,9 @@ void Caller::onTick(std::chrono::steady_clock::time_point now) {
   }
   if (options_.idleSeconds > 0 && now - lastActivity_ > std::chrono::seconds(options_.idleSeconds)) {
     if (const Page* goodbye = findPage('G')) openPage(*goodbye);
+    return;
   }
+  if (wantsSoon()) pump();
 }
 
 }  // namespace dorv::demobbs

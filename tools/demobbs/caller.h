@@ -23,6 +23,8 @@ class Caller {
   int fd() const { return fd_; }
   bool wantsRead() const;
   bool wantsWrite() const { return !out_.empty(); }
+  // The page being sent has bytes falling due soon (a paced page).
+  bool wantsSoon() const { return page_ && page_->paced() && !closing_; }
   void onReadable();
   void onWritable();
   // Checks the idle and hang-up timers.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,8 +21,12 @@ void requestStop(int) { stopRequested = 1; }
 void usage(std::ostream& out) {
   out << "usage: dorv_demobbs [--port N] [--art FILE-OR-FOLDER] [--chat TEXT] [--megabytes N]\n"
          "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
-         "                    [--fast-menu-key HEX] [--ask-logon]\n"
-         "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n";
+         "                    [--fast-menu-key HEX] [--fast-menu-cps N] [--ask-logon]\n"
+         "       dorv_demobbs [--name BOARD-NAME] [--fast-menu-key HEX] --write-fast-menu FILE\n"
+         "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n"
+         "The F page sends the fast-menu code, then its screen at --fast-menu-cps characters\n"
+         "a second (default 480; 0: at once). --write-fast-menu writes that screen as an ANSI\n"
+         "file for dorvzdb and ends.\n";
 }
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -51,6 +56,7 @@ std::optional<uint32_t> hexNumber(std::string_view text) {
 
 int main(int argc, char** argv) {
   dorv::demobbs::BoardOptions options;
+  std::string fastMenuFile;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -85,6 +91,11 @@ int main(int argc, char** argv) {
       auto key = hexNumber(value);
       ok = key.has_value();
       if (ok) options.fastMenuKey = *key;
+    } else if (arg == "--fast-menu-cps") {
+      ok = (n = number(value, 0, 1000000)).has_value();
+      if (ok) options.fastMenuCps = *n;
+    } else if (arg == "--write-fast-menu") {
+      fastMenuFile = value;
     } else if (arg == "--art") {
       options.artPath = value;
     } else if (arg == "--chat") {
@@ -100,6 +111,18 @@ int main(int argc, char** argv) {
       std::cerr << "dorv_demobbs: bad value for " << arg << ": " << value << "\n";
       return 2;
     }
+  }
+
+  if (!fastMenuFile.empty()) {
+    const std::string screen = dorv::demobbs::fastMenuScreen(options);
+    std::ofstream out(fastMenuFile, std::ios::binary | std::ios::trunc);
+    out.write(screen.data(), static_cast<std::streamsize>(screen.size()));
+    out.close();
+    if (!out) {
+      std::cerr << "dorv_demobbs: cannot write " << fastMenuFile << "\n";
+      return 1;
+    }
+    return 0;
   }
 
   std::signal(SIGPIPE, SIG_IGN);

@@ -195,14 +195,7 @@ std::unique_ptr<PageStream> openLogonPage(const BoardOptions& options, CallerInf
 }
 
 std::unique_ptr<PageStream> openFastMenu(const BoardOptions& options, CallerInfo&) {
-  AnsiBuilder b;
-  b.text(fastMenuCode(options.fastMenuKey));
-  b.clearScreen().colour(white, blue).box(20, 8, 40, 5);
-  char key[16];
-  std::snprintf(key, sizeof key, "%08X", options.fastMenuKey);
-  b.colour(yellow, blue).centred(21, 10, 38, std::string("Fast menu screen ") + key);
-  b.reset().moveTo(1, 14);
-  return std::make_unique<TextStream>(b.take() + commandPrompt());
+  return std::make_unique<PacedStream>(fastMenuCode(options.fastMenuKey), fastMenuScreen(options), options.fastMenuCps);
 }
 
 // A ZMODEM receive-init header (ZRQINIT), as a sender starts a download with. No
@@ -228,6 +221,26 @@ bool TextStream::produce(std::string& out, std::size_t max) {
   out.append(text_, sent_, take);
   sent_ += take;
   return sent_ < text_.size();
+}
+
+PacedStream::PacedStream(std::string head, std::string body, int charactersPerSecond, Clock::time_point start)
+    : head_(std::move(head)), body_(std::move(body)), cps_(charactersPerSecond), start_(start) {}
+
+bool PacedStream::produceAt(std::string& out, std::size_t max, Clock::time_point now) {
+  if (!headSent_) {
+    out += head_;
+    headSent_ = true;
+  }
+  std::size_t due = body_.size();
+  if (cps_ > 0) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
+    const auto allowed = static_cast<uint64_t>(std::max<int64_t>(elapsed, 0)) * static_cast<uint64_t>(cps_) / 1000;
+    due = static_cast<std::size_t>(std::min<uint64_t>(allowed, body_.size()));
+  }
+  const std::size_t take = std::min(max, due > sent_ ? due - sent_ : 0);
+  out.append(body_, sent_, take);
+  sent_ += take;
+  return sent_ < body_.size();
 }
 
 const std::vector<Page>& pageTable() {
@@ -272,6 +285,31 @@ std::string fastMenuCode(uint32_t key) {
     code += '\b';
   }
   return code + " \b";
+}
+
+std::string fastMenuScreen(const BoardOptions& options) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%08X", options.fastMenuKey);
+  ScreenCanvas canvas;
+  canvas.colour(blue, black);
+  for (int row = 1; row <= ScreenCanvas::rows; ++row) canvas.repeat(1, row, cp437::lightShade, ScreenCanvas::columns);
+  canvas.colour(lightCyan, blue).box(10, 2, 60, 5);
+  canvas.colour(yellow, blue).centred(11, 3, 58, options.boardName + " - Fast Menu");
+  canvas.colour(white, blue).centred(11, 5, 58, std::string("Fast menu screen ") + key);
+  const std::vector<Page>& pages = pageTable();
+  canvas.colour(white, blue).box(10, 8, 60, static_cast<int>(pages.size()) + 2);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const int row = 9 + static_cast<int>(i);
+    canvas.colour(lightCyan, blue).put(14, row, "[");
+    canvas.colour(yellow, blue).put(15, row, std::string(1, pages[i].key));
+    canvas.colour(lightCyan, blue).put(16, row, "] ");
+    canvas.colour(lightGray, blue).put(18, row, pages[i].label);
+  }
+  const int promptRow = 9 + static_cast<int>(pages.size()) + 2;
+  canvas.colour(lightGreen, black).put(10, promptRow, "Command");
+  canvas.colour(darkGray, black).put(17, promptRow, " (M = menu)");
+  canvas.colour(white, black).put(28, promptRow, ": ");
+  return canvas.ansi(30, promptRow);
 }
 
 std::string welcomeBanner(const BoardOptions& options, const CallerInfo& caller) {

@@ -2,6 +2,7 @@
 // line in the main menu and how to produce its bytes. A new page is one more row.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,9 @@ struct BoardOptions {
   int maxCallers = 16;
   int idleSeconds = 600;
   uint32_t fastMenuKey = 0x00C0FFEE;          // the key the fast-menu page names
+  // How fast the fast-menu page sends its own copy of the screen after the code, in
+  // characters a second, as over a slow line; 0 sends it at once.
+  int fastMenuCps = 480;
   bool askLogon = false;                      // ask name and password at connect
 };
 
@@ -44,6 +48,9 @@ class PageStream {
   // chooses a page.
   virtual bool wantsKeys() const { return false; }
   virtual void key(uint8_t) {}
+  // A paced page has bytes that fall due later: produce appends nothing until they do,
+  // and the board comes back for them often.
+  virtual bool paced() const { return false; }
 };
 
 // A page whose text is known at once.
@@ -55,6 +62,25 @@ class TextStream final : public PageStream {
  private:
   std::string text_;
   std::size_t sent_ = 0;
+};
+
+// A head sent at once, then a body at so many characters a second from the moment the
+// page opens, as a board's output reaches a caller over a slow line.
+class PacedStream final : public PageStream {
+ public:
+  using Clock = std::chrono::steady_clock;
+  PacedStream(std::string head, std::string body, int charactersPerSecond, Clock::time_point start = Clock::now());
+  bool produce(std::string& out, std::size_t max) override { return produceAt(out, max, Clock::now()); }
+  bool produceAt(std::string& out, std::size_t max, Clock::time_point now);
+  bool paced() const override { return true; }
+
+ private:
+  std::string head_;
+  std::string body_;
+  int cps_;
+  Clock::time_point start_;
+  bool headSent_ = false;
+  std::size_t sent_ = 0;  // of the body
 };
 
 struct Page {
@@ -74,6 +100,11 @@ std::string welcomeScreen(const BoardOptions& options, const CallerInfo& caller)
 std::unique_ptr<PageStream> openLogon(const BoardOptions& options, CallerInfo& caller, std::string before);
 // The twelve bytes that name a stored screen by its key and erase themselves.
 std::string fastMenuCode(uint32_t key);
+// The fast-menu page's screen as the board draws it after the code, prompt included:
+// what a screen database for the board stores under fastMenuKey. It stays inside rows
+// 1-24 and never scrolls, so a 25-row screen and the terminal's 24-row window show it
+// alike.
+std::string fastMenuScreen(const BoardOptions& options);
 std::string menuScreen(const BoardOptions& options);
 std::string commandPrompt();
 

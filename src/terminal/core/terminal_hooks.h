@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace dorv {
 
@@ -31,6 +32,10 @@ struct TerminalHooks {
   std::function<void(int protocol)> automaticDownload;
   // Every received byte, after the chat watchers; may draw a stored screen.
   std::function<void(uint8_t)> fastMenuByte;
+  // Alt-B and the main menu's "Change BBS"; and the dialing engine's choice of the
+  // database a dialled entry names.
+  std::function<void()> changeBbs;
+  std::function<void(std::string_view name)> setDatabase;
   // Every shown character, last.
   std::function<void(uint8_t)> recordBackScroll;
 

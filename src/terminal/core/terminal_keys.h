@@ -42,6 +42,9 @@ class TerminalKeys final : public KeyCommands {
 
   void showHelpScreen() override { help_.showHelpScreen(); }
   void toggleCapture() override { terminal_.capture().toggleCapture(); }
+  void changeBbs() override {
+    if (terminal_.hooks.changeBbs) terminal_.hooks.changeBbs(); else notAvailable();
+  }
 
  protected:
   void notAvailable() override { terminal_.windows().showErrorBox(notAvailableText); }

@@ -4,21 +4,7 @@
 
 namespace dorv {
 
-std::optional<uint32_t> FastMenuDetector::feed(uint8_t c) {
-  // Even positions expect the backspace after a character.
-  if (pos_ % 2 == 0 && c != fastMenuBackspace) pos_ = 1;
-  // Odd positions expect a byte with bit 7 set; position 11 expects the blank.
-  if (pos_ % 2 == 1 && pos_ != 11 && c < 0x80 && c != fastMenuBlank) pos_ = 0;
-  buf_[static_cast<std::size_t>(pos_)] = c;
-  ++pos_;
-  // A blank followed in the buffer by a backspace steps back; 1 < pos_ < 12 keeps both
-  // positions inside the buffer.
-  if (pos_ > 1 && pos_ < 12 && buf_[static_cast<std::size_t>(pos_ - 1)] == fastMenuBlank &&
-      buf_[static_cast<std::size_t>(pos_)] == fastMenuBackspace) {
-    pos_ -= 2;
-  }
-  if (pos_ != 13) return std::nullopt;
-  pos_ = 1;
+std::optional<uint32_t> FastMenuDetector::completedCode() const {
   for (std::size_t i = 2; i <= 12; i += 2) {
     if (buf_[i] != fastMenuBackspace) return std::nullopt;
   }

@@ -10,11 +10,8 @@ namespace dorv {
 FastMenus::FastMenus(WindowLibrary& windows, TerminalState& state, const ConfigRecord& config)
     : state_(state), config_(config), screenDb_(windows.console(), [&windows] { showDataFileError(windows); }) {}
 
-std::optional<LookupOutcome> FastMenus::feedReceived(uint8_t c) {
-  auto key = detector_.feed(c);
-  if (!key) return std::nullopt;
-  return screenDb_.lookupScreen(*key, {state_.bbsName, state_.bbsBasePath, config_.suppressColor},
-                                state_.clearAllowed);
+LookupOutcome FastMenus::lookup(uint32_t key) {
+  return screenDb_.lookupScreen(key, {state_.bbsName, state_.bbsBasePath, config_.suppressColor}, state_.clearAllowed);
 }
 
 void FastMenus::setDatabase(std::string_view name) {

@@ -25,7 +25,12 @@ class FastMenus {
   // The main loop's step for each received byte, after the chat-string watchers and
   // before the byte is shown: a completed code draws its stored screen at once. Returns
   // what the lookup did when c completed a code.
-  std::optional<LookupOutcome> feedReceived(uint8_t c);
+  std::optional<LookupOutcome> feedReceived(uint8_t c) {
+    const std::optional<uint32_t> key = detector_.feed(c);
+    if (!key) [[likely]]
+      return std::nullopt;
+    return lookup(*key);
+  }
 
   // The dialing engine, when the entry that connected names a database.
   void setDatabase(std::string_view name);
@@ -39,6 +44,8 @@ class FastMenus {
   ScreenDb& screenDb() { return screenDb_; }
 
  private:
+  LookupOutcome lookup(uint32_t key);
+
   TerminalState& state_;
   const ConfigRecord& config_;
   FastMenuDetector detector_;

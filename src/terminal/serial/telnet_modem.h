@@ -22,7 +22,7 @@
 #include "platform/clock.h"
 #include "platform/ports_file.h"
 #include "terminal/serial/line.h"
-#include "terminal/serial/modem_commands.h"
+#include "terminal/serial/at_command_parser.h"
 #include "terminal/serial/telnet_session.h"
 
 namespace dorv {
@@ -96,7 +96,7 @@ class TelnetModem final : public Line, private ModemActions {
 
   mutable std::mutex mutex_;
   std::condition_variable drained_;
-  ModemCommands commands_;
+  AtCommandParser commands_;
   Mode mode_ = Mode::command;
   uint16_t speed_ = 9600;
   uint8_t lineControl_ = 0x03;

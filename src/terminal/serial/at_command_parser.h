@@ -23,11 +23,11 @@ class ModemActions {
   virtual bool callUp() const = 0;
 };
 
-class ModemCommands {
+class AtCommandParser {
  public:
   static constexpr size_t maxCommandLength = 120;  // characters after "AT"
 
-  explicit ModemCommands(ModemActions& actions) : actions_(actions) { reset(); }
+  explicit AtCommandParser(ModemActions& actions) : actions_(actions) { reset(); }
 
   // One byte from the terminal in command mode; what goes back (echo, results) is
   // appended to out.

@@ -1,4 +1,4 @@
-#include "terminal/serial/modem_commands.h"
+#include "terminal/serial/at_command_parser.h"
 
 #include <cctype>
 
@@ -25,7 +25,7 @@ long number(std::string_view line, size_t& i, long none) {
 
 }  // namespace
 
-void ModemCommands::reset() {
+void AtCommandParser::reset() {
   echo_ = true;
   verbose_ = true;
   quiet_ = false;
@@ -43,7 +43,7 @@ void ModemCommands::reset() {
   registers_[12] = 50;
 }
 
-std::string ModemCommands::resultText(ModemResult result, unsigned speed) const {
+std::string AtCommandParser::resultText(ModemResult result, unsigned speed) const {
   if (quiet_) return {};
   if (!verbose_) {
     int code = 0;
@@ -73,14 +73,14 @@ std::string ModemCommands::resultText(ModemResult result, unsigned speed) const 
   return "\r\n" + text + "\r\n";
 }
 
-void ModemCommands::info(std::string_view text, std::string& out) const {
+void AtCommandParser::info(std::string_view text, std::string& out) const {
   if (quiet_) return;
   out += "\r\n";
   out += text;
   out += "\r\n";
 }
 
-void ModemCommands::input(uint8_t byte, std::string& out) {
+void AtCommandParser::input(uint8_t byte, std::string& out) {
   if (echo_) out.push_back(static_cast<char>(byte));
   char c = static_cast<char>(byte);
   switch (state_) {
@@ -122,7 +122,7 @@ void ModemCommands::input(uint8_t byte, std::string& out) {
   line_.push_back(c);
 }
 
-void ModemCommands::execute(std::string_view line, std::string& out) {
+void AtCommandParser::execute(std::string_view line, std::string& out) {
   auto fail = [&] { out += resultText(ModemResult::error, speed_); };
   size_t i = 0;
   while (i < line.size()) {

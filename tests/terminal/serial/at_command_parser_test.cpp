@@ -1,4 +1,4 @@
-#include "terminal/serial/modem_commands.h"
+#include "terminal/serial/at_command_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct ActionLog : ModemActions {
 
 struct Commands : ::testing::Test {
   ActionLog actions;
-  ModemCommands modem{actions};
+  AtCommandParser modem{actions};
   std::string type(std::string_view text) {
     std::string out;
     for (char c : text) modem.input(static_cast<uint8_t>(c), out);
@@ -67,7 +67,7 @@ TEST_F(Commands, ResultsAndEcho) {
 }
 
 TEST_F(Commands, OverLongLineIsAnError) {
-  std::string line = "AT" + std::string(ModemCommands::maxCommandLength + 1, 'M') + "\r";
+  std::string line = "AT" + std::string(AtCommandParser::maxCommandLength + 1, 'M') + "\r";
   std::string out = type(line);
   EXPECT_EQ(out.substr(out.size() - 9), "\r\nERROR\r\n");
   EXPECT_EQ(type("AT\r"), "AT\r\r\nOK\r\n");  // and the next line is fine

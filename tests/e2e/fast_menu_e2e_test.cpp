@@ -1,0 +1,186 @@
+// Fast menus end to end: a screen database built by dorvzdb from the demo board's own
+// fast-menu screen, chosen in dorvterm with Alt-B, shows its stored screen on rows 1-24
+// as soon as the board sends the code, long before the board's own copy of the screen,
+// sent at a slow line's pace, has arrived.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "demo_board_process.h"
+#include "platform/cp437.h"
+#include "platform/pc_colors.h"
+#include "shared/config/config_file.h"
+#include "shared/config/config_record.h"
+#include "support/pty_session.h"
+
+namespace dorv::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int boardCps = 600;  // the board's copy of its ~3.4 kB screen takes about six seconds
+constexpr const char* menuKey = "0x00C0FFEE";  // the key the board's F page names by default
+constexpr int screenBytes = 4000;
+
+class TestDir {
+ public:
+  TestDir() {
+    std::string pattern = (fs::temp_directory_path() / "dorv-fastmenu-e2e-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TestDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string path() const { return path_.string(); }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out << bytes;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// Runs a program to its end (bounded) and tells whether it ended with 0.
+bool run(std::vector<std::string> argv) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool colourIs(const CellColor& colour, int pc) {
+  if (colour.index) return *colour.index == pcToAnsiColor[static_cast<std::size_t>(pc)];
+  return colour.isDefault && (pc == 0 || pc == 7);
+}
+
+// The first cell of rows 1-24 that differs from the stored image, or empty.
+std::string firstDifference(const PtySession& pty, const std::string& image) {
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      const std::size_t at = static_cast<std::size_t>(((row - 1) * 80 + column - 1) * 2);
+      const auto ch = static_cast<uint8_t>(image[at]);
+      const auto attr = static_cast<uint8_t>(image[at + 1]);
+      const Cell cell = pty.cellAt(column, row);
+      const char32_t glyph = ch == 0 ? U' ' : cp437ToUnicode(ch);
+      if (cell.glyph != glyph || !colourIs(cell.foreground, attr & 0x0F) || !colourIs(cell.background, (attr >> 4) & 0x07)) {
+        std::ostringstream where;
+        where << "cell (" << column << "," << row << "): stored " << std::hex << int(ch) << "/" << int(attr)
+              << ", shown U+" << static_cast<uint32_t>(cell.glyph) << std::dec << " fg "
+              << cell.foreground.index.value_or(-1) << " bg " << cell.background.index.value_or(-1);
+        return where.str();
+      }
+    }
+  return {};
+}
+
+TEST(FastMenuE2e, ADatabaseChosenWithAltBShowsItsScreenBeforeTheBoardHasSentIt) {
+  DemoBoardProcess board({"--fast-menu-cps", std::to_string(boardCps)});
+  TestDir dir;
+  ConfigRecord config = ConfigRecord::defaults();
+  config.bbsDataPath = "boards";
+  config.logOn = true;
+  ASSERT_EQ(writeConfigFile(config, dir.path()), 0);
+  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+
+  // The database, built by dorvzdb from the screen the board draws after its code.
+  fs::create_directory(dir.file("boards"));
+  ASSERT_TRUE(run({DEMOBBS, "--write-fast-menu", dir.file("menu.ans")}));
+  ASSERT_TRUE(run({DORVZDB, "build", dir.file("boards/LOOPBACK"), menuKey, "full", dir.file("menu.ans")}));
+  ASSERT_TRUE(run({DORVZDB, "extract", dir.file("boards/LOOPBACK"), menuKey, dir.file("menu.bin")}));
+  const std::string image = dir.read("menu.bin");
+  ASSERT_EQ(image.size(), static_cast<std::size_t>(screenBytes));
+  const auto boardCopyTime = std::chrono::milliseconds(dir.read("menu.ans").size() * 1000 / boardCps);
+  ASSERT_GE(boardCopyTime, 4000ms);
+
+  PtyOptions options;
+  options.workingDirectory = dir.path();
+  PtySession pty({DORVTERM}, options);
+  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find(" Online ") != std::string::npos; }, 3000ms))
+      << pty.screenText();
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+
+  // Alt-B: the only database there, taken with Enter; the status line names it.
+  pty.send("\x1b" "b");
+  ASSERT_TRUE(pty.waitForText("Only LOOPBACK Found")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("LOOPBACK") != std::string::npos; }, 2000ms))
+      << pty.screenText();
+  EXPECT_NE(firstDifference(pty, image), "") << "the board's screen is not there yet";
+
+  // F: the board sends the code, then its copy of the screen at its pace. The stored
+  // screen is on rows 1-24 within a fraction of the time that copy takes.
+  pty.send("f");
+  const auto asked = std::chrono::steady_clock::now();
+  const bool shown = pty.waitUntil([&] { return firstDifference(pty, image).empty(); }, boardCopyTime / 4);
+  const auto shownAfter = std::chrono::steady_clock::now() - asked;
+  ASSERT_TRUE(shown) << firstDifference(pty, image) << "\n" << pty.screenText();
+  EXPECT_LT(shownAfter, boardCopyTime / 4);
+  RecordProperty("stored_screen_after_us", static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(shownAfter).count()));
+  RecordProperty("board_copy_ms", static_cast<int>(boardCopyTime.count()));
+  EXPECT_NE(pty.rowText(25).find("LOOPBACK"), std::string::npos) << "row 25 stays the status line";
+
+  // The board's own copy then arrives over it, each cell as it is stored: the screen
+  // stays the stored screen all along, and once the copy is through the cursor waits
+  // behind its prompt (row 21, after "Command (M = menu): ").
+  std::string changed;
+  const auto copyDone = asked + boardCopyTime + 500ms;
+  pty.waitUntil(
+      [&] {
+        changed = firstDifference(pty, image);
+        return !changed.empty() || (std::chrono::steady_clock::now() > copyDone && pty.cursorRow() == 21 &&
+                                    pty.cursorColumn() == 30);
+      },
+      boardCopyTime * 2);
+  EXPECT_EQ(changed, "") << pty.screenText();
+  EXPECT_EQ(pty.cursorRow(), 21);
+  EXPECT_EQ(pty.cursorColumn(), 30);
+
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
+  EXPECT_NE(dir.read("Dorvane.Log").find("  Changing To: LOOPBACK BBS\n"), std::string::npos) << dir.read("Dorvane.Log");
+}
+
+}  // namespace
+}  // namespace dorv::test

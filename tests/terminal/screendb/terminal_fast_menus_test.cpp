@@ -1,0 +1,193 @@
+// The fast menus plugged into a whole terminal on fake parts: Alt-B through the
+// keyboard dispatch chooses a database, a code from the line draws its stored screen
+// through the receive chain before the bytes behind it, and the board's erase-display
+// after a full screen is swallowed once.
+#include "terminal/screendb/terminal_fast_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "terminal/core/terminal_keys.h"
+#include "terminal/core/terminal_rig.h"
+#include "terminal/screendb/fast_menu_code.h"
+#include "terminal/screendb/screen_db_builder.h"
+
+namespace dorv::test {
+namespace {
+
+constexpr KeyWord altB = extendedKey(0x30);
+constexpr uint32_t menuKey = 0x00C0FFEE;
+
+// Row r holds the letter 'A' + r - 1 in yellow on blue; row 25 holds '#', which must
+// never reach the screen.
+VideoBuffer menuImage() {
+  VideoBuffer image{};
+  for (int row = 1; row <= screenRows; ++row)
+    for (int column = 1; column <= screenColumns; ++column) {
+      const std::size_t at = Screen::offsetOf(column, row);
+      image[at] = row == screenRows ? '#' : static_cast<uint8_t>('A' + row - 1);
+      image[at + 1] = 0x1E;
+    }
+  return image;
+}
+
+std::string codeFor(uint32_t key) {
+  const FastMenuCode code = FastMenuCode::forKey(key);
+  return {code.bytes.begin(), code.bytes.end()};
+}
+
+struct TerminalFastMenusTest : ::testing::Test {
+  TerminalRig rig;
+  std::unique_ptr<TerminalKeys> keys;
+  std::unique_ptr<TerminalFastMenus> menus;
+
+  void SetUp() override {
+    rig.config.bbsDataPath = "boards";
+    rig.config.logOn = true;
+    std::filesystem::create_directory("boards");
+  }
+  void addDatabase(const std::string& name, uint8_t mode = 1) {
+    ScreenDbBuilder builder;
+    std::string error;
+    ASSERT_TRUE(builder.add(menuKey, mode, menuImage(), error)) << error;
+    ASSERT_TRUE(builder.write("boards/" + name, error)) << error;
+  }
+  void start(FileSearch* search = nullptr) {
+    rig.line.setCarrier(true);
+    ASSERT_TRUE(rig.start().running);
+    keys = std::make_unique<TerminalKeys>(*rig.terminal);
+    menus = std::make_unique<TerminalFastMenus>(*rig.terminal, search);
+    rig.settle();
+  }
+  bool rowIs(int row, char letter, uint8_t attribute) const {
+    for (int column = 1; column <= screenColumns; ++column)
+      if (rig.screen.charAt(column, row) != static_cast<uint8_t>(letter) || rig.screen.attrAt(column, row) != attribute)
+        return false;
+    return true;
+  }
+  bool storedScreenShown() const {
+    for (int row = 1; row < screenRows; ++row)
+      if (!rowIs(row, static_cast<char>('A' + row - 1), 0x1E)) return false;
+    return true;
+  }
+  std::string log() const { return TerminalRig::read("Dorvane.Log"); }
+};
+
+TEST_F(TerminalFastMenusTest, AltBChoosesTheDatabaseAndTheBoardsCodeDrawsItsScreenAtOnce) {
+  addDatabase("DEMO");
+  start();
+  rig.keys.push(altB);
+  rig.keys.push(keys::enter);  // "Only DEMO Found"
+  rig.settle();
+  EXPECT_EQ(rig.terminal->state().bbsName, "DEMO");
+  EXPECT_EQ(rig.terminal->state().bbsBasePath, "boards/DEMO");
+  EXPECT_EQ(rig.row(25).substr(57, 9), "DEMO     ") << rig.row(25);
+  EXPECT_NE(log().find("  Changing To: DEMO BBS\n"), std::string::npos) << log();
+
+  // The code arrives; the board's own copy of the menu is still to come.
+  const std::string statusLine = rig.row(25);
+  rig.line.deliver("Some text first\r\n" + codeFor(menuKey));
+  rig.settle();
+  ASSERT_TRUE(storedScreenShown()) << rig.screenText();
+  EXPECT_EQ(menus->lastLookup(), LookupOutcome::shown);
+  EXPECT_EQ(rig.row(25), statusLine) << "row 25 of a stored screen is never shown";
+  EXPECT_FALSE(rig.terminal->state().clearAllowed);
+
+  // The board's erase-display before its copy is swallowed; the next one clears.
+  rig.line.deliver("\x1B[2J");
+  rig.settle();
+  EXPECT_TRUE(storedScreenShown()) << rig.screenText();
+  EXPECT_TRUE(rig.terminal->state().clearAllowed);
+  rig.line.deliver("\x1B[2J");
+  rig.settle();
+  EXPECT_TRUE(rowIs(1, ' ', 0x07)) << rig.screenText();
+}
+
+TEST_F(TerminalFastMenusTest, OverlayFillsOnlyTheBlankCellsAndLeavesClearAllowed) {
+  addDatabase("DEMO", 0);
+  start();
+  rig.keys.push(altB);
+  rig.keys.push(keys::enter);
+  rig.settle();
+  rig.line.deliver("\x1B[2J\x1B[1;1HBoard" + codeFor(menuKey));
+  rig.settle();
+  EXPECT_EQ(rig.row(1).substr(0, 7), "BoardAA") << rig.screenText();
+  EXPECT_TRUE(rowIs(2, 'B', 0x1E)) << rig.screenText();
+  EXPECT_TRUE(rig.terminal->state().clearAllowed);
+}
+
+TEST_F(TerminalFastMenusTest, WithoutAChosenDatabaseACodeLeavesNothingOnTheScreen) {
+  addDatabase("DEMO");
+  start();
+  rig.line.deliver("\x1B[2J" + codeFor(menuKey));
+  rig.settle();
+  EXPECT_EQ(menus->lastLookup(), LookupOutcome::noDatabase);
+  EXPECT_TRUE(rowIs(1, ' ', 0x07)) << "the code erases itself: " << rig.screenText();
+  EXPECT_TRUE(rig.terminal->state().clearAllowed);
+}
+
+TEST_F(TerminalFastMenusTest, EscInTheListLeavesNoDatabaseAndIsLoggedToo) {
+  addDatabase("ONE");
+  addDatabase("TWO");
+  start();
+  rig.terminal->state().bbsName = "OLD";
+  rig.keys.push(altB);
+  rig.keys.push(keys::esc);
+  rig.settle();
+  EXPECT_EQ(rig.terminal->state().bbsName, "");
+  EXPECT_EQ(rig.terminal->state().bbsBasePath, "boards/");
+  EXPECT_NE(log().find("  Changing To:  BBS\n"), std::string::npos) << log();
+  rig.line.deliver(codeFor(menuKey));
+  rig.settle();
+  EXPECT_EQ(menus->lastLookup(), LookupOutcome::noDatabase);
+}
+
+TEST_F(TerminalFastMenusTest, TheDialingEngineSetsTheEntrysDatabaseCutToEightCharacters) {
+  start();
+  ASSERT_TRUE(rig.terminal->hooks.setDatabase);
+  rig.terminal->hooks.setDatabase("LONGBOARDNAME");
+  EXPECT_EQ(rig.terminal->state().bbsName, "LONGBOAR");
+  EXPECT_EQ(rig.terminal->state().bbsBasePath, "boards/LONGBOAR");
+}
+
+// A directory search that fails after it has found names.
+class BreakingSearch final : public FileSearch {
+ public:
+  int findFirst(std::string_view, std::string& name) override {
+    name = "ONE.zhd";
+    return 0;
+  }
+  int findNext(std::string& name) override {
+    if (++calls_ == 1) {
+      name = "TWO.zhd";
+      return 0;
+    }
+    return 5;
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+TEST_F(TerminalFastMenusTest, ASearchThatBreaksDownPartWayEndsTheTerminal) {
+  BreakingSearch search;
+  start(&search);
+  rig.keys.push(altB);
+  rig.keys.pushText(" ");  // after "Dos Error !!!"
+  rig.settle();
+  EXPECT_TRUE(rig.terminal->state().exitRequested);
+}
+
+TEST_F(TerminalFastMenusTest, UnpluggedTheTerminalHasNoFastMenus) {
+  start();
+  menus.reset();
+  EXPECT_FALSE(rig.terminal->hooks.fastMenuByte);
+  EXPECT_FALSE(rig.terminal->hooks.changeBbs);
+  EXPECT_FALSE(rig.terminal->hooks.setDatabase);
+}
+
+}  // namespace
+}  // namespace dorv::test
