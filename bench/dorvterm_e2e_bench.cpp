@@ -176,7 +176,9 @@ std::string ansiStream(std::size_t bytes) {
   std::string out;
   for (std::size_t n = 0; out.size() < bytes; ++n) {
     out += "\x1b[" + std::to_string(n % 2) + ";3" + std::to_string(1 + n % 7) + ";4" + std::to_string(n % 8) + "m";
-    std::string label = " " + std::to_string(n) + " ";
+    std::string label = std::to_string(n);  // built in place: GCC 12 at -O3 warns on " " + s
+    label.insert(label.begin(), ' ');
+    label += ' ';
     out += label;
     for (std::size_t i = label.size(); i < 72; ++i) out += shades[(i + n) % 4];
     out += "\x1b[0;37m \xB3\xC4\xC5\xDA\xBF\xC0\xD9\r\n";
