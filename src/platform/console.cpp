@@ -76,8 +76,15 @@ void Console::lineFeed() {
 void Console::scrollUp() {
   auto& vb = screen_.videoBuffer;
   const std::size_t width = static_cast<std::size_t>(windowWidth()) * 2;
-  for (int row = top_; row < bottom_; ++row)
-    std::memmove(&vb[Screen::offsetOf(left_, row)], &vb[Screen::offsetOf(left_, row + 1)], width);
+  if (left_ == 1 && right_ == screenColumns) {
+    // Full-width rows lie end to end: one move scrolls them all.
+    if (bottom_ > top_)
+      std::memmove(&vb[Screen::offsetOf(1, top_)], &vb[Screen::offsetOf(1, top_ + 1)],
+                   width * static_cast<std::size_t>(bottom_ - top_));
+  } else {
+    for (int row = top_; row < bottom_; ++row)
+      std::memmove(&vb[Screen::offsetOf(left_, row)], &vb[Screen::offsetOf(left_, row + 1)], width);
+  }
   for (int column = left_; column <= right_; ++column) screen_.put(column, bottom_, ' ', attr_);
 }
 
