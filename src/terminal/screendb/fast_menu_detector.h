@@ -13,10 +13,18 @@ namespace dorv {
 
 class FastMenuDetector {
  public:
-  // Takes one received byte; returns the key when this byte completed a code. Runs for
-  // every received byte, so the steps are inline and only a thirteenth position goes on
-  // to check the whole code.
+  // Takes one received byte; returns the key when this byte completed a code.
   std::optional<uint32_t> feed(uint8_t c) {
+    if (!step(c)) [[likely]]
+      return std::nullopt;
+    return completedCode();
+  }
+
+  // The step of feed without building its answer: true when this byte completed the
+  // thirteen positions, and completedCode then tells whether they hold a code. Runs for
+  // every received byte, so it is inline and returns a plain flag (an optional built
+  // here and read back costs the main loop a stall on every byte).
+  bool step(uint8_t c) {
     // Even positions expect the backspace after a character.
     if (pos_ % 2 == 0 && c != fastMenuBackspace) pos_ = 1;
     // Odd positions expect a byte with bit 7 set; position 11 expects the blank.
@@ -30,17 +38,17 @@ class FastMenuDetector {
       pos_ -= 2;
     }
     if (pos_ != 13) [[likely]]
-      return std::nullopt;
+      return false;
     pos_ = 1;
-    return completedCode();
+    return true;
   }
+
+  // The key when the buffer holds a whole code.
+  std::optional<uint32_t> completedCode() const;
 
   int position() const { return pos_; }
 
  private:
-  // The key when the buffer holds a whole code.
-  std::optional<uint32_t> completedCode() const;
-
   int pos_ = 1;                  // fastMenuPos, 0..13
   std::array<uint8_t, 13> buf_{};  // fastMenuBuf, positions 0..12
 };

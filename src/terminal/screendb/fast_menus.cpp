@@ -14,6 +14,12 @@ LookupOutcome FastMenus::lookup(uint32_t key) {
   return screenDb_.lookupScreen(key, {state_.bbsName, state_.bbsBasePath, config_.suppressColor}, state_.clearAllowed);
 }
 
+std::optional<LookupOutcome> FastMenus::lookupCompleted() {
+  const std::optional<uint32_t> key = detector_.completedCode();
+  if (!key) return std::nullopt;
+  return lookup(*key);
+}
+
 void FastMenus::setDatabase(std::string_view name) {
   dorv::setDatabase({state_.bbsName, state_.bbsBasePath}, config_.bbsDataPath, name);
 }

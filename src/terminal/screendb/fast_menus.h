@@ -26,10 +26,9 @@ class FastMenus {
   // before the byte is shown: a completed code draws its stored screen at once. Returns
   // what the lookup did when c completed a code.
   std::optional<LookupOutcome> feedReceived(uint8_t c) {
-    const std::optional<uint32_t> key = detector_.feed(c);
-    if (!key) [[likely]]
+    if (!detector_.step(c)) [[likely]]
       return std::nullopt;
-    return lookup(*key);
+    return lookupCompleted();
   }
 
   // The dialing engine, when the entry that connected names a database.
@@ -45,6 +44,8 @@ class FastMenus {
 
  private:
   LookupOutcome lookup(uint32_t key);
+  // After the detector's thirteenth position: the lookup when it holds a code.
+  std::optional<LookupOutcome> lookupCompleted();
 
   TerminalState& state_;
   const ConfigRecord& config_;
