@@ -5,6 +5,7 @@
 #include <string>
 
 #include "terminal/core/keyboard_dispatch.h"
+#include "built_commands_only.h"
 
 namespace dorv {
 namespace {
@@ -201,26 +202,7 @@ TEST_F(HelpScreenTest, AnExtendedKeyLeavesItsScanCodeForTheBoard) {
   state.online = true;
   ConfigRecord config;
   ScreenWriter writer(console, state);
-  struct Commands final : KeyCommands {
-    void hideCursor() override {}
-    void showCursor() override {}
-    void toggleDoorway() override {}
-    void toggleAutoTransfer() override {}
-    void toggleAutoBaudChange() override {}
-    void toggleSuppressColor() override {}
-    void toggleLocalEcho() override {}
-    void toggleSound() override {}
-    void sendBreak() override {}
-    void sendModemString(std::string_view) override {}
-    void sendAnswerString() override {}
-    void sendInitString() override {}
-    void hangUp() override {}
-    void showHelpScreen() override {}
-    void toggleCapture() override {}
-
-   protected:
-    void notAvailable() override {}
-  } commands;
+  BuiltCommandsOnly commands;
   KeyboardDispatch dispatch(state, config, keyboard, line, console, writer, commands);
   ASSERT_TRUE(keyboard.keyPressed());
   dispatch.handleKey();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "built_commands_only.h"
+
 namespace dorv {
 namespace {
 
@@ -329,31 +331,9 @@ TEST_F(DispatchTest, AltCClearsTheTerminalWindowInTheEmulatorsColours) {
   EXPECT_EQ(console.whereY(), 1);
 }
 
-// The entry points of subsystems still to come fall back to notAvailable.
-struct BuiltOnly final : KeyCommands {
-  int unavailable = 0;
-  void hideCursor() override {}
-  void showCursor() override {}
-  void toggleDoorway() override {}
-  void toggleAutoTransfer() override {}
-  void toggleAutoBaudChange() override {}
-  void toggleSuppressColor() override {}
-  void toggleLocalEcho() override {}
-  void toggleSound() override {}
-  void sendBreak() override {}
-  void sendModemString(std::string_view) override {}
-  void sendAnswerString() override {}
-  void sendInitString() override {}
-  void hangUp() override {}
-  void showHelpScreen() override {}
-  void toggleCapture() override {}
-
- protected:
-  void notAvailable() override { ++unavailable; }
-};
 
 TEST_F(DispatchTest, CommandsStillToComeSayNotAvailable) {
-  BuiltOnly built;
+  BuiltCommandsOnly built;  // the entry points still to come fall back to notAvailable
   KeyboardDispatch d{state, config, keyboard, line, console, writer, built};
   config.hotKeyLetters = {'D', 0};
   const KeyWord pending[] = {alt(0x20), alt(0x30), alt(0x44), alt(0x43), alt(0x51), alt(0x78), 0x2004};

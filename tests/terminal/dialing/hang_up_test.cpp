@@ -3,20 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "recording_windows.h"
+#include "timed_line.h"
 
 namespace dorv {
 namespace {
-
-struct TimedLine final : ByteSink {
-  explicit TimedLine(const Clock& c) : clock(c) {}
-  const Clock& clock;
-  std::string bytes;
-  std::vector<int64_t> sentAt;
-  void sendByte(uint8_t byte) override {
-    bytes.push_back(static_cast<char>(byte));
-    sentAt.push_back(clock.nowMillis());
-  }
-};
 
 struct HangUpTest : ::testing::Test {
   Screen screen;

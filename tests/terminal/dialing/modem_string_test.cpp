@@ -5,20 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "timed_line.h"
+
 namespace dorv {
 namespace {
-
-// The line as the modem sees it: each byte with the clock's time when it was sent.
-struct TimedLine final : ByteSink {
-  explicit TimedLine(const Clock& c) : clock(c) {}
-  const Clock& clock;
-  std::string bytes;
-  std::vector<int64_t> sentAt;
-  void sendByte(uint8_t byte) override {
-    bytes.push_back(static_cast<char>(byte));
-    sentAt.push_back(clock.nowMillis());
-  }
-};
 
 // "P" in the expected column stands for one pause.
 std::string describe(const std::vector<ModemStep>& steps) {
