@@ -134,6 +134,7 @@ void BM_ModemStreamInTmux(benchmark::State& state) {
     tmux.keys("ATDT1 Enter");
     if (!tmux.waitFor("Command (M = menu):", 5s)) state.SkipWithError("no connection");
     const double receiverBefore = threadCpuSeconds(tmux.pid(), "dorv-receiver");
+    const double mainBefore = threadCpuSeconds(tmux.pid(), "dorvterm");
     const auto start = Clock::now();
     tmux.keys("t");
     if (!tmux.waitFor("End of " + std::to_string(floodMegabytes) + " MB flood.", 120s, 5ms))
@@ -142,12 +143,13 @@ void BM_ModemStreamInTmux(benchmark::State& state) {
     state.SetIterationTime(seconds);
     state.counters["MB_per_s"] = floodMegabytes / seconds;
     state.counters["receiver_CPU_percent"] = (threadCpuSeconds(tmux.pid(), "dorv-receiver") - receiverBefore) / seconds * 100.0;
+    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(tmux.pid(), "dorvterm") - mainBefore) / seconds * 100.0;
     state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
 
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
-BENCHMARK(BM_ModemStreamInTmux)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModemStreamInTmux)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Connected to the board and idle: the CPU used over 30 seconds.
 void BM_IdleConnectedCpu(benchmark::State& state) {
@@ -208,6 +210,7 @@ void BM_PtySerialStreamInTmux(benchmark::State& state) {
     });
     const std::string stream = ansiStream(static_cast<std::size_t>(floodMegabytes) << 20);
     const double receiverBefore = threadCpuSeconds(tmux.pid(), "dorv-receiver");
+    const double mainBefore = threadCpuSeconds(tmux.pid(), "dorvterm");
     const auto start = Clock::now();
     std::thread writer([&] {
       size_t done = 0;
@@ -224,11 +227,12 @@ void BM_PtySerialStreamInTmux(benchmark::State& state) {
     state.SetIterationTime(seconds);
     state.counters["MB_per_s"] = static_cast<double>(stream.size()) / (1 << 20) / seconds;
     state.counters["receiver_CPU_percent"] = (threadCpuSeconds(tmux.pid(), "dorv-receiver") - receiverBefore) / seconds * 100.0;
+    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(tmux.pid(), "dorvterm") - mainBefore) / seconds * 100.0;
     state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
     ::close(master);
   }
 }
-BENCHMARK(BM_PtySerialStreamInTmux)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PtySerialStreamInTmux)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A listener on 127.0.0.1 that takes one call and timestamps each byte it receives.
 class KeyReceiver {

@@ -139,8 +139,9 @@ bool TelnetModem::readState(LineState& state) {
 }
 
 bool TelnetModem::carrier() {
-  std::lock_guard lock(mutex_);
-  return callUp();
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) publishCarrier();
+  return carrierSeen_.load(std::memory_order_relaxed);
 }
 
 void TelnetModem::setBreak(bool on) {
@@ -169,6 +170,7 @@ void TelnetModem::result(ModemResult code) { toTerminal(commands_.resultText(cod
 
 SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
   std::unique_lock lock(mutex_);
+  CarrierPublisher publisher{*this};  // a command may dial or hang up
   int64_t now = clock_.nowMillis();
   if (mode_ == Mode::dialing) {
     endDial(ModemResult::noCarrier);  // any character given while dialling ends the call
@@ -411,6 +413,7 @@ size_t TelnetModem::deliver(uint8_t* buffer, size_t capacity, int64_t now, int64
 
 size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis) {
   std::unique_lock lock(mutex_);
+  CarrierPublisher publisher{*this};  // connects, hang-ups and the far end's close
   int64_t until = timeoutMillis < 0 ? -1 : clock_.nowMillis() + timeoutMillis;
   for (;;) {
     int64_t now = clock_.nowMillis();
@@ -451,6 +454,7 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
       fds[count++] = {socket_, events, 0};
     }
     int socketAtPoll = socket_;
+    publishCarrier();
     lock.unlock();
     int ready = ::poll(fds.data(), count, static_cast<int>(wait));
     lock.lock();

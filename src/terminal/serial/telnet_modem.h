@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,17 @@ class TelnetModem final : public Line, private ModemActions {
   Resolver resolver_;
 
   mutable std::mutex mutex_;
+  // Whether the call was up when the modem's state was last looked at under mutex_.
+  // The main loop polls the carrier every few hundred bytes; while the receiver holds
+  // the lock to decode a flood, the poll answers from here instead of waiting.
+  std::atomic<bool> carrierSeen_{false};
+  void publishCarrier() { carrierSeen_.store(callUp(), std::memory_order_relaxed); }
+  // Publishes the call's state on leaving a locked call that may have changed it; it is
+  // declared after the lock, so it runs while the lock is still held.
+  struct CarrierPublisher {
+    TelnetModem& modem;
+    ~CarrierPublisher() { modem.publishCarrier(); }
+  };
   std::condition_variable drained_;
   AtCommandParser commands_;
   Mode mode_ = Mode::command;
