@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -33,8 +34,8 @@ void drainFd(int fd) {
 
 // A reader about to sleep looks a little longer first: in a stream the next bytes are
 // usually a few microseconds away, and a sleep and a wake cost far more.
-template <int turns = 2000, class Ready>
-bool spinFor(Ready ready) {
+template <class Ready>
+bool spinFor(Ready ready, int turns = 2000) {
   for (int i = 0; i < turns; ++i) {
     if (ready()) return true;
 #if defined(__x86_64__) || defined(__i386__)
@@ -42,6 +43,17 @@ bool spinFor(Ready ready) {
 #endif
   }
   return false;
+}
+
+// How long the receiver looks for room in a full ring before it sleeps. With a core or
+// two it must give the main loop the processor soon (a long spin halves the stream);
+// with cores to spare, looking until the main loop has made room saves the wake-up that
+// would otherwise cost the main loop a system call every thousand bytes.
+int receiverSpinTurns() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return usable >= 4 ? 2000 : 200;
 }
 
 bool waitFd(int fd, int timeoutMillis) {
@@ -139,15 +151,16 @@ void SerialDriver::resumeReception() {
 }
 
 void SerialDriver::receiverLoop(Line& line) {
+  static const int spinTurns = receiverSpinTurns();
   std::array<uint8_t, 4096> buffer;
   while (receiving_.load(std::memory_order_acquire)) {
     size_t room = ring_.freeSpace();
     if (room == 0) {
       // Ring full: leave the bytes in the line until the main loop makes room. In a
-      // flood the ring is full most of the time, so this side spins only briefly (a
-      // long spin takes a core from the main loop it waits for, which on a small
-      // machine halves the stream) and then sleeps until a third of the ring is free.
-      if (spinFor<200>([this] { return ring_.freeSpace() >= receiverWakeRoom; })) continue;
+      // flood the ring is full most of the time; this side looks for room for as long
+      // as the machine can spare (receiverSpinTurns) and then sleeps until a third of
+      // the ring is free.
+      if (spinFor([this] { return ring_.freeSpace() >= receiverWakeRoom; }, spinTurns)) continue;
       receiverWaiting_.store(true, std::memory_order_seq_cst);
       if (ring_.freeSpace() < receiverWakeRoom && receiving_) waitFd(receiverWake_, 1000);
       receiverWaiting_.store(false, std::memory_order_relaxed);
