@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "demo_board_process.h"
+#include "proc_figures.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/pty_session.h"
@@ -88,40 +89,6 @@ class TmuxTerminal {
   int pid_ = 0;
 };
 
-long statusKilobytes(int pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-  return -1;
-}
-
-// User plus system CPU time in a /proc stat file, in seconds.
-double cpuSeconds(const std::string& statFile) {
-  std::ifstream in(statFile);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(all.substr(all.rfind(')') + 2));
-  std::vector<std::string> f;
-  for (std::string s; fields >> s;) f.push_back(s);
-  if (f.size() < 13) return 0;
-  return (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-// User plus system CPU time of a process, in seconds.
-double cpuSeconds(int pid) { return cpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
-
-// The same for the process's threads of one name (the serial receiver is "dorv-receiver").
-double threadCpuSeconds(int pid, const std::string& name) {
-  double total = 0;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::string comm;
-    std::getline(std::ifstream(task.path() / "comm"), comm);
-    if (comm == name) total += cpuSeconds((task.path() / "stat").string());
-  }
-  return total;
-}
-
 constexpr int floodMegabytes = 20;
 
 void BM_ModemStreamInTmux(benchmark::State& state) {
@@ -133,8 +100,8 @@ void BM_ModemStreamInTmux(benchmark::State& state) {
     if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
     tmux.keys("ATDT1 Enter");
     if (!tmux.waitFor("Command (M = menu):", 5s)) state.SkipWithError("no connection");
-    const double receiverBefore = threadCpuSeconds(tmux.pid(), "dorv-receiver");
-    const double mainBefore = threadCpuSeconds(tmux.pid(), "dorvterm");
+    const double receiverBefore = threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver");
+    const double mainBefore = threadCpuSeconds(procOf(tmux.pid()), "dorvterm");
     const auto start = Clock::now();
     tmux.keys("t");
     if (!tmux.waitFor("End of " + std::to_string(floodMegabytes) + " MB flood.", 120s, 5ms))
@@ -142,8 +109,8 @@ void BM_ModemStreamInTmux(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     state.counters["MB_per_s"] = floodMegabytes / seconds;
-    state.counters["receiver_CPU_percent"] = (threadCpuSeconds(tmux.pid(), "dorv-receiver") - receiverBefore) / seconds * 100.0;
-    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(tmux.pid(), "dorvterm") - mainBefore) / seconds * 100.0;
+    state.counters["receiver_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver") - receiverBefore) / seconds * 100.0;
+    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorvterm") - mainBefore) / seconds * 100.0;
     state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
 
   }
@@ -209,8 +176,8 @@ void BM_PtySerialStreamInTmux(benchmark::State& state) {
       }
     });
     const std::string stream = ansiStream(static_cast<std::size_t>(floodMegabytes) << 20);
-    const double receiverBefore = threadCpuSeconds(tmux.pid(), "dorv-receiver");
-    const double mainBefore = threadCpuSeconds(tmux.pid(), "dorvterm");
+    const double receiverBefore = threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver");
+    const double mainBefore = threadCpuSeconds(procOf(tmux.pid()), "dorvterm");
     const auto start = Clock::now();
     std::thread writer([&] {
       size_t done = 0;
@@ -226,8 +193,8 @@ void BM_PtySerialStreamInTmux(benchmark::State& state) {
     drain.join();
     state.SetIterationTime(seconds);
     state.counters["MB_per_s"] = static_cast<double>(stream.size()) / (1 << 20) / seconds;
-    state.counters["receiver_CPU_percent"] = (threadCpuSeconds(tmux.pid(), "dorv-receiver") - receiverBefore) / seconds * 100.0;
-    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(tmux.pid(), "dorvterm") - mainBefore) / seconds * 100.0;
+    state.counters["receiver_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver") - receiverBefore) / seconds * 100.0;
+    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorvterm") - mainBefore) / seconds * 100.0;
     state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
     ::close(master);
   }

@@ -1,18 +1,16 @@
 // The built-in modem's receive path: bytes a second from the local Telnet test server
 // through Telnet decoding and the ring to a reader, and what an idle open line costs.
-#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "proc_figures.h"
 #include "telnet_test_server.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/serial/telnet_modem.h"
@@ -39,28 +37,6 @@ struct Call {
   }
 };
 
-// CPU seconds of this process's thread with the given name (the receiver names its own).
-double threadCpuSeconds(const std::string& name) {
-  double total = 0;
-  DIR* tasks = ::opendir("/proc/self/task");
-  if (!tasks) return 0;
-  while (dirent* e = ::readdir(tasks)) {
-    if (e->d_name[0] == '.') continue;
-    std::string dir = std::string("/proc/self/task/") + e->d_name;
-    std::string comm;
-    std::getline(std::ifstream(dir + "/comm") >> std::ws, comm);
-    if (comm != name) continue;
-    std::ifstream in(dir + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(all.substr(all.rfind(')') + 2));
-    std::vector<std::string> f;
-    for (std::string s; fields >> s;) f.push_back(s);
-    if (f.size() >= 13) total += (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  }
-  ::closedir(tasks);
-  return total;
-}
-
 void receiveThroughput(benchmark::State& state) {
   Call call;
   if (!call.dial()) {
@@ -72,7 +48,7 @@ void receiveThroughput(benchmark::State& state) {
   size_t total = 0;
   double receiverCpu = 0, seconds = 0;
   for (auto _ : state) {
-    const double cpuBefore = threadCpuSeconds("dorv-receiver");
+    const double cpuBefore = bench::threadCpuSeconds("/proc/self", "dorv-receiver");
     const auto start = std::chrono::steady_clock::now();
     call.server.sendPattern(chunk);
     size_t got = 0;
@@ -84,7 +60,7 @@ void receiveThroughput(benchmark::State& state) {
       got += call.driver->receiveBytes(buffer.data(), buffer.size());
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    receiverCpu += threadCpuSeconds("dorv-receiver") - cpuBefore;
+    receiverCpu += bench::threadCpuSeconds("/proc/self", "dorv-receiver") - cpuBefore;
     total += got;
   }
   state.SetBytesProcessed(static_cast<int64_t>(total));
@@ -107,7 +83,7 @@ void receiveIntoBusyReader(benchmark::State& state) {
   uint64_t sum = 0;
   double receiverCpu = 0, seconds = 0;
   for (auto _ : state) {
-    const double cpuBefore = threadCpuSeconds("dorv-receiver");
+    const double cpuBefore = bench::threadCpuSeconds("/proc/self", "dorv-receiver");
     const auto start = std::chrono::steady_clock::now();
     call.server.sendPattern(chunk);
     size_t got = 0;
@@ -124,7 +100,7 @@ void receiveIntoBusyReader(benchmark::State& state) {
       got += n;
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    receiverCpu += threadCpuSeconds("dorv-receiver") - cpuBefore;
+    receiverCpu += bench::threadCpuSeconds("/proc/self", "dorv-receiver") - cpuBefore;
     total += got;
   }
   benchmark::DoNotOptimize(sum);
