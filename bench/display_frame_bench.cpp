@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/display_frame.h"
+#include "platform/host/display_frame.h"
 
 namespace dorv {
 namespace {

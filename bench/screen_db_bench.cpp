@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/pc/console.h"
+#include "platform/pc/screen.h"
 #include "terminal/screendb/byte_source.h"
 #include "terminal/screendb/screen_data_record.h"
 #include "terminal/screendb/screen_db.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <span>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/pc/console.h"
+#include "platform/pc/screen.h"
 #include "terminal/screendb/byte_source.h"
 #include "terminal/screendb/screen_db.h"
 #include "terminal/screendb/screen_index.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/file_names.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/file_names.h"
 #include "scriptc/source_compiler.h"
 
 namespace dorv::scriptc {

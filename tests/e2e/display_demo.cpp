@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/host_display.h"
-#include "platform/host_keys.h"
-#include "platform/host_terminal.h"
-#include "platform/screen.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp437.h"
+#include "platform/host/host_display.h"
+#include "platform/host/host_keys.h"
+#include "platform/host/host_terminal.h"
+#include "platform/pc/screen.h"
 
 using namespace dorv;
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "demo_board_process.h"
-#include "platform/cp437.h"
-#include "platform/pc_colors.h"
+#include "platform/pc/cp437.h"
+#include "platform/host/pc_colors.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/pty_session.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/file_names.h"
+#include "platform/pc/file_names.h"
 
 namespace dorv {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "terminal/core/terminal_state.h"
 
 namespace dorv {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/screen.h"
 #include "shared/window/window_library.h"
 
 namespace dorv {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/host_keys.h"
-#include "platform/keyboard.h"
+#include "platform/host/host_keys.h"
+#include "platform/pc/keyboard.h"
 #include "terminal/core/terminal_parts.h"
 #include "terminal/serial/serial_driver.h"
 

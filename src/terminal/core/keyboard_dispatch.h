@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
 #include "shared/config/config_record.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/terminal_state.h"

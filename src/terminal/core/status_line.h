@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "shared/config/config_record.h"
 #include "terminal/core/terminal_state.h"
 

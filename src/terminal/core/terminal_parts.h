@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/ports_file.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/ports_file.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/speaker.h"
 #include "terminal/serial/serial_driver.h"
 
 namespace dorv {

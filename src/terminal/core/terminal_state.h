@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace dorv {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
 #include "terminal/dialing/byte_sink.h"
 
 namespace dorv {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "terminal/screendb/ansi_export.h"
 #include "terminal/screendb/bbs_choice.h"
 #include "terminal/screendb/fast_menu_code.h"

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/file_names.h"
+#include "platform/pc/file_names.h"
 
 namespace dorv {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/pc/console.h"
+#include "platform/pc/screen.h"
 #include "terminal/screendb/byte_source.h"
 
 namespace dorv {

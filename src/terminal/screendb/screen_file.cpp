@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/terminal_state.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 namespace dorv {
 

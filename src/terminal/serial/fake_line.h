@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "terminal/serial/line.h"
 #include "terminal/serial/serial_driver.h"
 

@@ -1,8 +1,8 @@
 // What each port is, from dorvterm.ports: the built-in modem or a serial device.
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/ports_file.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/ports_file.h"
 #include "terminal/serial/serial_driver.h"
 
 namespace dorv {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "terminal/serial/line.h"
 
 namespace dorv {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "terminal/serial/driver_notices.h"
 #include "terminal/serial/line.h"
 #include "terminal/serial/line_control.h"

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/ports_file.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/ports_file.h"
 #include "terminal/serial/line.h"
 #include "terminal/serial/at_command_parser.h"
 #include "terminal/serial/telnet_session.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "terminal/session/dialog_windows.h"
 #include "terminal/session/log_writer.h"
 #include "terminal/session/output_file.h"

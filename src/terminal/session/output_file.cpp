@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/file_names.h"
+#include "platform/pc/file_names.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/ports_file.h"
+#include "platform/pc/ports_file.h"
 #include "terminal/session/dialog_windows.h"
 #include "terminal/session/output_file.h"
 

@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/speaker.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "terminal/core/terminal.h"

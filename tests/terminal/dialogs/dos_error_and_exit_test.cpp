@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "terminal/dialogs/dos_error_text.h"
 #include "terminal/dialogs/exit_message.h"
 

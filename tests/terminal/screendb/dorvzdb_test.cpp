@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "temp_dir.h"
 
 extern char** environ;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 #include "temp_dir.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/dialogs/file_search.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/host_display.h"
-#include "platform/host_keys.h"
-#include "platform/host_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/ports_file.h"
-#include "platform/screen.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/host/host_display.h"
+#include "platform/host/host_keys.h"
+#include "platform/host/host_terminal.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/ports_file.h"
+#include "platform/pc/screen.h"
 #include "shared/config/config_record.h"
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"

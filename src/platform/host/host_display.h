@@ -1,0 +1,50 @@
+// Shows the Screen in the host terminal: keeps the frame the terminal shows and writes
+// only the difference to the new one. Refreshing often costs nothing: between forced
+// refreshes the terminal is written at most every minIntervalMillis.
+//
+// A program wires it up once: the main loop calls refresh() every turn (at most ~60
+// frames a second however fast the line runs), and every wait brings it up to date:
+//   clock.setBeforeWait([&] { display.refresh(true); });
+//   keys.setBeforeWait([&] { display.refresh(true); });
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/pc/clock.h"
+#include "platform/host/display_frame.h"
+#include "platform/host/display_terminal.h"
+#include "platform/pc/screen.h"
+
+namespace dorv {
+
+class HostDisplay {
+ public:
+  static constexpr int64_t minIntervalMillis = 16;
+
+  HostDisplay(DisplayTerminal& terminal, const Screen& screen, const Clock& clock)
+      : terminal_(terminal), screen_(screen), clock_(clock) {}
+
+  // Brings the terminal up to date with the screen; unless forced, only when
+  // minIntervalMillis have passed since the last time. Call it forced before waiting.
+  void refresh(bool force = false);
+  // The next refresh draws the whole screen (something else wrote to the terminal).
+  void redrawAll() { shown_.reset(); }
+
+  // The message a terminal smaller than the screen gets instead of the screen.
+  static std::string tooSmallMessage(TerminalSize size);
+
+ private:
+  DisplayTerminal& terminal_;
+  const Screen& screen_;
+  const Clock& clock_;
+  std::optional<DisplayFrame> shown_;
+  std::optional<TerminalSize> size_;
+  bool tooSmallShown_ = false;
+  bool everRefreshed_ = false;
+  int64_t lastRefresh_ = 0;
+  std::string out_;
+};
+
+}  // namespace dorv

@@ -1,0 +1,79 @@
+#include "platform/host/host_keys.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace dorv {
+
+HostKeys::Wait HostKeys::waitForInput(int timeoutMillis) {
+  if (closed_) {
+    // Nothing more can come; a caller that blocks for a key would wait for ever.
+    if (timeoutMillis < 0) {
+      ::raise(SIGHUP);
+      ::poll(nullptr, 0, 1000);  // SIGHUP was caught or ignored: at least do not spin
+    }
+    return Wait::nothing;
+  }
+  pollfd p{inputFd_, POLLIN, 0};
+  int ready = ::poll(&p, 1, timeoutMillis);
+  if (ready < 0) return errno == EINTR ? Wait::interrupted : Wait::nothing;
+  if (ready == 0) return Wait::nothing;
+  if (p.revents & POLLIN) {
+    char bytes[4096];
+    ssize_t n = ::read(inputFd_, bytes, sizeof bytes);
+    if (n > 0) {
+      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+      lastInputAt_ = clock_.nowMillis();
+      return Wait::input;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::interrupted;
+  }
+  // End of input, hang-up or an error: the terminal is gone.
+  closed_ = true;
+  return Wait::nothing;
+}
+
+std::optional<KeyWord> HostKeys::nextKey(int timeoutMillis) {
+  const int64_t start = clock_.nowMillis();
+  bool displayUpToDate = false;
+  for (;;) {
+    while (waitForInput(0) == Wait::input) {
+    }
+    if (auto key = decoder_.next(false)) return key;
+
+    const int64_t now = clock_.nowMillis();
+    int wait = -1;
+    if (decoder_.hasPending()) {
+      // A sequence that could still grow: more bytes or a quiet spell decide it.
+      const int64_t quiet = now - lastInputAt_;
+      if (quiet >= escapeWaitMillis || closed_) {
+        if (auto key = decoder_.next(true)) return key;
+        continue;
+      }
+      wait = static_cast<int>(escapeWaitMillis - quiet);
+    }
+    if (timeoutMillis >= 0) {
+      const int64_t left = start + timeoutMillis - now;
+      if (left <= 0) return std::nullopt;
+      wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+    }
+    if (!displayUpToDate && !decoder_.hasPending() && beforeWait_) {
+      beforeWait_();
+      displayUpToDate = true;
+    }
+    if (waitForInput(wait) == Wait::interrupted) displayUpToDate = false;  // a resize, perhaps
+  }
+}
+
+void HostKeys::discardTyped() {
+  ::tcflush(inputFd_, TCIFLUSH);
+  while (waitForInput(0) == Wait::input) {
+  }
+  decoder_.clear();
+}
+
+}  // namespace dorv

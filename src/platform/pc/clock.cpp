@@ -1,0 +1,37 @@
+#include "platform/pc/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace dorv {
+
+void Clock::waitTicks(int64_t n) {
+  beforeWait();
+  sleepMillis(n * tickMillis);
+}
+
+int64_t SystemClock::nowMillis() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SystemClock::sleepMillis(int64_t millis) {
+  if (millis > 0) std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+}
+
+std::tm SystemClock::localTime() const {
+  std::time_t now = std::time(nullptr);
+  std::tm result{};
+  localtime_r(&now, &result);
+  return result;
+}
+
+std::tm VirtualClock::localTime() const {
+  std::tm t = start_;
+  t.tm_sec += static_cast<int>(now_ / 1000);
+  t.tm_isdst = 0;
+  timegm(&t);  // normalises the fields
+  return t;
+}
+
+}  // namespace dorv

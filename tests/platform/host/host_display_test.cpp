@@ -1,0 +1,107 @@
+#include "platform/host/host_display.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace dorv {
+namespace {
+
+class RecordingTerminal final : public DisplayTerminal {
+ public:
+  bool active() const override { return active_; }
+  void write(std::string_view bytes) override {
+    written += bytes;
+    ++writes;
+  }
+  TerminalSize size() const override { return size_; }
+  bool takeRedrawRequest() override { return std::exchange(redraw_, false); }
+  const DisplayCapabilities& displayCapabilities() const override { return caps_; }
+
+  void resize(int columns, int rows) {
+    size_ = {columns, rows};
+    redraw_ = true;
+  }
+  std::string take() { return std::exchange(written, {}); }
+
+  bool active_ = true;
+  std::string written;
+  int writes = 0;
+
+ private:
+  TerminalSize size_{80, 25};
+  bool redraw_ = true;
+  DisplayCapabilities caps_;
+};
+
+class HostDisplayTest : public ::testing::Test {
+ protected:
+  RecordingTerminal terminal_;
+  Screen screen_;
+  VirtualClock clock_;
+  HostDisplay display_{terminal_, screen_, clock_};
+};
+
+TEST_F(HostDisplayTest, FirstRefreshClearsAndDrawsAll) {
+  screen_.put(1, 1, 0x01, 0x06);
+  display_.refresh();
+  std::string out = terminal_.take();
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("☺"), std::string::npos);
+  EXPECT_GT(out.size(), 2000u);
+}
+
+TEST_F(HostDisplayTest, OftenCostsNothingAndForcedIsAtOnce) {
+  display_.refresh();
+  terminal_.take();
+  screen_.put(5, 5, 'x', 0x07);
+  clock_.advance(5);
+  display_.refresh();
+  EXPECT_EQ(terminal_.take(), "") << "within the interval";
+  clock_.advance(HostDisplay::minIntervalMillis);
+  display_.refresh();
+  EXPECT_EQ(terminal_.take(), "\x1b[5;5H\x1b[0;37;40mx\x1b[H");
+
+  screen_.put(6, 5, 'y', 0x07);
+  display_.refresh(true);
+  EXPECT_EQ(terminal_.take(), "\x1b[5;6H\x1b[0;37;40my\x1b[H");
+
+  int writes = terminal_.writes;
+  clock_.advance(100);
+  display_.refresh(true);
+  EXPECT_EQ(terminal_.writes, writes) << "nothing changed, nothing written";
+}
+
+TEST_F(HostDisplayTest, SmallTerminalGetsTheMessageOnceThenTheScreenWhenLarger) {
+  terminal_.resize(70, 20);
+  display_.refresh(true);
+  std::string out = terminal_.take();
+  EXPECT_NE(out.find("This terminal is 70 x 20."), std::string::npos);
+  EXPECT_NE(out.find("at least 80 x 25"), std::string::npos);
+  screen_.put(1, 1, 'z', 0x07);
+  display_.refresh(true);
+  EXPECT_EQ(terminal_.take(), "");
+
+  terminal_.resize(81, 25);
+  display_.refresh(true);
+  out = terminal_.take();
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find('z'), std::string::npos);
+}
+
+TEST_F(HostDisplayTest, RedrawAllDrawsEverythingAgain) {
+  display_.refresh(true);
+  terminal_.take();
+  display_.redrawAll();
+  display_.refresh(true);
+  EXPECT_GT(terminal_.take().size(), 2000u);
+}
+
+TEST_F(HostDisplayTest, NothingWhileTheTerminalIsNotOurs) {
+  terminal_.active_ = false;
+  display_.refresh(true);
+  EXPECT_EQ(terminal_.writes, 0);
+}
+
+}  // namespace
+}  // namespace dorv

@@ -1,0 +1,82 @@
+#include "platform/host/host_keys.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace dorv {
+namespace {
+
+// HostKeys on the read end of a pipe: what a test writes is what the terminal sent.
+class HostKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(::pipe(fds_), 0); }
+  void TearDown() override {
+    ::close(fds_[0]);
+    if (fds_[1] >= 0) ::close(fds_[1]);
+  }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  int fds_[2] = {-1, -1};
+  SystemClock clock_;
+};
+
+TEST_F(HostKeysTest, KeysThatArrivedTogether) {
+  HostKeys keys(fds_[0], clock_);
+  type("a\x1b[A\x1bx");
+  EXPECT_EQ(keys.nextKey(0), 'a');
+  EXPECT_EQ(keys.nextKey(0), keys::up);
+  EXPECT_EQ(keys.nextKey(0), keys::alt(0x2D));
+  EXPECT_EQ(keys.nextKey(0), std::nullopt);
+}
+
+TEST_F(HostKeysTest, LoneEscIsEscAfterTheShortWait) {
+  HostKeys keys(fds_[0], clock_);
+  type("\x1b");
+  EXPECT_EQ(keys.nextKey(1000), keys::esc);
+}
+
+TEST_F(HostKeysTest, PollingNeverBlocksOnAHalfSequence) {
+  HostKeys keys(fds_[0], clock_);
+  type("\x1b[");
+  EXPECT_EQ(keys.nextKey(0), std::nullopt);
+  type("B");
+  EXPECT_EQ(keys.nextKey(0), keys::down);
+}
+
+TEST_F(HostKeysTest, DisplayIsBroughtUpToDateBeforeWaiting) {
+  HostKeys keys(fds_[0], clock_);
+  int refreshes = 0;
+  keys.setBeforeWait([&] { ++refreshes; });
+  type("k");
+  EXPECT_EQ(keys.nextKey(50), 'k');
+  EXPECT_EQ(refreshes, 0) << "a key that waits needs no wait";
+  EXPECT_EQ(keys.nextKey(20), std::nullopt);
+  EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(HostKeysTest, DiscardTypedDropsWhatWaits) {
+  HostKeys keys(fds_[0], clock_);
+  type("abc\x1b[");
+  EXPECT_EQ(keys.nextKey(0), 'a');
+  keys.discardTyped();
+  EXPECT_EQ(keys.nextKey(0), std::nullopt);
+  type("z");
+  EXPECT_EQ(keys.nextKey(0), 'z');
+}
+
+TEST_F(HostKeysTest, EndOfInputEndsWaiting) {
+  HostKeys keys(fds_[0], clock_);
+  type("q");
+  ::close(fds_[1]);
+  fds_[1] = -1;
+  EXPECT_EQ(keys.nextKey(100), 'q');
+  EXPECT_EQ(keys.nextKey(100), std::nullopt);
+  EXPECT_TRUE(keys.inputClosed());
+}
+
+}  // namespace
+}  // namespace dorv

@@ -1,0 +1,66 @@
+#include "platform/pc/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace dorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dorv_names_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
+
+  fs::path dir_;
+};
+
+TEST_F(FileNamesTest, FindsTheFileWhateverItsCase) {
+  touch("DORVKEYM.IN");
+  auto found = findFileNoCase(dir_.string(), "Dorvkeym.In");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(fs::path(*found).filename(), "DORVKEYM.IN");
+}
+
+TEST_F(FileNamesTest, PrefersTheExactSpelling) {
+  touch("dorvterm.mac");
+  touch("DorvTerm.Mac");
+  touch("DORVTERM.MAC");
+  EXPECT_EQ(fs::path(*findFileNoCase(dir_.string(), "DorvTerm.Mac")).filename(), "DorvTerm.Mac");
+  // Without an exact match the choice is stable.
+  EXPECT_EQ(fs::path(*findFileNoCase(dir_.string(), "dorvterm.MAC")).filename(), "DORVTERM.MAC");
+}
+
+TEST_F(FileNamesTest, NothingForMissingFilesDirectoriesAndPaths) {
+  fs::create_directory(dir_ / "Sub");
+  touch("other");
+  EXPECT_FALSE(findFileNoCase(dir_.string(), "missing.cfg"));
+  EXPECT_FALSE(findFileNoCase(dir_.string(), "sub"));
+  EXPECT_FALSE(findFileNoCase(dir_.string(), "Sub/other"));
+  EXPECT_FALSE(findFileNoCase(dir_.string(), ""));
+  EXPECT_FALSE(findFileNoCase((dir_ / "nowhere").string(), "other"));
+}
+
+TEST_F(FileNamesTest, NewFileKeepsTheGivenSpelling) {
+  EXPECT_EQ(fs::path(existingOrNewFile(dir_.string(), "dorvterm.cfg")).filename(), "dorvterm.cfg");
+  touch("DORVTERM.CFG");
+  EXPECT_EQ(fs::path(existingOrNewFile(dir_.string(), "dorvterm.cfg")).filename(), "DORVTERM.CFG");
+}
+
+TEST(FileNames, EmptyDirectoryIsTheCurrentOne) {
+  EXPECT_EQ(existingOrNewFile("", "no-such-file.x"), "./no-such-file.x");
+}
+
+}  // namespace
+}  // namespace dorv

@@ -1,0 +1,177 @@
+#include "platform/pc/ports_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace dorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PortsFile, EmptyTextGivesTheDefaults) {
+  PortsConfig c = parsePortsFile("");
+  for (int port = 1; port <= 4; ++port) EXPECT_TRUE(c.isModem(port)) << port;
+  EXPECT_FALSE(c.isModem(0));
+  EXPECT_FALSE(c.isModem(5));
+  EXPECT_TRUE(c.dial.empty());
+  EXPECT_FALSE(c.pace);
+  EXPECT_EQ(c.lpt[0], "/dev/lp0");
+  EXPECT_EQ(c.lpt[1], "/dev/lp1");
+  EXPECT_EQ(c.speaker, "bell");
+  EXPECT_FALSE(c.emsKilobytes);
+  EXPECT_TRUE(c.problems.empty());
+}
+
+TEST(PortsFile, TheDocumentedExample) {
+  PortsConfig c = parsePortsFile(
+      "# lines are NAME = VALUE; blanks around \"=\" are ignored; \"#\" starts a comment\n"
+      "COM1 = modem                  # the built-in modem (below); the default\n"
+      "COM2 = /dev/ttyUSB0           # a serial device (termios)\n"
+      "DIAL 5551234 = bbs.example.org:2323   # phonebook of the built-in modem\n"
+      "PACE = on                     # built-in modem delivers received data at the port speed\n"
+      "LPT1 = /dev/usb/lp0           # a printer device, or \"|COMMAND\" to pipe to a spooler\n"
+      "LPT2 = |lp -d office\n"
+      "SPEAKER = bell                # bell (default), off, audio, or record:FILE\n");
+  EXPECT_TRUE(c.problems.empty()) << c.problems.front();
+  EXPECT_TRUE(c.isModem(1));
+  EXPECT_FALSE(c.isModem(2));
+  EXPECT_EQ(c.com[1], "/dev/ttyUSB0");
+  EXPECT_TRUE(c.isModem(3));
+  EXPECT_EQ(c.lookUpDial("555-1234"), "bbs.example.org:2323");
+  EXPECT_TRUE(c.pace);
+  EXPECT_EQ(c.lpt[0], "/dev/usb/lp0");
+  EXPECT_EQ(c.lpt[1], "|lp -d office");
+  EXPECT_EQ(c.speaker, "bell");
+}
+
+// One line each: what it sets, checked through a probe of the result.
+TEST(PortsFile, SettingsTable) {
+  struct Case {
+    const char* line;
+    std::function<bool(const PortsConfig&)> holds;
+  };
+  const Case cases[] = {
+      {"COM4=/dev/ttyS3", [](auto& c) { return c.com[3] == "/dev/ttyS3" && !c.isModem(4); }},
+      {"  com3   =   MODEM  ", [](auto& c) { return c.isModem(3); }},
+      {"COM2 = /dev/ttyS1\tcomment-less\t", [](auto& c) { return c.com[1] == "/dev/ttyS1\tcomment-less"; }},
+      {"DIAL (555) 12-34 = [::1]:2323", [](auto& c) { return c.lookUpDial("5551234") == "[::1]:2323"; }},
+      {"DIAL 1 = localhost", [](auto& c) { return c.lookUpDial(" 1 ") == "localhost"; }},
+      {"dial 77 = 127.0.0.1:23", [](auto& c) { return c.lookUpDial("77") == "127.0.0.1:23"; }},
+      {"PACE = off", [](auto& c) { return !c.pace; }},
+      {"PACE = Yes", [](auto& c) { return c.pace; }},
+      {"LPT2 = |lp -d room#2", [](auto& c) { return c.lpt[1] == "|lp -d room#2"; }},
+      {"SPEAKER = OFF", [](auto& c) { return c.speaker == "off"; }},
+      {"SPEAKER = audio", [](auto& c) { return c.speaker == "audio"; }},
+      {"SPEAKER = record:/tmp/tones.txt", [](auto& c) { return c.speaker == "record:/tmp/tones.txt"; }},
+      {"EMS = 1024", [](auto& c) { return c.emsKilobytes == 1024; }},
+      {"EMS = 0", [](auto& c) { return c.emsKilobytes == 0; }},
+      {"#COM1 = /dev/null", [](auto& c) { return c.isModem(1); }},
+      {"   # only a comment", [](auto& c) { return c.isModem(1); }},
+      {"COM1 = /dev/ttyS0\r", [](auto& c) { return c.com[0] == "/dev/ttyS0"; }},
+  };
+  for (const Case& k : cases) {
+    PortsConfig c = parsePortsFile(k.line);
+    EXPECT_TRUE(c.problems.empty()) << k.line << ": " << (c.problems.empty() ? "" : c.problems.front());
+    EXPECT_TRUE(k.holds(c)) << k.line;
+  }
+}
+
+TEST(PortsFile, MalformedLinesAreReportedByNumberAndSkipped) {
+  const char* bad[] = {
+      "COM1",                       // no "="
+      "COM5 = /dev/ttyS4",          // no such port
+      "COM1 =",                     // no value
+      "= modem",                    // no name
+      "DIAL = host",                // no number
+      "DIAL 123 = host:99999",      // port out of range
+      "DIAL 123 = host:",           // empty port
+      "DIAL 123 = ::1",             // v6 address without brackets
+      "DIAL 123 = my host",         // blank in host
+      "PACE = sometimes",
+      "SPEAKER = loud",
+      "SPEAKER = record:",
+      "EMS = -5",
+      "EMS = lots",
+      "EMS = 99999999999",
+      "LPT1 = |",
+      "LPT3 = /dev/lp2",
+      "MODEM = fast",
+  };
+  for (const char* line : bad) {
+    std::string text = std::string("COM2 = /dev/ttyS1\n\n") + line + "\nCOM3 = /dev/ttyS2\n";
+    PortsConfig c = parsePortsFile(text);
+    ASSERT_EQ(c.problems.size(), 1u) << line;
+    EXPECT_TRUE(c.problems[0].starts_with("dorvterm.ports line 3: ")) << c.problems[0];
+    // The lines around it still count, and the bad line changed nothing.
+    EXPECT_EQ(c.com[1], "/dev/ttyS1") << line;
+    EXPECT_EQ(c.com[2], "/dev/ttyS2") << line;
+    EXPECT_TRUE(c.isModem(1)) << line;
+    EXPECT_EQ(c.speaker, "bell") << line;
+    EXPECT_FALSE(c.pace) << line;
+    EXPECT_FALSE(c.emsKilobytes) << line;
+    EXPECT_EQ(c.lpt[0], "/dev/lp0") << line;
+    EXPECT_TRUE(c.dial.empty()) << line;
+  }
+}
+
+TEST(PortsFile, EveryBadLineIsReported) {
+  PortsConfig c = parsePortsFile("junk\r\nCOM1 = /dev/ttyS0\r\nmore junk\r\n");
+  ASSERT_EQ(c.problems.size(), 2u);
+  EXPECT_TRUE(c.problems[0].starts_with("dorvterm.ports line 1: "));
+  EXPECT_TRUE(c.problems[1].starts_with("dorvterm.ports line 3: "));
+  EXPECT_EQ(c.com[0], "/dev/ttyS0");
+}
+
+TEST(PortsFile, LaterLineWins) {
+  PortsConfig c = parsePortsFile("SPEAKER = off\nSPEAKER = bell\nDIAL 1 = a\nDIAL 1 = b\n");
+  EXPECT_EQ(c.speaker, "bell");
+  EXPECT_EQ(c.lookUpDial("1"), "b");
+}
+
+TEST(PortsFile, UnknownNumberHasNoDialEntry) {
+  PortsConfig c = parsePortsFile("DIAL 5551234 = bbs.example.org");
+  EXPECT_FALSE(c.lookUpDial("5551235"));
+  EXPECT_FALSE(c.lookUpDial(""));
+}
+
+class PortsFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("dorv_ports_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(PortsFileOnDisk, MissingFileMeansEveryPortIsTheModem) {
+  PortsConfig c = loadPortsFile(dir_.string());
+  for (int port = 1; port <= 4; ++port) EXPECT_TRUE(c.isModem(port));
+  EXPECT_TRUE(c.problems.empty());
+}
+
+TEST_F(PortsFileOnDisk, FoundWhateverItsCase) {
+  std::ofstream(dir_ / "DorvTerm.PORTS") << "COM1 = /dev/ttyS0\nbad line\n";
+  PortsConfig c = loadPortsFile(dir_.string());
+  EXPECT_EQ(c.com[0], "/dev/ttyS0");
+  ASSERT_EQ(c.problems.size(), 1u);
+  EXPECT_TRUE(c.problems[0].starts_with("dorvterm.ports line 2: "));
+}
+
+TEST_F(PortsFileOnDisk, APipeOfThatNameIsReportedNotRead) {
+  ASSERT_EQ(::mkfifo((dir_ / "dorvterm.ports").c_str(), 0600), 0);
+  PortsConfig c = loadPortsFile(dir_.string());
+  EXPECT_TRUE(c.isModem(1));
+  ASSERT_EQ(c.problems.size(), 1u);
+}
+
+}  // namespace
+}  // namespace dorv
