@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal's demo: builds DorvTerm and the demo board, prepares a demo directory
-# (a dorvterm.cfg with every default, a dorvterm.ports whose phonebook holds the board,
-# the board's fast-menu screen database),
+# (a dorvterm.cfg with every default and a user name, a dorvterm.ports whose phonebook
+# holds the board, the board's fast-menu screen database, its log-on script LOGON compiled
+# by dorvscom),
 # starts the board on 127.0.0.1, runs dorvterm in this terminal and stops the board when
 # the terminal ends. Call the board with ATDT555-1234 and Enter; leave with Alt-X.
 #   DORV_DEMO_DIR=DIR   where the demo's files go (default: build/demo)
@@ -11,23 +12,28 @@ root=$PWD
 
 bash tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target dorvterm dorv_demobbs dorv_democonfig dorvzdb >/dev/null
+cmake --build build -j"$(nproc)" --target dorvterm dorvscom dorv_demobbs dorv_democonfig dorvzdb >/dev/null
 
 demo=${DORV_DEMO_DIR:-$root/build/demo}
 mkdir -p "$demo"
-build/tools/democonfig/dorv_democonfig "$demo" --bbs-data-path boards
+build/tools/democonfig/dorv_democonfig "$demo" --bbs-data-path boards --user-name "Demo Caller"
 
 # The board's fast-menu screen in a screen database, under the key its F page sends.
 mkdir -p "$demo/boards"
 build/tools/demobbs/dorv_demobbs --write-fast-menu "$demo/fastmenu.ans"
 build/src/terminal/screendb/dorvzdb build "$demo/boards/LOOPBACK" 0x00C0FFEE full "$demo/fastmenu.ans" >/dev/null
 
+# The board's log-on script: answers its Name: and Password: prompts.
+cp tools/demobbs/LOGON.SOR "$demo/LOGON.SOR"
+(cd "$demo" && "$root/build/src/scriptc/dorvscom" LOGON >/dev/null)
+[ -f "$demo/LOGON.COD" ] || { echo "the log-on script did not compile" >&2; exit 1; }
+
 # The board picks a free port and says which.
 art=()
 [ -d "$root/../shared/corpus/ansi" ] && art=(--art "$root/../shared/corpus/ansi")
 board_out="$demo/board.out"
 : >"$board_out"
-build/tools/demobbs/dorv_demobbs --port 0 "${art[@]}" >"$board_out" 2>&1 &
+build/tools/demobbs/dorv_demobbs --port 0 --ask-logon "${art[@]}" >"$board_out" 2>&1 &
 board=$!
 trap 'kill "$board" 2>/dev/null; wait "$board" 2>/dev/null || true' EXIT
 port=
@@ -48,7 +54,9 @@ PORTS
 cat <<TEXT
 The demo board listens on 127.0.0.1:$port.
 In DorvTerm type  ATDT555-1234  and Enter to call it (or ATDT127.0.0.1:$port);
-pick pages with their letters, G logs off; Alt-X and Enter leave DorvTerm.
+the board asks for a name and a password (any password will do); the log-on script
+LOGON in the demo directory answers both when F9 runs it. Then pick pages with their
+letters, G logs off; Alt-X and Enter leave DorvTerm.
 Fast menus: Alt-B and Enter choose the board's screen database LOOPBACK; then F shows
 the stored screen at once, while the board's own copy follows at a slow line's pace.
 The log and capture files are written to $demo.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -162,13 +163,28 @@ TEST(DemoPages, LogonTakesANameAndHidesThePassword) {
       if (!page->produce(out, 4096) || out.size() == before) break;
     }
   };
+  // What a terminal shows of the output: the escape sequences taken out.
+  auto shown = [&] {
+    std::string text;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i] != '\x1b') {
+        text += out[i];
+        continue;
+      }
+      while (i + 1 < out.size() && !std::isalpha(static_cast<unsigned char>(out[i + 1]))) ++i;
+      ++i;
+    }
+    return text;
+  };
   typeKeys("");
-  EXPECT_NE(out.find("Your name: "), std::string::npos);
+  EXPECT_NE(shown().find("Name: "), std::string::npos);
+  EXPECT_EQ(out.find("Name:"), std::string::npos) << "a colour change inside the prompt";
   EXPECT_TRUE(page->wantsKeys());
   typeKeys("\r");  // an empty name asks again
   typeKeys("Samm\x08 Sysop\r\n");
   EXPECT_EQ(caller.userName, "Sam Sysop");
-  EXPECT_NE(out.find("Password: "), std::string::npos);
+  EXPECT_NE(shown().find("Password: "), std::string::npos);
+  EXPECT_EQ(out.find("Password:"), std::string::npos) << "a colour change inside the prompt";
   typeKeys("hunter2\r");
   EXPECT_FALSE(page->wantsKeys());
   EXPECT_EQ(out.find("hunter2"), std::string::npos);

@@ -129,7 +129,7 @@ class LogonStream final : public PageStream {
  public:
   LogonStream(const BoardOptions& options, CallerInfo& caller, std::string before)
       : options_(options), caller_(caller), pending_(std::move(before)) {
-    pending_ += prompt("Your name: ");
+    pending_ += namePrompt();
   }
 
   bool produce(std::string& out, std::size_t max) override {
@@ -158,21 +158,28 @@ class LogonStream final : public PageStream {
   enum class Step { name, password, done };
   static constexpr std::size_t maxLine = 40;
 
-  static std::string prompt(std::string_view text) {
+  // The prompts change colour inside their words, as boards send them: a script that
+  // waits for "Name:" or "Password:" sees the letters only.
+  static std::string namePrompt() {
     AnsiBuilder b;
-    b.newLine().colour(lightGreen).text(text).colour(white);
+    b.newLine().colour(lightCyan).text("N").colour(cyan).text("ame").colour(white).text(": ");
+    return b.take();
+  }
+  static std::string passwordPrompt() {
+    AnsiBuilder b;
+    b.newLine().colour(lightGreen).text("Pass").colour(green).text("word").colour(white).text(": ");
     return b.take();
   }
 
   void finishLine() {
     if (step_ == Step::name) {
       if (line_.empty()) {
-        pending_ += prompt("Your name: ");
+        pending_ += namePrompt();
         return;
       }
       caller_.userName = line_;
       step_ = Step::password;
-      pending_ += prompt("Password: ");
+      pending_ += passwordPrompt();
     } else if (step_ == Step::password) {
       // Any password will do on a demonstration board; it is neither kept nor shown.
       step_ = Step::done;

@@ -1,7 +1,7 @@
 // dorv_democonfig: writes a dorvterm.cfg with every default into a directory, for the
 // demo and the end-to-end tests, with a few settings changed on request.
 //   dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]
-//                       [--chat TEXT] [--version TEXT] [--bbs-data-path DIR]
+//                       [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]\n"
-               "                           [--chat TEXT] [--version TEXT] [--bbs-data-path DIR]\n");
+               "                           [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]\n");
   return 2;
 }
 
@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
       record.chatStrings[0] = argv[++i];
     } else if (arg == "--bbs-data-path" && i + 1 < argc) {
       record.bbsDataPath = argv[++i];
+    } else if (arg == "--user-name" && i + 1 < argc) {
+      record.userName = argv[++i];
     } else if (arg == "--version" && i + 1 < argc) {
       version = argv[++i];
     } else {
