@@ -76,17 +76,27 @@ class CountingDialogs final : public DialogWindows {
   void waitTicks(int) override {}
 };
 
-const std::string& scratchDirectory() {
-  static const std::string path = [] {
+// One directory for the whole run, removed at its end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dorv-script-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(scratchDirectory(), ignored);
-    });
-    return pattern;
-  }();
-  return path;
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string& scratchDirectory() {
+  static const ScratchDirectory directory;
+  return directory.path();
 }
 
 }  // namespace
