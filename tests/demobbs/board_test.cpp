@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,22 @@ class Call {
   // Reads until the text holds needle; false on timeout or close.
   bool waitFor(std::string_view needle) {
     return readUntil([&] { return text_.find(needle) != std::string::npos; });
+  }
+  // The same, looking at what a terminal shows: the escape sequences taken out.
+  bool waitForShown(std::string_view needle) {
+    return readUntil([&] { return shown().find(needle) != std::string::npos; });
+  }
+  std::string shown() const {
+    std::string out;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      if (text_[i] != '\x1b') {
+        out += text_[i];
+        continue;
+      }
+      while (i + 1 < text_.size() && !std::isalpha(static_cast<unsigned char>(text_[i + 1]))) ++i;
+      ++i;
+    }
+    return out;
   }
   // The same, looking at the bytes as received, Telnet commands included.
   bool waitForRaw(std::string_view needle) {
@@ -251,10 +268,10 @@ TEST(DemoBoard, ArtPageSendsTheArtWithoutItsSauce) {
 TEST(DemoBoard, AsksForNameAndPasswordAtConnect) {
   Board board({"--port", "0", "--ask-logon"});
   Call call(board.port());
-  ASSERT_TRUE(call.waitFor("Your name: "));
+  ASSERT_TRUE(call.waitForShown("Name: "));
   EXPECT_NE(call.text().find("Welcome to The Loopback Board"), std::string::npos);
   call.send("Sam Sysop\r\n");
-  ASSERT_TRUE(call.waitFor("Password: "));
+  ASSERT_TRUE(call.waitForShown("Password: "));
   EXPECT_NE(call.text().find("Sam Sysop"), std::string::npos) << "the name is echoed";
   call.send("g-secret\r");  // letters of a password never choose a page
   ASSERT_TRUE(call.waitFor("Command"));
