@@ -1,7 +1,7 @@
 // The script runner in a small main loop on the real host terminal, display, keys and
 // built-in modem, for the end-to-end tests. It dials 127.0.0.1:PORT at once, starts the
-// compiled script SCRIPT (from the current directory) as the dialing directory does
-// after a connect, and then runs each pass as the terminal does: a due script step,
+// compiled script SCRIPT (from the current directory) once the carrier is up, as the
+// dialing directory does after a connect, and runs each pass as the terminal does: a due script step,
 // then one received byte through the screen writer (its shown characters to the
 // script's watchers), or an idle step and one key. F9 is the script command, Alt-X ends.
 //   script_demo PORT [SCRIPT] [USERNAME] [PASSWORD]
@@ -121,9 +121,14 @@ int main(int argc, char** argv) {
   console.clrScr();
   status.drawStatusLine();
   sender.sendModemString("ATDT127.0.0.1:" + std::string(argv[1]) + "^M");
-  if (argc > 2 && *argv[2] != '\0') runner.startLogOnScript(argv[2]);
+  std::string logOnScript = argc > 2 ? argv[2] : "";
 
   for (;;) {
+    // The directory starts the entry's script once the call is made.
+    if (!logOnScript.empty() && driver.carrierPresent()) {
+      runner.startLogOnScript(logOnScript);
+      logOnScript.clear();
+    }
     runner.scriptStep();
     if (driver.byteAvailable()) {
       state.charShown = false;

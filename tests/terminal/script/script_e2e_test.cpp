@@ -92,8 +92,8 @@ TEST_F(ScriptE2eTest, F9WithoutAScriptChoosesOneAndRunsIt) {
   ASSERT_TRUE(pty.waitForText("Only LOGON Found")) << pty.screenText();
   pty.send(terminalKeys::enter);
   ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).rfind("SCR: LOGON", 0) == 0; })) << pty.rowText(25);
-  // The prompt came before the script ran; an empty line makes the board ask again.
-  pty.send(terminalKeys::enter);
+  // The prompt came before the script ran; the script's first carriage return makes
+  // the board ask again.
   ASSERT_TRUE(pty.waitForText("Welcome, Chooser User!")) << pty.screenText();
   leave(pty);
 }
