@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/pc/cp437.h"
+
 namespace dorv {
 
 namespace {
@@ -93,6 +95,15 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
   const bool ownGroup = ::isatty(terminalFd_) && ::tcgetpgrp(terminalFd_) == ::getpgrp();
 
   if (handOver_) handOver_->release();
+  if (!launch.banner.empty()) {
+    const std::string text = cp437ToUtf8(launch.banner);
+    for (std::size_t at = 0; at < text.size();) {
+      const ssize_t n = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+  }
   ParentSignalsIgnored ignored;
   const pid_t child = ::fork();
   if (child < 0) {

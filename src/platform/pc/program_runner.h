@@ -17,6 +17,9 @@ struct ProgramLaunch {
   // program gets the line here, its standard error staying on the user's terminal.
   int inputFd = -1;
   int outputFd = -1;
+  // Code page 437 text written to the user's terminal once it has been lent, before
+  // the program starts (the shell's banner).
+  std::string banner;
 };
 
 struct ProgramResult {
