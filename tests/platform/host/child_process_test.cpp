@@ -23,7 +23,7 @@ class CountingHandOver final : public TerminalHandOver {
   int retaken = 0;
 };
 
-ProgramLaunch shell(const std::string& command) { return {"/bin/sh", {"-c", command}, "", -1, -1}; }
+ProgramLaunch shell(const std::string& command) { return {"/bin/sh", {"-c", command}, "", -1, -1, ""}; }
 
 TEST(ChildProcess, ItsExitCodeComesBackAndTheTerminalIsLentOnce) {
   CountingHandOver handOver;
@@ -39,14 +39,14 @@ TEST(ChildProcess, ItsExitCodeComesBackAndTheTerminalIsLentOnce) {
 TEST(ChildProcess, AProgramThatIsNotThereDoesNotStartAndSaysWhy) {
   CountingHandOver handOver;
   HostProgramRunner runner(&handOver);
-  const ProgramResult missing = runner.run({"dorv-no-such-program", {}, "", -1, -1});
+  const ProgramResult missing = runner.run({"dorv-no-such-program", {}, "", -1, -1, ""});
   EXPECT_FALSE(missing.started);
   EXPECT_EQ(missing.startErrno, ENOENT);
   EXPECT_EQ(handOver.retaken, 1);  // the terminal comes back all the same
 
   TempDir dir;
   dir.write("plain", std::string_view("not a program"));
-  const ProgramResult notExecutable = runner.run({dir.file("plain"), {}, "", -1, -1});
+  const ProgramResult notExecutable = runner.run({dir.file("plain"), {}, "", -1, -1, ""});
   EXPECT_FALSE(notExecutable.started);
   EXPECT_EQ(notExecutable.startErrno, EACCES);
 }
