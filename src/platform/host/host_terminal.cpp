@@ -201,6 +201,21 @@ void HostTerminal::stop() {
   owner = nullptr;
 }
 
+void HostTerminal::suspend() {
+  if (!active_ || !state.active) return;
+  state.active = 0;
+  writeAll(outputFd_, restore_.data(), restore_.size());
+  ::tcsetattr(inputFd_, TCSAFLUSH, &saved_);
+}
+
+void HostTerminal::resume() {
+  if (!active_ || state.active) return;
+  ::tcsetattr(inputFd_, TCSAFLUSH, &state.raw);
+  writeAll(outputFd_, state.resume, state.resumeLength);
+  state.active = 1;
+  state.redrawRequested = 1;
+}
+
 void HostTerminal::write(std::string_view bytes) { writeAll(outputFd_, bytes.data(), bytes.size()); }
 
 TerminalSize HostTerminal::size() const {

@@ -29,6 +29,10 @@ class HostTerminal final : public DisplayTerminal {
   // Puts the terminal back: SGR reset, visible cursor, normal screen, cooked mode.
   void stop();
   bool active() const override { return active_; }
+  // Lends the terminal to a child program: normal screen, cooked mode, visible cursor,
+  // the signal handlers staying in place. resume() takes it back and asks for a redraw.
+  void suspend();
+  void resume();
 
   // Writes all of bytes, however the terminal takes them.
   void write(std::string_view bytes) override;

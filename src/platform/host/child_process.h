@@ -1,0 +1,36 @@
+// Runs a child program to its end, the way an interactive shell runs a job: the child
+// gets its own process group, which owns the user's terminal while it runs, so Ctrl-C
+// and Ctrl-Z reach the child and not the terminal program; afterwards the terminal
+// program's group owns the terminal again, however the child ended (a shell killed by
+// a signal cannot give it back itself).
+#pragma once
+
+#include <unistd.h>
+
+#include "platform/pc/program_runner.h"
+
+namespace dorv {
+
+// Puts the user's terminal into its normal state for a child and takes it back.
+class TerminalHandOver {
+ public:
+  virtual ~TerminalHandOver() = default;
+  virtual void release() = 0;
+  virtual void retake() = 0;
+};
+
+class HostProgramRunner final : public ProgramRunner {
+ public:
+  // terminalFd: the user's terminal, whose foreground group the child gets when it is
+  // a terminal; handOver: null when nothing has the terminal (tests, a batch run).
+  explicit HostProgramRunner(TerminalHandOver* handOver, int terminalFd = STDIN_FILENO)
+      : handOver_(handOver), terminalFd_(terminalFd) {}
+
+  ProgramResult run(const ProgramLaunch& launch) override;
+
+ private:
+  TerminalHandOver* handOver_;
+  int terminalFd_;
+};
+
+}  // namespace dorv

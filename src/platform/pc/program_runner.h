@@ -1,0 +1,40 @@
+// The operating system's "run a program and give me its exit code" service. The
+// terminal's shell, hot-key programs, transfer programs and the configuration program
+// all start their children through one ProgramRunner; the host's runner hands the
+// user's terminal over and takes it back, a test's runner records what it was asked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dorv {
+
+struct ProgramLaunch {
+  std::string program;                 // a path, or a name searched on PATH
+  std::vector<std::string> arguments;  // without the program's own name
+  std::string directory;               // where it runs; empty: the current directory
+  // The child's standard input and output; -1 keeps the user's terminal. A transfer
+  // program gets the line here, its standard error staying on the user's terminal.
+  int inputFd = -1;
+  int outputFd = -1;
+  // Code page 437 text written to the user's terminal once it has been lent, before
+  // the program starts (the shell's banner).
+  std::string banner;
+};
+
+struct ProgramResult {
+  bool started = false;
+  int startErrno = 0;  // why it did not start (ENOENT, EACCES, ENOEXEC, ...)
+  int exitCode = 0;    // its exit status, or 128 + the signal that ended it
+  int signal = 0;      // the signal that ended it, or 0
+};
+
+class ProgramRunner {
+ public:
+  virtual ~ProgramRunner() = default;
+  // Runs the program to its end with the user's terminal in its normal state (cooked
+  // mode, normal screen, cursor shown) and takes the terminal back afterwards.
+  virtual ProgramResult run(const ProgramLaunch& launch) = 0;
+};
+
+}  // namespace dorv

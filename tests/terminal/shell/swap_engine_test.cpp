@@ -1,0 +1,113 @@
+#include "terminal/shell/swap_engine.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <numeric>
+
+#include "support/temp_dir.h"
+#include "shell_rig.h"
+
+namespace dorv {
+namespace {
+
+// Two buffers of odd sizes, so chunks straddle them: 100000 bytes and 7 bytes.
+struct Buffers {
+  Buffers() : big(100000), small(7) {
+    std::iota(big.begin(), big.end(), uint8_t{1});
+    std::iota(small.begin(), small.end(), uint8_t{200});
+    bigCopy = big;
+    smallCopy = small;
+  }
+  SwappableArea area() { return {std::span<uint8_t>(big), std::span<uint8_t>(small)}; }
+  bool asBefore() const { return big == bigCopy && small == smallCopy; }
+  bool released() const {
+    return std::all_of(big.begin(), big.end(), [](uint8_t b) { return b == 0; }) &&
+           std::all_of(small.begin(), small.end(), [](uint8_t b) { return b == 0; });
+  }
+  std::vector<uint8_t> big, small, bigCopy, smallCopy;
+};
+
+TEST(SwapEngine, ToDiskTheBuffersLeaveMemoryForTheChildAndComeBackWhole) {
+  TempDir dir;
+  Buffers buffers;
+  RecordingRunner runner;
+  SwapEngine engine(buffers.area(), std::nullopt, runner);
+  const std::string path = dir.file("dorvterm.swp");
+  bool checked = false;
+  runner.duringRun = [&] {
+    EXPECT_TRUE(buffers.released());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 100007);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);  // the session's buffers are the user's alone
+    const std::vector<uint8_t> image = dir.read("dorvterm.swp");
+    EXPECT_TRUE(std::equal(buffers.bigCopy.begin(), buffers.bigCopy.end(), image.begin()));
+    EXPECT_TRUE(std::equal(buffers.smallCopy.begin(), buffers.smallCopy.end(), image.begin() + 100000));
+    checked = true;
+  };
+  ProgramResult ran;
+  EXPECT_EQ(engine.swapToDisk(path, {"/bin/sh", {}, "", -1, -1, ""}, ran), swapResult::ok);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(buffers.asBefore());
+}
+
+TEST(SwapEngine, ASwapFileThatCannotBeCreatedLeavesEverythingAsItWas) {
+  Buffers buffers;
+  RecordingRunner runner;
+  SwapEngine engine(buffers.area(), std::nullopt, runner);
+  ProgramResult ran;
+  EXPECT_EQ(engine.swapToDisk("/nonexistent-dir/dorvterm.swp", {}, ran), swapResult::cannotCreate);
+  EXPECT_TRUE(runner.launches.empty());
+  EXPECT_TRUE(buffers.asBefore());
+}
+
+TEST(SwapEngine, AFullDiskGivesCodeTwoAndTheProgramDoesNotRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Buffers buffers;
+  RecordingRunner runner;
+  SwapEngine engine(buffers.area(), std::nullopt, runner);
+  ProgramResult ran;
+  EXPECT_EQ(engine.swapToDisk("/dev/full", {}, ran), swapResult::writeFailed);
+  EXPECT_TRUE(runner.launches.empty());
+  EXPECT_TRUE(buffers.asBefore());
+}
+
+TEST(SwapEngine, ASwapFileGoneDuringTheChildCannotBeReadBack) {
+  TempDir dir;
+  Buffers buffers;
+  RecordingRunner runner;
+  SwapEngine engine(buffers.area(), std::nullopt, runner);
+  const std::string path = dir.file("dorvterm.swp");
+  runner.duringRun = [&] { ::truncate(path.c_str(), 5000); };
+  ProgramResult ran;
+  EXPECT_THROW(engine.swapToDisk(path, {}, ran), SwapReadBackFailure);
+}
+
+TEST(SwapEngine, ExpandedMemoryNeedsItsPagesBeforeAnythingIsGivenUp) {
+  Buffers buffers;  // 100007 bytes: 6251 paragraphs, so 7 pages of 16 KB
+  RecordingRunner runner;
+  {
+    SwapEngine none(buffers.area(), std::nullopt, runner);
+    ProgramResult ran;
+    EXPECT_FALSE(none.emsPresent());
+    EXPECT_EQ(none.swapToEms({}, ran), swapResult::cannotAllocate);
+  }
+  SwapEngine tooSmall(buffers.area(), 96, runner);  // 6 pages
+  EXPECT_EQ(tooSmall.emsPagesNeeded(), 7u);
+  ProgramResult ran;
+  EXPECT_EQ(tooSmall.swapToEms({}, ran), swapResult::cannotAllocate);
+  EXPECT_TRUE(runner.launches.empty());
+  EXPECT_TRUE(buffers.asBefore());
+
+  SwapEngine enough(buffers.area(), 112, runner);
+  runner.duringRun = [&] { EXPECT_TRUE(buffers.released()); };
+  EXPECT_EQ(enough.swapToEms({}, ran), swapResult::ok);
+  EXPECT_EQ(runner.launches.size(), 1u);
+  EXPECT_TRUE(buffers.asBefore());
+}
+
+}  // namespace
+}  // namespace dorv
