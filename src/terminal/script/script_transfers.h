@@ -6,7 +6,10 @@
 #include <string_view>
 
 #include "shared/config/config_record.h"
+#include "terminal/script/status_line_redraw.h"
 #include "terminal/session/option_toggles.h"
+#include "terminal/transfer/ascii_upload.h"
+#include "terminal/transfer/transfer_programs.h"
 
 namespace dorv {
 
@@ -21,20 +24,25 @@ class ScriptTransfers {
   virtual void asciiUpload(std::string_view fileName) = 0;
 };
 
-// The Auto Transfer toggle of the running terminal alone: its uploads and downloads run
-// nothing, so the script goes on as after an unknown protocol.
-class ToggleOnlyTransfers final : public ScriptTransfers {
+// The terminal's own: the Auto Transfer toggle, the protocol programs and the ASCII
+// upload, with the status line redrawn after each transfer (it shows the upload).
+class TerminalScriptTransfers final : public ScriptTransfers {
  public:
-  ToggleOnlyTransfers(ConfigRecord& config, OptionToggles& toggles) : config_(config), toggles_(toggles) {}
+  TerminalScriptTransfers(ConfigRecord& config, OptionToggles& toggles, TransferPrograms& programs,
+                          AsciiUpload& ascii, StatusLineRedraw& statusLine)
+      : config_(config), toggles_(toggles), programs_(programs), ascii_(ascii), statusLine_(statusLine) {}
 
   void setAutoTransfer(bool on) override;
-  void scriptUpload(std::string_view, std::string_view) override {}
-  void scriptDownload(std::string_view, std::string_view) override {}
-  void asciiUpload(std::string_view) override {}
+  void scriptUpload(std::string_view protocolName, std::string_view fileNames) override;
+  void scriptDownload(std::string_view protocolName, std::string_view fileNames) override;
+  void asciiUpload(std::string_view fileName) override;
 
  private:
   ConfigRecord& config_;
   OptionToggles& toggles_;
+  TransferPrograms& programs_;
+  AsciiUpload& ascii_;
+  StatusLineRedraw& statusLine_;
 };
 
 }  // namespace dorv

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "script_rig.h"
+#include "shared/widgets/input_widgets.h"
 #include "terminal/session/option_toggles.h"
+#include "terminal/transfer/ascii_upload.h"
+#include "terminal/transfer/transfer_programs.h"
 
 namespace dorv {
 namespace {
@@ -441,21 +444,74 @@ TEST_F(ScriptRunnerTest, TransferInstructionsCallTheTransfersAndGoOn) {
   EXPECT_EQ(runner.state().protocolName, "ZmodemWithAVeryLongN");  // outlives the script
 }
 
-TEST_F(ScriptRunnerTest, AutoTransferInstructionsLeaveTheStateTheyNameAndLogIt) {
+// The terminal's transfers behind a script: the toggle, the protocol programs and the
+// ASCII upload, each followed by a status line redraw.
+struct TerminalTransfersTest : ScriptRunnerTest {
+  class QuietSpeaker final : public Speaker {
+   public:
+    void tone(int, int) override {}
+    void silence() override {}
+  };
+  class RecordingRunner final : public ProgramRunner {
+   public:
+    std::vector<std::string> launched;
+    ProgramResult run(const ProgramLaunch& launch) override {
+      std::string line = launch.program;
+      for (const auto& argument : launch.arguments) line += " " + argument;
+      launched.push_back(line);
+      return {true, 0, 0, 0};
+    }
+  };
+  class LentLine final : public TransferLine {
+   public:
+    int lend() override { return -1; }
+    void takeBack() override {}
+  };
+
   RecordingLog log;
-  OptionToggles toggles(terminalState, config, dialogs, log, writer);
-  ToggleOnlyTransfers toggleTransfers(config, toggles);
-  config.logOn = true;
+  OptionToggles toggles{terminalState, config, dialogs, log, writer};
+  InputWidgets widgets{windows, EditorStyle::terminal};
+  QuietSpeaker speaker;
+  RecordingRunner programs;
+  LentLine lent;
+  AsciiUpload ascii{windows, line, speaker, config};
+  TransferPrograms transferPrograms{windows, widgets, config, log, speaker, programs, lent, ascii,
+                                    InterpreterEnvironment{"", "/bin/sh"}};
+  TerminalScriptTransfers terminalTransfers{config, toggles, transferPrograms, ascii, status};
+  ScriptRunner terminalRunner{ScriptRunnerParts{config, password, sender, line, clock, keyboard, dialogs,
+                                                chooser, terminalTransfers, status}};
+
+  TerminalTransfersTest() {
+    config.logOn = true;
+    config.protocols[1] = {"Zmodem", "sz", "-b", "-y", ""};
+  }
+};
+
+TEST_F(TerminalTransfersTest, AutoTransferInstructionsLeaveTheStateTheyNameAndLogIt) {
   for (bool before : {false, true}) {
     config.autoDownloads = before;
-    toggleTransfers.setAutoTransfer(true);
+    terminalTransfers.setAutoTransfer(true);
     EXPECT_TRUE(config.autoDownloads);
-    toggleTransfers.setAutoTransfer(false);
+    terminalTransfers.setAutoTransfer(false);
     EXPECT_FALSE(config.autoDownloads);
   }
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Auto Transfer Turned On", "Auto Transfer Turned Off",
                                                  "Auto Transfer Turned On", "Auto Transfer Turned Off"}));
   EXPECT_TRUE(dialogs.saw("select 8,5 'On'"));
+}
+
+TEST_F(TerminalTransfersTest, UploadsAndDownloadsRunTheNamedProtocolsProgram) {
+  dir.write("notes.txt", std::string_view("hello"));
+  compile("XFER", "upload early.zip\nprotocol zmodem\nupload a.zip b.zip\ndownload\nprotocol Kermit\n"
+                  "download none.zip\nasciiupload " + dir.file("notes.txt") + "\nsendstring after");
+  ASSERT_TRUE(terminalRunner.startScript("XFER"));
+  const int draws = status.draws;
+  for (int i = 0; i < 9; ++i) terminalRunner.scriptStep();
+  EXPECT_EQ(programs.launched, (std::vector<std::string>{"sz -b a.zip b.zip", "sz -y"}));
+  EXPECT_TRUE(ascii.active());
+  EXPECT_EQ(line.sent, "after");
+  EXPECT_EQ(status.draws, draws + 5 + 1);  // each transfer, then the end of the script
+  EXPECT_FALSE(terminalRunner.running());
 }
 
 // Every cut of a compiled file short of its end marker: the instructions wholly
