@@ -1,11 +1,19 @@
 #include "terminal/script/script_file.h"
 
+#include <sys/stat.h>
+
 namespace dorv {
 
 bool ScriptFile::open(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   file_.reset(file);
+  // Only an ordinary file is a script (a directory opens too, but cannot be read).
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+    file_.reset();
+    return false;
+  }
   failed_ = false;
   return true;
 }

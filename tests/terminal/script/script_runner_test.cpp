@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ TEST_F(ScriptRunnerTest, ScriptThatCannotBeOpenedShowsTheErrorBoxAndRunsNothing)
   EXPECT_FALSE(runner.running());
   EXPECT_EQ(errorBoxes("Can Not Open Script File !"), 1);
   EXPECT_EQ(status.draws, 0);
+}
+
+TEST_F(ScriptRunnerTest, DirectoryNamedLikeAScriptIsNoScript) {
+  std::filesystem::create_directory(dir.file("FOLDER.COD"));
+  EXPECT_FALSE(runner.startScript("FOLDER"));
+  EXPECT_EQ(errorBoxes("Can Not Open Script File !"), 1);
+  EXPECT_EQ(errorBoxes("Can Not Read Script File !!!"), 0);
 }
 
 TEST_F(ScriptRunnerTest, FailedStartLeavesTheRunningScriptGoing) {
