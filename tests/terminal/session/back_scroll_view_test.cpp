@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "snapshot_keys.h"
+#include "support/snapshot_keys.h"
 #include "support/temp_dir.h"
 
 namespace dorv {

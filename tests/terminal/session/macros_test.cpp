@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "snapshot_keys.h"
+#include "support/snapshot_keys.h"
 #include "support/temp_dir.h"
 #include "terminal/session/macro_editor.h"
 #include "terminal/session/macro_file.h"
