@@ -103,7 +103,7 @@ TEST_F(TranslationEditorTest, TheSelectionTakesThePageWithIt) {
 TEST_F(TranslationEditorTest, ADigitStartsTheValueAndOnlyNumbersBelow256AreStored) {
   table.setEntry(1, 123);
   table.setEntry(2, 200);
-  keys.pushText("300");
+  keys.pushText("256");
   keys.push(keys::enter);
   keys.push(keys::down);
   keys.pushText("255");
@@ -114,11 +114,23 @@ TEST_F(TranslationEditorTest, ADigitStartsTheValueAndOnlyNumbersBelow256AreStore
   keys.push({keys::backspace, keys::enter});
   quit(1);
   editor.editTranslationTable(table, "INCOMING");
-  EXPECT_EQ(table.entry(0), 0);      // 300 changes nothing
+  EXPECT_EQ(table.entry(0), 0);      // 256 changes nothing
   EXPECT_EQ(table.entry(1), 255);
   EXPECT_EQ(table.entry(2), 200);    // Esc changes nothing
   EXPECT_EQ(table.entry(3), 3);      // nor does an empty input
   EXPECT_EQ(cell(9, 1, 0), "1  => 255");  // rewritten, no trace of the old value
+}
+
+TEST_F(TranslationEditorTest, ThreeDigitsAtMostAndNothingButDigits) {
+  keys.pushText("3x00");
+  keys.push(keys::enter);
+  keys.push(keys::down);
+  keys.pushText("0123");
+  keys.push(keys::enter);
+  quit(1);
+  editor.editTranslationTable(table, "INCOMING");
+  EXPECT_EQ(table.entry(0), 0);  // "300": too large
+  EXPECT_EQ(table.entry(1), 12);
 }
 
 TEST_F(TranslationEditorTest, DiscardRestoresTheTableAsItWasAndNoSaveKeepsTheChanges) {
