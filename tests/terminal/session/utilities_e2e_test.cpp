@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "e2e/demo_board_process.h"
@@ -137,6 +138,57 @@ TEST_F(UtilitiesE2eTest, BothTablesOnRewriteWhatTheBoardSendsAndWhatIsTyped) {
   pty.send("x");
   ASSERT_TRUE(pty.waitForText("SysOp: Hell0 there!")) << pty.screenText();
   end(pty);
+}
+
+// The number a line of the board's throughput page starts with.
+int floodNumber(const std::string& row) {
+  std::size_t at = row.find_first_not_of(' ');
+  if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(row[at]))) return -1;
+  return std::stoi(row.substr(at));
+}
+
+TEST(UtilitiesE2eLongPage, AltKShowsTheLastPageAndHomeTheOldestKeptLine) {
+  test::DemoBoardProcess board({"--megabytes", "1"});
+  TempDir dir;
+  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  PtyOptions options;
+  options.workingDirectory = dir.path();
+  PtySession pty({UTILITIES_DEMO, "555-1234"}, options);
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  pty.send("T");
+  ASSERT_TRUE(pty.waitForText("End of 1 MB flood.", 30000ms)) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(24).find("Command (M = menu):") == 0; })) << pty.screenText();
+  pty.send(key::alt('k'));
+  ASSERT_TRUE(pty.waitForText("[ BACK SCROLL ]")) << pty.screenText();
+  // The last page: the 20 lines before the newest (the prompt), the flood's end among them.
+  EXPECT_NE(pty.screenText().find("End of 1 MB flood."), std::string::npos) << pty.screenText();
+  // Each line of the page fills 80 columns and then ends, so it takes two lines of the
+  // back scroll, the second one empty.
+  auto firstNumbered = [&](int& number) {
+    for (int row = 1; row <= 20; ++row)
+      if ((number = floodNumber(pty.rowText(row))) > 0) return row;
+    return 0;
+  };
+  int lastNumber = 0;
+  const int lastRow = firstNumbered(lastNumber);
+  ASSERT_GT(lastRow, 0) << pty.screenText();
+  ASSERT_GT(lastNumber, 1000) << pty.screenText();
+  pty.send(key::home);
+  // The ring keeps 250 lines: Home's top is 229 lines above the last page's top.
+  int oldestNumber = 0;
+  int oldestRow = 0;
+  ASSERT_TRUE(pty.waitUntil([&] {
+    oldestRow = firstNumbered(oldestNumber);
+    return oldestRow > 0 && oldestNumber < lastNumber - 100;
+  })) << pty.screenText();
+  const int linesBetween = lastRow - oldestRow + 229;
+  EXPECT_EQ(linesBetween % 2, 0);
+  EXPECT_EQ(oldestNumber, lastNumber - linesBetween / 2) << pty.screenText();
+  pty.send(key::esc);
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.screenText().find("[ BACK SCROLL ]") == std::string::npos; }));
+  pty.send(key::alt('x'));
+  auto status = pty.waitForExit();
+  ASSERT_TRUE(status && status->exited(0)) << pty.transcript();
 }
 
 }  // namespace
