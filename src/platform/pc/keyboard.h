@@ -39,6 +39,9 @@ class Keyboard {
   bool waitForKey(int timeoutMillis);
 
   void stuffKeys(KeyWord k1, KeyWord k2, KeyWord k3);
+  // Puts a key that was read whole back in front of the waiting ones, so the next read
+  // takes it again; nothing typed is lost.
+  void unreadKey(KeyWord k) { queue_.push_front(k); }
   void discardWaiting();
 
  private:

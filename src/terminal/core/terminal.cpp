@@ -5,7 +5,7 @@
 
 #include "shared/config/config_file.h"
 #include "terminal/core/exit_dialog.h"
-#include "terminal/core/macro_file.h"
+#include "terminal/session/macro_file.h"
 #include "terminal/core/status_line.h"
 #include "terminal/core/title_screen.h"
 #include "terminal/dialogs/exit_message.h"

@@ -17,6 +17,17 @@ TEST(Keyboard, ExtendedKeysReadAsZeroThenScanCode) {
   EXPECT_THROW(kb.readKey(), KeysExhausted);
 }
 
+TEST(Keyboard, AnUnreadKeyComesAgainBeforeTheWaitingOnes) {
+  ScriptedKeys script({'1', '2', '3'});
+  Keyboard kb(script);
+  EXPECT_EQ(kb.readKey(), '1');
+  ASSERT_TRUE(kb.keyPressed());  // '2' waits
+  kb.unreadKey('1');
+  EXPECT_EQ(kb.readKey(), '1');
+  EXPECT_EQ(kb.readKey(), '2');
+  EXPECT_EQ(kb.readKey(), '3');
+}
+
 TEST(Keyboard, StuffKeysReplacesWhatWaitsAndComesFirst) {
   ScriptedKeys script({'x', 'y'});
   Keyboard kb(script);

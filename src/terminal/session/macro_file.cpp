@@ -1,16 +1,18 @@
-#include "terminal/core/macro_file.h"
+#include "terminal/session/macro_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/pc/file_names.h"
 
 namespace dorv {
 
-MacroReadResult readMacroFile(const std::string& directory, std::array<uint8_t, 2560>& block) {
+MacroReadResult readMacroFile(const std::string& directory, MacroBlock& block) {
   block.fill(0);
   MacroReadResult result;
   auto path = findFileNoCase(directory, macroFileName);
@@ -18,7 +20,7 @@ MacroReadResult readMacroFile(const std::string& directory, std::array<uint8_t, 
   // O_NONBLOCK: a pipe or device given this name must not hang start-up.
   int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return result;  // cannot be opened: as if missing
-  std::array<uint8_t, 2560> bytes{};
+  MacroBlock bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
     ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -51,6 +53,36 @@ std::string macroReadReport(const MacroReadResult& result) {
               " bytes; the ten macros need 2560. Save the macros again or remove the file.\n\n";
   }
   return report;
+}
+
+namespace {
+
+bool writeWhole(int fd, const uint8_t* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeMacroFile(const std::string& directory, const MacroBlock& block) {
+  const std::string path = existingOrNewFile(directory, macroFileName);
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created 0600
+  if (fd < 0) return false;
+  struct stat old {};
+  bool ok = true;
+  if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  ok = ok && writeWhole(fd, block.data(), block.size());
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
 }
 
 }  // namespace dorv
