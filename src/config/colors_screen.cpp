@@ -91,7 +91,7 @@ void runColorsScreen(SettingScreens& s) {
   w.setPalette(unshadowed);
   w.openPopup(sampleLeft, sampleTop, sampleRight, sampleBottom, "[ SAMPLE WINDOW ]");
   w.setPalette(current);
-  bool redrawSample = false;
+  bool redrawSample = true;
   for (;;) {
     if (redrawSample) {
       w.restoreScreen();
