@@ -1,7 +1,6 @@
 #include "config/config_program.h"
 
 #include <cstring>
-#include <optional>
 
 #include "config/setting_screens.h"
 #include "config/title_screen.h"
@@ -16,6 +15,30 @@ constexpr std::string_view menuTitle = "[ C O N F I G U R A T I O N   M E N U ]"
 constexpr int quitItem = 8;
 constexpr int colorsItem = 7;
 constexpr int quitNoSave = 1, quitSave = 2;
+
+// The menu bar's window: open while the user moves between the screens, opened again
+// to be drawn in new colours.
+class MenuWindow {
+ public:
+  explicit MenuWindow(WindowLibrary& windows) : windows_(windows) { open(); }
+  ~MenuWindow() { close(); }
+  MenuWindow(const MenuWindow&) = delete;
+  MenuWindow& operator=(const MenuWindow&) = delete;
+
+  void open() {
+    close();
+    windows_.openPopup(menuLeft, menuTop, menuRight, menuBottom, menuTitle);
+    open_ = true;
+  }
+  void close() {
+    if (open_) windows_.restoreScreen();
+    open_ = false;
+  }
+
+ private:
+  WindowLibrary& windows_;
+  bool open_ = false;
+};
 
 }  // namespace
 
@@ -84,8 +107,7 @@ ConfigOutcome ConfigProgram::run() {
 
   SettingScreens screens{windows_, widgets_, state_};
   MenuItems bar{"Modem", "Files", "Details", "Hot Keys", "Util", "Protocols", "Colors", "Quit"};
-  std::optional<PopupWindow> menu;
-  menu.emplace(windows_, menuLeft, menuTop, menuRight, menuBottom, menuTitle);
+  MenuWindow menu(windows_);
   for (;;) {
     console.window(menuLeft, menuTop, menuRight, menuBottom);
     windows_.useNormalColors();
@@ -103,14 +125,13 @@ ConfigOutcome ConfigProgram::run() {
       case colorsItem:
         runColorsScreen(screens);
         // The bar is drawn again in the colours just chosen.
-        menu.reset();
-        menu.emplace(windows_, menuLeft, menuTop, menuRight, menuBottom, menuTitle);
+        menu.open();
         continue;
       default: break;
     }
     const int quit = askQuit();
     if (quit != quitNoSave && quit != quitSave) continue;
-    menu.reset();
+    menu.close();
     windows_.showCursor();
     if (quit == quitSave) {
       if (int error = writeConfigFile(state_, directory_); error != 0) return {ConfigEnding::saveFailed, error};

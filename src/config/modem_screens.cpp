@@ -6,6 +6,7 @@
 
 #include "config/form_screen.h"
 #include "config/setting_screens.h"
+#include "shared/widgets/line_settings_editor.h"
 
 namespace dorv {
 namespace {
@@ -123,6 +124,13 @@ void runChatStrings(SettingScreens& s) {
     settings[k] = {&r.chatStrings[k], chatStringLimit};
   }
   editSettings(s.widgets, {3, 13, 6, 5, 2, 60}, settings);
+  window.close();
+  s.windows.hideCursor();
+}
+
+void runLineSettings(SettingScreens& s) {
+  PopupWindow window(s.windows, 11, 4, 66, 19, "[ MODEM SET UP ]");
+  editLineSettings(s.windows, s.state, "              <Esc> - Go To Main Menu");
   window.close();
   s.windows.hideCursor();
 }

@@ -1,8 +1,7 @@
 #include <array>
 #include <string>
 
-#include "config/line_settings.h"
-#include "config/setting_screens.h"
+#include "shared/widgets/line_settings_editor.h"
 
 namespace dorv {
 namespace {
@@ -24,9 +23,7 @@ int16_t nextSpeed(int16_t speed, bool forward) {
   return speeds.back();
 }
 
-void drawLines(SettingScreens& s, int current) {
-  const ConfigRecord& r = s.state;
-  WindowLibrary& w = s.windows;
+void drawLines(WindowLibrary& w, const ConfigRecord& r, int current) {
   const uint8_t normal = w.palette().normal();
   const uint8_t hot = w.palette().capital();
   static constexpr std::string_view lines[] = {
@@ -68,30 +65,25 @@ void stepLineSetting(ConfigRecord& r, LineSetting line, bool forward) {
   }
 }
 
-void runLineSettings(SettingScreens& s) {
-  WindowLibrary& w = s.windows;
-  PopupWindow window(w, 11, 4, 66, 19, "[ MODEM SET UP ]");
+void editLineSettings(WindowLibrary& w, ConfigRecord& settings, std::string_view escHelp) {
   w.hideCursor();
-  w.writeAt(2, 13,
-            "<\x18> <\x19> - Move Between Fields  <\x1A> <\x1B> - Change Filed");
-  w.writeAt(2, 15, "              <Esc> - Go To Main Menu");
+  w.writeAt(2, 13, "<\x18> <\x19> - Move Between Fields  <\x1A> <\x1B> - Change Filed", w.palette().normal());
+  w.writeAt(2, 15, escHelp, w.palette().normal());
   int current = 1;
   Keyboard& keyboard = w.keyboard();
   for (;;) {
-    drawLines(s, current);
+    drawLines(w, settings, current);
     const uint8_t key = keyboard.readKey();
-    if (key == 27) break;
+    if (key == 27) return;
     if (key != 0) continue;
     switch (keyboard.readKey()) {
       case 0x48: current = current == 1 ? lineSettingCount : current - 1; break;
       case 0x50: current = current == lineSettingCount ? 1 : current + 1; break;
-      case 0x4D: stepLineSetting(s.state, static_cast<LineSetting>(current), true); break;
-      case 0x4B: stepLineSetting(s.state, static_cast<LineSetting>(current), false); break;
+      case 0x4D: stepLineSetting(settings, static_cast<LineSetting>(current), true); break;
+      case 0x4B: stepLineSetting(settings, static_cast<LineSetting>(current), false); break;
       default: break;
     }
   }
-  window.close();
-  w.hideCursor();
 }
 
 }  // namespace dorv
