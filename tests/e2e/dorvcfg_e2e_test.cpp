@@ -351,5 +351,53 @@ TEST(DorvcfgE2e, EscInAFormKeepsWhatWasAlreadyEdited) {
   EXPECT_EQ(r.modemAnswerString, "AT S0=1^M");
 }
 
+TEST(DorvcfgE2e, TheColorsScreenRedrawsTheBarInTheNewColours) {
+  CfgRun run;
+  run.startToMenu();
+  const Cell before = run.pty->cellAt(3, 1);
+  ASSERT_TRUE(run.keyShows("C", "[ SAMPLE WINDOW ]")) << run.pty->screenText();
+  // Frame colour 15 down to 14 (yellow): the sample window shows it at once.
+  ASSERT_TRUE(run.keyShows(std::string("3") + std::string(k::left), "Active Color - 14"));
+  ASSERT_TRUE(run.keyHides(k::esc, "[ SAMPLE WINDOW ]"));
+  ASSERT_TRUE(run.pty->waitUntil([&] { return run.pty->cellAt(3, 1).foreground.index != before.foreground.index; }))
+      << "the menu frame is drawn in the new colour";
+  run.expectEndedWell(run.quit('S'));
+  EXPECT_EQ(run.saved().frameColor, 14);
+}
+
+TEST(DorvcfgE2e, TheUtilitiesProtocolsAndHotKeysScreensAreSaved) {
+  CfgRun run;
+  run.startToMenu();
+  ASSERT_TRUE(run.keyShows("U", "[ U T I L I T I E S ]"));
+  // Log File On (item 6) to No, Default Tag Size (item 7) down to 11.
+  std::string keys;
+  for (int n = 0; n < 5; ++n) keys += k::down;
+  keys += std::string(k::right) + std::string(k::down) + std::string(k::left);
+  run.pty->send(keys);
+  ASSERT_TRUE(run.pty->waitForText("11")) << run.pty->screenText();
+  ASSERT_TRUE(run.keyHides(k::esc, "[ U T I L I T I E S ]"));
+
+  ASSERT_TRUE(run.keyShows("P", "[ TRANSFER PROTOCOLS SET UP ]"));
+  ASSERT_TRUE(run.keyShows("7", "Enter Protocol Name."));
+  run.pty->send("Kermit\r/usr/bin/kermit\r-s\r-r\r\r");
+  ASSERT_TRUE(run.pty->waitForText("<1>...<8> - Choose Protocol Number")) << run.pty->screenText();
+  ASSERT_TRUE(run.keyHides(k::esc, "[ TRANSFER PROTOCOLS SET UP ]"));
+
+  ASSERT_TRUE(run.keyShows("H", "[ HOT KEYS SET UP ]"));
+  ASSERT_TRUE(run.keyShows(k::enter, "Press <A>...<Z>"));
+  ASSERT_TRUE(run.keyShows("t", "Enter File To Run When Key Pressed."));
+  run.pty->send("/usr/bin/top\r");
+  ASSERT_TRUE(run.pty->waitForText("<Return> - To Choose")) << run.pty->screenText();
+  ASSERT_TRUE(run.keyHides(k::esc, "[ HOT KEYS SET UP ]"));
+
+  run.expectEndedWell(run.quit('S'));
+  const ConfigRecord r = run.saved();
+  EXPECT_FALSE(r.logOn);
+  EXPECT_EQ(r.defaultTagSize, 11);
+  EXPECT_EQ(r.protocols[6], (ProtocolEntry{"Kermit", "/usr/bin/kermit", "-s", "-r", ""}));
+  EXPECT_EQ(r.hotKeyLetters[0], 'T');
+  EXPECT_EQ(r.hotKeyCommands[0], "/usr/bin/top");
+}
+
 }  // namespace
 }  // namespace dorv::test
