@@ -26,9 +26,7 @@
 #include "terminal/core/fatal_exit.h"
 #include "terminal/core/host_idle_wait.h"
 #include "terminal/core/terminal.h"
-#include "terminal/core/terminal_keys.h"
 #include "terminal/dialogs/exit_message.h"
-#include "terminal/screendb/terminal_fast_menus.h"
 #include "terminal/serial/port_lines.h"
 
 namespace {
@@ -83,8 +81,6 @@ int main(int argc, char** argv) {
 
   try {
     Terminal terminal(std::move(parts));
-    TerminalKeys terminalKeys(terminal);  // the keyboard dispatch takes the loop's keys
-    TerminalFastMenus fastMenus(terminal);  // the detector in the receive chain, Alt-B
     idle.attach(terminal.driver(), terminal.keyboard());
     idle.setOnInputClosed([&] { terminal.state().exitRequested = true; });
 

@@ -198,16 +198,16 @@ TEST_F(HelpScreenTest, AnExtendedKeyLeavesItsScanCodeForTheBoard) {
     std::string bytes;
     void sendByte(uint8_t b) override { bytes.push_back(static_cast<char>(b)); }
   } line;
-  TerminalState state;
+  CallState state;
   state.online = true;
   ConfigRecord config;
-  ScreenWriter writer(console, state);
+  ScreenWriter writer(console);
   BuiltCommandsOnly commands;
-  KeyboardDispatch dispatch(state, config, keyboard, line, console, writer, commands);
+  KeyboardDispatch<BuiltCommandsOnly> dispatch(state, config, keyboard, line, console, writer, commands);
   ASSERT_TRUE(keyboard.keyPressed());
-  dispatch.handleKey();
+  const KeyOutcome outcome = dispatch.handleKey();
   EXPECT_EQ(line.bytes, "H");
-  EXPECT_EQ(state.lastScanCode, 0);
+  EXPECT_EQ(outcome.scanCode, 0);
 }
 
 }  // namespace

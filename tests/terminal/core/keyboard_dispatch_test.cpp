@@ -13,11 +13,11 @@ namespace {
 
 struct RecordingLine final : ByteSink {
   std::string bytes;
-  void sendByte(uint8_t byte) override { bytes.push_back(static_cast<char>(byte)); }
+  void sendByte(uint8_t byte) { bytes.push_back(static_cast<char>(byte)); }
 };
 
 // Every entry point writes its name (and argument) to the transcript.
-struct RecordingCommands final : KeyCommands {
+struct RecordingCommands {
   std::vector<std::string> calls;
   std::function<void(const std::string&)> onCall;
   void note(std::string call) {
@@ -25,63 +25,62 @@ struct RecordingCommands final : KeyCommands {
     calls.push_back(std::move(call));
   }
 
-  void hideCursor() override { note("hideCursor"); }
-  void showCursor() override { note("showCursor"); }
-  void toggleDoorway() override { note("toggleDoorway"); }
-  void toggleAutoTransfer() override { note("toggleAutoTransfer"); }
-  void toggleAutoBaudChange() override { note("toggleAutoBaudChange"); }
-  void toggleSuppressColor() override { note("toggleSuppressColor"); }
-  void toggleLocalEcho() override { note("toggleLocalEcho"); }
-  void toggleSound() override { note("toggleSound"); }
-  void sendBreak() override { note("sendBreak"); }
-  void sendModemString(std::string_view text) override { note("sendModemString " + std::string(text)); }
-  void sendAnswerString() override { note("sendAnswerString"); }
-  void sendInitString() override { note("sendInitString"); }
-  void hangUp() override { note("hangUp"); }
-  void showHelpScreen() override { note("showHelpScreen"); }
-  void toggleCapture() override { note("toggleCapture"); }
-  void swapSchemeMenu() override { note("swapSchemeMenu"); }
-  void executeScriptCommand() override { note("executeScriptCommand"); }
-  void changeBbs() override { note("changeBbs"); }
-  void openDialingDirectory() override { note("openDialingDirectory"); }
-  void openMainMenu() override { note("openMainMenu"); }
-  void editConfiguration() override { note("editConfiguration"); }
-  void backScrollView() override { note("backScrollView"); }
-  void manualDial() override { note("manualDial"); }
-  void chatMode() override { note("chatMode"); }
-  void fileTagMenu() override { note("fileTagMenu"); }
-  void sendNextTaggedFile() override { note("sendNextTaggedFile"); }
-  void editMacros() override { note("editMacros"); }
-  void modemParameters() override { note("modemParameters"); }
-  void transferMenu(TransferDirection d) override {
+  void hideCursor() { note("hideCursor"); }
+  void showCursor() { note("showCursor"); }
+  void toggleDoorway() { note("toggleDoorway"); }
+  void toggleAutoTransfer() { note("toggleAutoTransfer"); }
+  void toggleAutoBaudChange() { note("toggleAutoBaudChange"); }
+  void toggleSuppressColor() { note("toggleSuppressColor"); }
+  void toggleLocalEcho() { note("toggleLocalEcho"); }
+  void toggleSound() { note("toggleSound"); }
+  void sendBreak() { note("sendBreak"); }
+  void sendModemString(std::string_view text) { note("sendModemString " + std::string(text)); }
+  void sendAnswerString() { note("sendAnswerString"); }
+  void sendInitString() { note("sendInitString"); }
+  void hangUp() { note("hangUp"); }
+  void showHelpScreen() { note("showHelpScreen"); }
+  void toggleCapture() { note("toggleCapture"); }
+  void swapSchemeMenu() { note("swapSchemeMenu"); }
+  void executeScriptCommand() { note("executeScriptCommand"); }
+  void changeBbs() { note("changeBbs"); }
+  void openDialingDirectory() { note("openDialingDirectory"); }
+  void openMainMenu() { note("openMainMenu"); }
+  void editConfiguration() { note("editConfiguration"); }
+  void backScrollView() { note("backScrollView"); }
+  void manualDial() { note("manualDial"); }
+  void chatMode() { note("chatMode"); }
+  void fileTagMenu() { note("fileTagMenu"); }
+  void sendNextTaggedFile() { note("sendNextTaggedFile"); }
+  void editMacros() { note("editMacros"); }
+  void modemParameters() { note("modemParameters"); }
+  void transferMenu(TransferDirection d) {
     note(d == TransferDirection::download ? "transferMenu download" : "transferMenu upload");
   }
-  void writeScreenImage(int rows) override { note("writeScreenImage " + std::to_string(rows)); }
-  void sendMacro(int number) override { note("sendMacro " + std::to_string(number)); }
-  void shellCommand() override { note("shellCommand"); }
-  void runHotKeyProgram(const std::string& line) override { note("runHotKeyProgram " + line); }
-
- protected:
-  void notAvailable() override { note("notAvailable"); }
+  void writeScreenImage(int rows) { note("writeScreenImage " + std::to_string(rows)); }
+  void sendMacro(int number) { note("sendMacro " + std::to_string(number)); }
+  void shellCommand() { note("shellCommand"); }
+  void runHotKeyProgram(const std::string& line) { note("runHotKeyProgram " + line); }
 };
 
 struct DispatchTest : ::testing::Test {
   Screen screen;
   Console console{screen};
-  TerminalState state;
+  CallState state;
   ConfigRecord config;
   ScriptedKeys keys;
   Keyboard keyboard{keys};
   RecordingLine line;
-  ScreenWriter writer{console, state};
+  ScreenWriter writer{console};
   RecordingCommands commands;
-  KeyboardDispatch dispatch{state, config, keyboard, line, console, writer, commands};
+  KeyboardDispatch<RecordingCommands> dispatch{state, config, keyboard, line, console, writer, commands};
 
   DispatchTest() { console.window(1, 1, 80, 24); }
 
+  KeyOutcome last;
+
   void press(KeyWord key) {
     keys.push(key);
-    dispatch.handleKey();
+    last = dispatch.handleKey();
   }
 };
 
@@ -99,10 +98,10 @@ TEST_F(DispatchTest, EveryCommandKeyReachesItsCommand) {
       {"Alt-=", alt(0x83), {"toggleDoorway"}, 0x83},
       {"Ctrl-Home", alt(0x77), {"hideCursor", "swapSchemeMenu", "showCursor"}, 0x77},
       {"Ctrl-End", alt(0x75), {"sendBreak"}, 0x75},
-      {"F9", alt(0x43), {"executeScriptCommand"}, noScanCode},
+      {"F9", alt(0x43), {"executeScriptCommand"}, scan::none},
       {"Alt-B", alt(0x30), {"changeBbs"}, 0x30},
       {"Alt-D", alt(0x20), {"openDialingDirectory"}, 0x20},
-      {"F10", alt(0x44), {"openMainMenu"}, noScanCode},
+      {"F10", alt(0x44), {"openMainMenu"}, scan::none},
       {"Alt-G", alt(0x22), {"editConfiguration"}, 0x22},
       {"Alt-K", alt(0x25), {"backScrollView"}, 0x25},
       {"Alt-L", alt(0x26), {"manualDial"}, 0x26},
@@ -139,8 +138,8 @@ TEST_F(DispatchTest, EveryCommandKeyReachesItsCommand) {
     commands.calls.clear();
     press(c.key);
     EXPECT_EQ(commands.calls, c.calls) << c.name;
-    EXPECT_EQ(state.lastScanCode, c.lastScanCode) << c.name;
-    EXPECT_EQ(state.typedChar, 0) << c.name;
+    EXPECT_EQ(last.scanCode, c.lastScanCode) << c.name;
+    EXPECT_EQ(last.typedChar, 0) << c.name;
   }
   EXPECT_EQ(line.bytes, "") << "off line no command key sends anything";
 }
@@ -232,13 +231,13 @@ TEST_F(DispatchTest, OffLineTheCursorKeysSendNothing) {
 
 TEST_F(DispatchTest, TypedCharactersGoOutOnAndOffLine) {
   keys.pushText("hi\r");
-  dispatch.handleKey();
+  last = dispatch.handleKey();
   state.online = true;
-  dispatch.handleKey();
-  dispatch.handleKey();
+  last = dispatch.handleKey();
+  last = dispatch.handleKey();
   EXPECT_EQ(line.bytes, "hi\r");
-  EXPECT_EQ(state.lastScanCode, 0);
-  EXPECT_EQ(state.typedChar, '\r');
+  EXPECT_EQ(last.scanCode, 0);
+  EXPECT_EQ(last.typedChar, '\r');
 }
 
 TEST_F(DispatchTest, DoorwayModeSendsScanCodesAndKeepsOnlyAltEqualsAsACommand) {
@@ -257,7 +256,7 @@ TEST_F(DispatchTest, DoorwayModeSendsScanCodesAndKeepsOnlyAltEqualsAsACommand) {
     line.bytes.clear();
     press(c.key);
     EXPECT_EQ(line.bytes, c.bytes) << c.name;
-    EXPECT_EQ(state.lastScanCode, 0) << c.name << ": the main loop must not see Alt-X";
+    EXPECT_EQ(last.scanCode, 0) << c.name << ": the main loop must not see Alt-X";
   }
   EXPECT_TRUE(commands.calls.empty());
 
@@ -265,7 +264,7 @@ TEST_F(DispatchTest, DoorwayModeSendsScanCodesAndKeepsOnlyAltEqualsAsACommand) {
   press(alt(0x83));
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"toggleDoorway"}));
   EXPECT_EQ(line.bytes, "");
-  EXPECT_EQ(state.lastScanCode, 0x83);
+  EXPECT_EQ(last.scanCode, 0x83);
 }
 
 TEST_F(DispatchTest, DoorwayScanCodesAreSentOffLineToo) {
@@ -332,9 +331,9 @@ TEST_F(DispatchTest, AltCClearsTheTerminalWindowInTheEmulatorsColours) {
 }
 
 
-TEST_F(DispatchTest, CommandsStillToComeSayNotAvailable) {
-  BuiltCommandsOnly built;  // the entry points still to come fall back to notAvailable
-  KeyboardDispatch d{state, config, keyboard, line, console, writer, built};
+TEST_F(DispatchTest, EachKeyOfACommandWithoutItsSubsystemReachesNotAvailableOnce) {
+  BuiltCommandsOnly built;
+  KeyboardDispatch<BuiltCommandsOnly> d{state, config, keyboard, line, console, writer, built};
   config.hotKeyLetters = {'D', 0};
   const KeyWord pending[] = {alt(0x20), alt(0x30), alt(0x44), alt(0x43), alt(0x51), alt(0x78), 0x2004};
   for (KeyWord k : pending) {

@@ -20,7 +20,7 @@
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "terminal/core/status_line.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/session/call_state.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   record.logOn = true;
   record.logFileName = argc > 1 ? argv[1] : "Dorvane.Log";
   record.captureOn = false;
-  TerminalState state;
+  CallState state;
   state.bbsName = "DEMO";
   PortsConfig ports;
   ports.lpt = {"printer.out", ""};
