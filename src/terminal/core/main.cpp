@@ -47,15 +47,17 @@ int main(int argc, char** argv) {
   Screen screen;
   HostTerminal host;
   HostDisplay display(host, screen, clock);
-  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")));
-  keys.setBeforeWait([&] { display.refresh(true); });
+  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")), display);
 
   const PortsConfig ports = loadPortsFile(".");
   // Reported before the screen is taken and again after the end, where they stay readable.
   for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
-  auto speaker = makeSpeaker(ports.speaker, clock, [&](std::string_view bytes) {
-    if (host.active()) host.write(bytes);
-  });
+  auto speaker = makeSpeaker(
+      ports.speaker, clock,
+      [&](std::string_view bytes) {
+        if (host.active()) host.write(bytes);
+      },
+      display);
 
   HostIdleWait idle(keys, STDIN_FILENO);
   TerminalParts parts;
@@ -67,9 +69,7 @@ int main(int argc, char** argv) {
   parts.ports = ports;
   parts.arguments.assign(argv + 1, argv + argc);
   parts.idleWait = &idle;
-  parts.refreshDisplay = [&](bool force) {
-    if (host.active()) display.refresh(force);
-  };
+  parts.display = &display;
   parts.endRequested = [] { return endSignalled() != 0; };
   parts.takeScreen = [&](std::string& error) {
     if (!host.start(error)) return false;

@@ -39,10 +39,11 @@ Terminal::Terminal(TerminalParts parts)
       screen_(*parts_.screen),
       clock_(*parts_.clock),
       speaker_(*parts_.speaker),
+      display_(parts_.display ? *parts_.display : noDisplay()),
       idleWait_(parts_.idleWait),
       console_(screen_),
       keyboard_(*parts_.keys),
-      windows_(console_, keyboard_, clock_),
+      windows_(console_, keyboard_, clock_, display_),
       widgets_(windows_, EditorStyle::terminal),
       dialogs_(windows_, widgets_),
       screenWriter_(console_,
@@ -55,7 +56,7 @@ Terminal::Terminal(TerminalParts parts)
       log_(config_.logOn, config_.logFileName, clock_, dialogs_),
       capture_(config_.captureOn, config_.captureFileName, log_, dialogs_),
       printer_(parts_.ports, dialogs_),
-      modemSender_(lineSink_, clock_, console_, call_.localEcho),
+      modemSender_(lineSink_, clock_, console_, call_.localEcho, display_),
       modemCommands_(modemSender_, dialogs_, log_),
       statusLine_(console_, config_, call_, driver_.onlineClock()),
       chooser_(windows_, parts_.fileSearch ? *parts_.fileSearch : diskSearch_),
@@ -69,14 +70,13 @@ Terminal::Terminal(TerminalParts parts)
   // A directory search that breaks down part-way leaves nothing to trust: the terminal
   // ends as after Alt-X, closing the line's port and the session's files.
   chooser_.setSearchBrokeDown([this] { state_.exitRequested = true; });
-  clock_.setBeforeWait([this] { refreshDisplay(true); });
   if (!idleWait_) {
     ownIdleWait_ = std::make_unique<DriverIdleWait>(driver_, keyboard_);
     idleWait_ = ownIdleWait_.get();
   }
 }
 
-Terminal::~Terminal() { clock_.setBeforeWait({}); }
+Terminal::~Terminal() = default;
 
 StartOutcome Terminal::fatal(std::initializer_list<std::string_view> lines) {
   std::string output;
@@ -107,6 +107,7 @@ StartOutcome Terminal::portFailure() {
 void Terminal::showTitleScreen() {
   windows_.hideCursor();
   std::memcpy(screen_.videoBuffer.data(), titleScreen().data(), terminalAreaBytes);
+  refreshDisplay(true);
   clock_.waitTicks(titleTicks);
   console_.clrScr();
   windows_.showCursor();
@@ -175,6 +176,7 @@ StartOutcome Terminal::startUp() {
 
   console_.window(1, 1, screenColumns, screenRows - 1);
   call_.online = false;
+  refreshDisplay(true);
   clock_.waitTicks(2);
   call_.online = driver_.carrierPresent();
 
@@ -204,9 +206,7 @@ StartOutcome Terminal::startUp() {
 
 void Terminal::confirmExit() { dorv::confirmExit(windows_, widgets_, state_); }
 
-void Terminal::refreshDisplay(bool force) {
-  if (parts_.refreshDisplay) parts_.refreshDisplay(force);
-}
+void Terminal::refreshDisplay(bool force) { display_.refreshDisplay(force); }
 
 inline bool Terminal::takeReceivedByte(uint8_t& byte) {
   if (batchNext_ == batchEnd_) {

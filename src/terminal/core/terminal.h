@@ -20,7 +20,7 @@
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/key_commands.h"
 #include "terminal/core/keyboard_dispatch.h"
-#include "terminal/core/line_notices.h"
+#include "terminal/serial/line_notices.h"
 #include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_parts.h"
@@ -135,6 +135,7 @@ class Terminal {
   Screen& screen_;
   Clock& clock_;
   Speaker& speaker_;
+  DisplayRefresh& display_;
   IdleWait* idleWait_;
   std::unique_ptr<IdleWait> ownIdleWait_;
 

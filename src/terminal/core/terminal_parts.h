@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/display_refresh.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/ports_file.h"
 #include "platform/pc/screen.h"
@@ -53,8 +54,9 @@ struct TerminalParts {
   // Null: nothing starts on a completed start string, and the command line dials nothing.
   AutomaticDownload* automaticDownload = nullptr;
   CommandLineDial* commandLineDial = nullptr;
-  // Brings the host display up to date (forced: now, else at most ~60 times a second).
-  std::function<void(bool force)> refreshDisplay;
+  // The host display, brought up to date by the loop before it waits and given to what
+  // waits with something drawn (the windows, the modem strings); null: none.
+  DisplayRefresh* display = nullptr;
   // True once something outside (a signal) asked the terminal to end; looked at at
   // least once a second.
   std::function<bool()> endRequested;

@@ -48,9 +48,12 @@ TEST_F(HostKeysTest, PollingNeverBlocksOnAHalfSequence) {
 }
 
 TEST_F(HostKeysTest, DisplayIsBroughtUpToDateBeforeWaiting) {
-  HostKeys keys(fds_[0], clock_);
-  int refreshes = 0;
-  keys.setBeforeWait([&] { ++refreshes; });
+  struct CountedRefreshes final : DisplayRefresh {
+    int forced = 0;
+    void refreshDisplay(bool force) override { forced += force ? 1 : 0; }
+  } display;
+  HostKeys keys(fds_[0], clock_, KeyDialect::xterm, display);
+  const int& refreshes = display.forced;
   type("k");
   EXPECT_EQ(keys.nextKey(50), 'k');
   EXPECT_EQ(refreshes, 0) << "a key that waits needs no wait";

@@ -177,12 +177,14 @@ TEST_F(HelpScreenTest, TheClockRunsUntilAKeyAndTheTerminalComesBack) {
 TEST_F(HelpScreenTest, WaitingLetsTheDisplayCatchUpWithoutSpinning) {
   LateKeys late(clock, 10, 'q');
   Keyboard keyboard(late);
-  WindowLibrary windows(console, keyboard, clock);
+  struct CountedRefreshes final : DisplayRefresh {
+    int forced = 0;
+    void refreshDisplay(bool force) override { forced += force ? 1 : 0; }
+  } display;
+  WindowLibrary windows(console, keyboard, clock, display);
   HelpScreen help(windows, clock, {});
-  int waits = 0;
-  clock.setBeforeWait([&] { ++waits; });
   help.showHelpScreen();
-  EXPECT_EQ(waits, 11);
+  EXPECT_EQ(display.forced, 11);
   EXPECT_EQ(clock.nowMillis(), 10 * HelpScreen::refreshMillis);
 }
 

@@ -72,6 +72,7 @@ class TerminalRig {
     parts.lines = FakeLine::factory(line);
     parts.arguments = std::move(arguments);
     parts.fileSearch = fileSearch;
+    parts.display = display;
     parts.automaticDownload = automaticDownload;
     parts.commandLineDial = commandLineDial;
     parts.endRequested = endRequested;
@@ -121,6 +122,7 @@ class TerminalRig {
   KeySource* keySource = nullptr;  // instead of keys when set
   // Handed to the terminal when it is built.
   FileSearch* fileSearch = nullptr;
+  DisplayRefresh* display = nullptr;
   AutomaticDownload* automaticDownload = nullptr;
   CommandLineDial* commandLineDial = nullptr;
   std::function<bool()> endRequested;

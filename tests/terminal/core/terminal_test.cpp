@@ -413,9 +413,18 @@ TEST(ExitQuestion, ShowsItsWindow) {
 TEST(StartUp, ShowsTheTitleForTenTicks) {
   TerminalRig rig;
   rig.writeConfig();
+  // What the user's display shows at each forced refresh, which comes before each wait.
+  struct Shown final : DisplayRefresh {
+    TerminalRig& rig;
+    std::vector<std::pair<int64_t, std::string>> waits;
+    explicit Shown(TerminalRig& r) : rig(r) {}
+    void refreshDisplay(bool force) override {
+      if (force) waits.emplace_back(rig.clock.nowMillis(), rig.screenText());
+    }
+  } shown(rig);
+  auto& waits = shown.waits;
+  rig.display = &shown;
   rig.build();
-  std::vector<std::pair<int64_t, std::string>> waits;
-  rig.clock.setBeforeWait([&] { waits.emplace_back(rig.clock.nowMillis(), rig.screenText()); });
   ASSERT_TRUE(rig.terminal->startUp().running);
   bool titleSeen = false;
   for (std::size_t i = 0; i < waits.size(); ++i) {
@@ -431,9 +440,18 @@ TEST(StartUp, ShowsTheTitleForTenTicks) {
 
 TEST(LineNotices, BreakShowsItsWindowWhileTheBreakLasts) {
   TerminalRig rig;
+  struct Shown final : DisplayRefresh {
+    TerminalRig& rig;
+    std::string during;
+    explicit Shown(TerminalRig& r) : rig(r) {}
+    void refreshDisplay(bool force) override {
+      if (force) during = rig.screenText();
+    }
+  } shown(rig);
+  std::string& during = shown.during;
+  rig.display = &shown;
   ASSERT_TRUE(rig.start().running);
-  std::string during;
-  rig.clock.setBeforeWait([&] { during = rig.screenText(); });
+  during.clear();
   rig.terminal->driver().sendBreak();
   EXPECT_NE(during.find("[ BREAK SIGNAL ]"), std::string::npos) << during;
   EXPECT_NE(during.find("Sending Break Signal..."), std::string::npos);
