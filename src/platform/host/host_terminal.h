@@ -22,8 +22,8 @@ class HostTerminal final : public DisplayTerminal {
   HostTerminal(const HostTerminal&) = delete;
   HostTerminal& operator=(const HostTerminal&) = delete;
 
-  // Takes the terminal: raw mode, the alternate screen, the signal handlers that put it
-  // back. Fails with a message when the streams are no terminal or another
+  // Takes the terminal: raw mode, the alternate screen, the signal handlers
+  // (host_signals.h) that put it back. Fails with a message when the streams are no terminal or another
   // HostTerminal already has it.
   bool start(std::string& error);
   // Puts the terminal back: SGR reset, visible cursor, normal screen, cooked mode.

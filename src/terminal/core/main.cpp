@@ -22,7 +22,7 @@
 #include "platform/pc/ports_file.h"
 #include "platform/pc/screen.h"
 #include "platform/host/speaker_kinds.h"
-#include "platform/host/end_signals.h"
+#include "platform/host/host_signals.h"
 #include "terminal/core/fatal_exit.h"
 #include "terminal/core/host_idle_wait.h"
 #include "terminal/core/terminal.h"
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   parts.takeScreen = [&](std::string& error) {
     if (!host.start(error)) return false;
     installFatalExit();
-    installEndSignals();
+    acceptEndRequests();
     display.redrawAll();
     return true;
   };
