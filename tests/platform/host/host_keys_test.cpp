@@ -1,5 +1,7 @@
 #include "platform/host/host_keys.h"
 
+#include "platform/pc/scan_codes.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,7 +31,7 @@ TEST_F(HostKeysTest, KeysThatArrivedTogether) {
   type("a\x1b[A\x1bx");
   EXPECT_EQ(keys.nextKey(0), 'a');
   EXPECT_EQ(keys.nextKey(0), keys::up);
-  EXPECT_EQ(keys.nextKey(0), keys::alt(0x2D));
+  EXPECT_EQ(keys.nextKey(0), keys::alt(scan::altX));
   EXPECT_EQ(keys.nextKey(0), std::nullopt);
 }
 

@@ -2,6 +2,8 @@
 // screen and the log when the command keys are typed.
 #include "terminal/core/key_commands.h"
 
+#include "platform/pc/scan_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,7 +48,7 @@ TEST_F(TerminalKeysTest, AltHThenEnterHangsUpThroughTheLine) {
     if (byte == '\r') rig.line.setCarrier(false);
   });
   const int64_t before = rig.clock.nowMillis();
-  rig.keys.push(altKey(0x23));
+  rig.keys.push(altKey(scan::altH));
   rig.keys.push(keys::enter);
   rig.terminal->turn();
   EXPECT_EQ(rig.line.sent(), "+++ATH0\r");
@@ -66,8 +68,8 @@ TEST_F(TerminalKeysTest, AltHThenEnterHangsUpThroughTheLine) {
 
 TEST_F(TerminalKeysTest, DoorwayModeSendsAltXToTheBoardInsteadOfExiting) {
   start(true);
-  rig.keys.push(altKey(0x83));  // Alt-=: doorway on
-  rig.keys.push(altKey(0x2D));  // Alt-X
+  rig.keys.push(altKey(scan::altEquals));  // Alt-=: doorway on
+  rig.keys.push(altKey(scan::altX));  // Alt-X
   rig.keys.push(keys::f1);
   rig.settle();
   EXPECT_EQ(rig.line.takeSent(), "\x2D\x3B");
@@ -91,7 +93,7 @@ TEST_F(TerminalKeysTest, ACommandWithoutItsSubsystemShowsNotAvailable) {
   ScreenAtEsc watch(rig);
   rig.keySource = &watch;
   start(false);
-  rig.keys.push(altKey(0x20));  // Alt-D: the terminal holds no dialing directory
+  rig.keys.push(altKey(scan::altD));  // Alt-D: the terminal holds no dialing directory
   rig.keys.push(keys::esc);
   rig.settle();
   EXPECT_NE(watch.shown.find("[ E R R O R ]"), std::string::npos) << watch.shown;
@@ -102,8 +104,8 @@ TEST_F(TerminalKeysTest, ACommandWithoutItsSubsystemShowsNotAvailable) {
 
 TEST_F(TerminalKeysTest, LocalEchoAndColourSuppressionReachTheScreen) {
   start(true);
-  rig.keys.push(altKey(0x12));  // Alt-E
-  rig.keys.push(altKey(0x10));  // Alt-Q
+  rig.keys.push(altKey(scan::altE));  // Alt-E
+  rig.keys.push(altKey(scan::altQ));  // Alt-Q
   rig.settle();
   EXPECT_TRUE(rig.terminal->call().localEcho);
   EXPECT_TRUE(rig.terminal->screenWriter().colorSuppressed());
@@ -122,7 +124,7 @@ TEST_F(TerminalKeysTest, LocalEchoAndColourSuppressionReachTheScreen) {
 TEST_F(TerminalKeysTest, AltZShowsTheHelpScreenAndAKeyClosesIt) {
   start(false);
   const std::string before = rig.row(10);
-  rig.keys.push(altKey(0x2C));
+  rig.keys.push(altKey(scan::altZ));
   rig.keys.pushText("q");
   rig.settle();
   EXPECT_EQ(rig.line.sent(), "");

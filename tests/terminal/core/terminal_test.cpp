@@ -15,7 +15,7 @@
 namespace dorv::test {
 namespace {
 
-constexpr KeyWord altX = 0x2D00;
+constexpr KeyWord altX = extendedKey(scan::altX);
 
 struct FatalCase {
   const char* name;

@@ -4,6 +4,8 @@
 // after a full screen is swallowed once.
 #include "terminal/screendb/fast_menus.h"
 
+#include "platform/pc/scan_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +19,7 @@
 namespace dorv::test {
 namespace {
 
-constexpr KeyWord altB = extendedKey(0x30);
+constexpr KeyWord altB = extendedKey(scan::altB);
 constexpr uint32_t menuKey = 0x00C0FFEE;
 
 // Row r holds the letter 'A' + r - 1 in yellow on blue; row 25 holds '#', which must
