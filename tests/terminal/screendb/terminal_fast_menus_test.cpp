@@ -87,7 +87,7 @@ TEST_F(TerminalFastMenusTest, AltBChoosesTheDatabaseAndTheBoardsCodeDrawsItsScre
   EXPECT_EQ(rig.row(25).substr(57, 9), "DEMO     ") << rig.row(25);
   EXPECT_NE(log().find("  Changing To: DEMO BBS\n"), std::string::npos) << log();
 
-  // The code arrives; the board's own copy of the menu is still to come.
+  // The code arrives ahead of the board's own copy of the menu.
   const std::string statusLine = rig.row(25);
   rig.line.deliver("Some text first\r\n" + codeFor(menuKey));
   rig.settle();
