@@ -1,7 +1,7 @@
-// The receive chain with the fast menus plugged in, on fake parts, for a megabyte of
-// coloured text: 0, without them; 1, plugged in with no database chosen (every byte
-// through the detector); 2, a database chosen and a code every 4 kB (each a lookup
-// that opens both files and draws a full screen).
+// The receive chain with the fast menus, on fake parts, for a megabyte of coloured
+// text: 1, no database chosen (the detector is out of the chain); 2, a database chosen
+// and a code every 4 kB (every byte through the detector, each code a lookup that opens
+// both files and draws a full screen).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include "../tests/terminal/core/terminal_rig.h"
 #include "terminal/screendb/fast_menu_code.h"
 #include "terminal/screendb/screen_db_builder.h"
-#include "terminal/screendb/terminal_fast_menus.h"
+#include "terminal/screendb/fast_menus.h"
 
 namespace dorv::bench {
 namespace {
@@ -31,7 +31,6 @@ std::string colouredPage(std::size_t bytes, bool withCodes) {
 }
 
 void BM_ReceiveChainWithFastMenus(benchmark::State& state) {
-  const bool plugged = state.range(0) >= 1;
   const bool chosen = state.range(0) == 2;
   test::TerminalRig rig;
   rig.config.bbsDataPath = "boards";
@@ -42,9 +41,8 @@ void BM_ReceiveChainWithFastMenus(benchmark::State& state) {
   std::string error;
   if (!builder.add(menuKey, 1, image, error) || !builder.write("boards/DEMO", error)) state.SkipWithError(error.c_str());
   if (!rig.start().running) state.SkipWithError("start-up failed");
-  std::unique_ptr<TerminalFastMenus> menus;
-  if (plugged) menus = std::make_unique<TerminalFastMenus>(*rig.terminal);
-  if (chosen) menus->setDatabase("DEMO");
+  FastMenus& menus = rig.terminal->fastMenus();
+  if (chosen) menus.setDatabase("DEMO");
   const std::string page = colouredPage(1 << 20, chosen);
   for (auto _ : state) {
     state.PauseTiming();
@@ -52,10 +50,10 @@ void BM_ReceiveChainWithFastMenus(benchmark::State& state) {
     state.ResumeTiming();
     rig.settle(1 << 24);
   }
-  if (chosen && menus->lastLookup() != LookupOutcome::shown) state.SkipWithError("no stored screen drawn");
+  if (chosen && menus.lastLookup() != LookupOutcome::shown) state.SkipWithError("no stored screen drawn");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
-BENCHMARK(BM_ReceiveChainWithFastMenus)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiveChainWithFastMenus)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dorv::bench

@@ -39,8 +39,7 @@ void screenWriter(benchmark::State& run) {
   dorv::Screen screen;
   dorv::Console console{screen};
   console.window(1, 1, 80, 24);
-  dorv::TerminalState state;
-  dorv::ScreenWriter writer{console, state};
+  dorv::ScreenWriter writer{console};
   for (auto _ : run) {
     for (char c : bytes) writer.writeReceived(static_cast<uint8_t>(c));
     benchmark::DoNotOptimize(screen.videoBuffer.data());

@@ -24,31 +24,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t setup = data[0];
   Screen screen;
   Console console{screen};
-  TerminalState state;
   std::string replies;
-  ScreenWriter writer{console, state, [&replies](std::string_view reply) {
+  ScreenWriter writer{console, [&replies](std::string_view reply) {
                         check(reply.size() >= 6 && reply.substr(0, 2) == "\x1b[" &&
                               reply.back() == 'R');
                         replies += reply;
                       }};
   const int bottom = (setup & 1) != 0 ? 14 : 24;
   console.window(1, 1, 80, bottom);
-  state.clearAllowed = (setup & 2) == 0;
+  writer.setClearAllowed((setup & 2) == 0);
   writer.setColorSuppressed((setup & 4) != 0);
   const bool eraseOnDel = (setup & 8) != 0;
   for (int column = 1; column <= screenColumns; ++column) screen.put(column, 25, 'S', 0x70);
 
   for (std::size_t i = 1; i < size; ++i) {
-    state.charShown = false;
+    WriteOutcome written;
     if (eraseOnDel && data[i] == 0x7F)
       writer.eraseLeft();
     else
-      writer.writeReceived(data[i]);
+      written = writer.writeReceived(data[i]);
     check(console.windowTop() == 1 && console.windowBottom() == bottom);
     check(console.whereX() >= 1 && console.whereX() <= console.windowWidth());
     check(console.whereY() >= 1 && console.whereY() <= console.windowHeight());
     check(writer.escapeBuffer().size() <= ScreenWriter::escapeLimit);
-    check(!state.charShown || state.shownChar == data[i]);
+    check(!written.charShown || written.shownChar == data[i]);
+    check(!written.screenCleared || writer.clearAllowed());
   }
   for (int column = 1; column <= screenColumns; ++column)
     check(screen.charAt(column, 25) == 'S' && screen.attrAt(column, 25) == 0x70);

@@ -33,12 +33,10 @@ int main(int argc, char**) {
   Screen screen;
   HostTerminal host;
   HostDisplay display(host, screen, clock);
-  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")));
-  keys.setBeforeWait([&] { display.refresh(true); });
-  clock.setBeforeWait([&] { display.refresh(true); });
+  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")), display);
   Keyboard keyboard(keys);
   Console console(screen);
-  WindowLibrary windows(console, keyboard, clock);
+  WindowLibrary windows(console, keyboard, clock, display);
 
   std::string error;
   if (!host.start(error)) {

@@ -6,13 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pc/clock.h"
-#include "platform/pc/console.h"
 #include "platform/pc/cp437.h"
-#include "platform/host/host_display.h"
-#include "platform/host/host_keys.h"
-#include "platform/host/host_terminal.h"
-#include "platform/pc/screen.h"
+#include "support/host_program.h"
 
 using namespace dorv;
 
@@ -35,23 +30,14 @@ void draw(Console& console) {
 
 }  // namespace
 
-int main() {
-  HostTerminal terminal;
+int runHostProgram(test::HostProgram& program, int, char**) {
+  HostTerminal& terminal = program.terminal;
+  Screen& screen = program.screen;
   std::string error;
-  if (!terminal.start(error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  SystemClock clock;
-  Screen screen;
-  Console console(screen);
-  draw(console);
-  HostDisplay display(terminal, screen, clock);
-  HostKeys keys(terminal.inputFd(), clock, terminal.profile().keys);
-  keys.setBeforeWait([&] { display.refresh(true); });
+  draw(program.console);
 
   for (;;) {
-    auto key = keys.nextKey(-1);
+    auto key = program.keys->nextKey(-1);
     if (!key) continue;
     switch (*key & 0xFF) {
       case 'q':

@@ -2,10 +2,9 @@
 // only the difference to the new one. Refreshing often costs nothing: between forced
 // refreshes the terminal is written at most every minIntervalMillis.
 //
-// A program wires it up once: the main loop calls refresh() every turn (at most ~60
-// frames a second however fast the line runs), and every wait brings it up to date:
-//   clock.setBeforeWait([&] { display.refresh(true); });
-//   keys.setBeforeWait([&] { display.refresh(true); });
+// The main loop calls refresh() every turn (at most ~60 frames a second however fast the
+// line runs), and what waits is given the display as its DisplayRefresh and brings it up
+// to date first. While the host terminal is not taken nothing is written.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +12,14 @@
 #include <string>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/display_refresh.h"
 #include "platform/host/display_frame.h"
 #include "platform/host/display_terminal.h"
 #include "platform/pc/screen.h"
 
 namespace dorv {
 
-class HostDisplay {
+class HostDisplay final : public DisplayRefresh {
  public:
   static constexpr int64_t minIntervalMillis = 16;
 
@@ -29,6 +29,7 @@ class HostDisplay {
   // Brings the terminal up to date with the screen; unless forced, only when
   // minIntervalMillis have passed since the last time. Call it forced before waiting.
   void refresh(bool force = false);
+  void refreshDisplay(bool force) override { refresh(force); }
   // The next refresh draws the whole screen (something else wrote to the terminal).
   void redrawAll() { shown_.reset(); }
 

@@ -61,8 +61,8 @@ std::optional<KeyWord> HostKeys::nextKey(int timeoutMillis) {
       if (left <= 0) return std::nullopt;
       wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
     }
-    if (!displayUpToDate && !decoder_.hasPending() && beforeWait_) {
-      beforeWait_();
+    if (!displayUpToDate && !decoder_.hasPending()) {
+      display_.refreshDisplay(true);
       displayUpToDate = true;
     }
     if (waitForInput(wait) == Wait::interrupted) displayUpToDate = false;  // a resize, perhaps

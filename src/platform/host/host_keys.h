@@ -1,12 +1,12 @@
 // Keys from the host terminal: reads what it sends (poll, never a blocking read) and
-// decodes it with the KeyDecoder. Before it blocks for a key it calls the before-wait
-// hook, which brings the display up to date.
+// decodes it with the KeyDecoder. Before it blocks for a key it brings the display up to
+// date.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/display_refresh.h"
 #include "platform/host/key_decoder.h"
 #include "platform/pc/keyboard.h"
 
@@ -17,10 +17,9 @@ class HostKeys final : public KeySource {
   // An Esc with nothing after it for this long is the Esc key.
   static constexpr int escapeWaitMillis = 30;
 
-  HostKeys(int inputFd, const Clock& clock, KeyDialect dialect = KeyDialect::xterm)
-      : inputFd_(inputFd), clock_(clock), decoder_(dialect) {}
-
-  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+  HostKeys(int inputFd, const Clock& clock, KeyDialect dialect = KeyDialect::xterm,
+           DisplayRefresh& display = noDisplay())
+      : inputFd_(inputFd), clock_(clock), display_(display), decoder_(dialect) {}
 
   std::optional<KeyWord> nextKey(int timeoutMillis) override;
   void discardTyped() override;
@@ -34,8 +33,8 @@ class HostKeys final : public KeySource {
 
   int inputFd_;
   const Clock& clock_;
+  DisplayRefresh& display_;
   KeyDecoder decoder_;
-  std::function<void()> beforeWait_;
   int64_t lastInputAt_ = 0;
   bool closed_ = false;
 };

@@ -22,8 +22,8 @@ class HostTerminal final : public DisplayTerminal {
   HostTerminal(const HostTerminal&) = delete;
   HostTerminal& operator=(const HostTerminal&) = delete;
 
-  // Takes the terminal: raw mode, the alternate screen, the signal handlers that put it
-  // back. Fails with a message when the streams are no terminal or another
+  // Takes the terminal: raw mode, the alternate screen, the signal handlers
+  // (host_signals.h) that put it back. Fails with a message when the streams are no terminal or another
   // HostTerminal already has it.
   bool start(std::string& error);
   // Puts the terminal back: SGR reset, visible cursor, normal screen, cooked mode.
@@ -55,6 +55,8 @@ class HostTerminal final : public DisplayTerminal {
   int outputFd_;
   bool active_ = false;
   termios saved_{};
+  termios raw_{};
+  std::string enter_;  // takes the terminal: the alternate screen, UTF-8
   TerminalProfile profile_;
   std::string restore_;
 };

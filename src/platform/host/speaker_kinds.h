@@ -1,5 +1,6 @@
 // What a tone becomes on this machine, as SPEAKER in dorvterm.ports sets it. Every kind
-// takes the tone's time on the clock, so tunes and beeps pace the program as they did.
+// takes the tone's time on the clock, so tunes and beeps pace the program as they did,
+// and brings the display up to date before it waits.
 #pragma once
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/display_refresh.h"
 #include "platform/pc/speaker.h"
 
 namespace dorv {
@@ -21,30 +23,33 @@ inline constexpr int bellToneHz = 1000;
 // bell: the terminal's bell (BEL) for the 1000 Hz bell tone; other tones are silent.
 class BellSpeaker final : public Speaker {
  public:
-  BellSpeaker(Clock& clock, TerminalWriter write) : clock_(clock), write_(std::move(write)) {}
+  BellSpeaker(Clock& clock, TerminalWriter write, DisplayRefresh& display = noDisplay())
+      : clock_(clock), write_(std::move(write)), display_(display) {}
   void tone(int hz, int ticks) override;
   void silence() override {}
 
  private:
   Clock& clock_;
   TerminalWriter write_;
+  DisplayRefresh& display_;
 };
 
 // off: no sound at all.
 class SilentSpeaker final : public Speaker {
  public:
-  explicit SilentSpeaker(Clock& clock) : clock_(clock) {}
+  explicit SilentSpeaker(Clock& clock, DisplayRefresh& display = noDisplay()) : clock_(clock), display_(display) {}
   void tone(int hz, int ticks) override;
   void silence() override {}
 
  private:
   Clock& clock_;
+  DisplayRefresh& display_;
 };
 
 // record:FILE: appends a line "HZ TICKS" per tone, for tests.
 class RecordingSpeaker final : public Speaker {
  public:
-  RecordingSpeaker(Clock& clock, const std::string& path);
+  RecordingSpeaker(Clock& clock, const std::string& path, DisplayRefresh& display = noDisplay());
   void tone(int hz, int ticks) override;
   void silence() override {}
   // False when the file could not be opened or written.
@@ -52,11 +57,13 @@ class RecordingSpeaker final : public Speaker {
 
  private:
   Clock& clock_;
+  DisplayRefresh& display_;
   std::ofstream out_;
 };
 
 // The speaker a SPEAKER value names. "audio" is played as the bell, there being no sound
 // system here; an unknown value is the default, the bell.
-std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write);
+std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write,
+                                     DisplayRefresh& display = noDisplay());
 
 }  // namespace dorv

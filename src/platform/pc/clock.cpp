@@ -5,11 +5,6 @@
 
 namespace dorv {
 
-void Clock::waitTicks(int64_t n) {
-  beforeWait();
-  sleepMillis(n * tickMillis);
-}
-
 int64_t SystemClock::nowMillis() const {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <functional>
 
 namespace dorv {
 
@@ -22,17 +21,7 @@ class Clock {
   virtual std::tm localTime() const = 0;
 
   int64_t ticks() const { return nowMillis() / tickMillis; }
-  // Brings the display up to date, then sleeps n ticks.
-  void waitTicks(int64_t n);
-
-  // Called before every wait; the terminal sets it to bring the host display up to date.
-  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
-  void beforeWait() const {
-    if (beforeWait_) beforeWait_();
-  }
-
- private:
-  std::function<void()> beforeWait_;
+  void waitTicks(int64_t n) { sleepMillis(n * tickMillis); }
 };
 
 class SystemClock final : public Clock {

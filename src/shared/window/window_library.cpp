@@ -19,8 +19,8 @@ std::string_view itemText(const std::string& item) {
 
 }  // namespace
 
-WindowLibrary::WindowLibrary(Console& console, Keyboard& keyboard, Clock& clock)
-    : console_(console), keyboard_(keyboard), clock_(clock) {
+WindowLibrary::WindowLibrary(Console& console, Keyboard& keyboard, Clock& clock, DisplayRefresh& display)
+    : console_(console), keyboard_(keyboard), clock_(clock), display_(display) {
   if (console_.screen().cursorVisible()) rememberedShape_ = console_.screen().cursorShape;
 }
 

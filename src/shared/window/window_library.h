@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/display_refresh.h"
 #include "platform/pc/console.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/screen.h"
@@ -38,11 +39,18 @@ inline constexpr uint8_t shade = 0xB0;
 
 class WindowLibrary {
  public:
-  WindowLibrary(Console& console, Keyboard& keyboard, Clock& clock);
+  // display is brought up to date before each pause, so what was drawn is seen.
+  WindowLibrary(Console& console, Keyboard& keyboard, Clock& clock, DisplayRefresh& display = noDisplay());
 
   Console& console() { return console_; }
   Keyboard& keyboard() { return keyboard_; }
   Clock& clock() { return clock_; }
+  DisplayRefresh& display() { return display_; }
+  // Shows what has been drawn, then waits n ticks.
+  void pauseTicks(int64_t n) {
+    display_.refreshDisplay(true);
+    clock_.waitTicks(n);
+  }
   Screen& screen() { return console_.screen(); }
 
   const Palette& palette() const { return palette_; }
@@ -97,6 +105,7 @@ class WindowLibrary {
   Console& console_;
   Keyboard& keyboard_;
   Clock& clock_;
+  DisplayRefresh& display_;
   Palette palette_;
   std::array<VideoBuffer, saveLevels> levels_{};
   int saveDepth_ = 0;

@@ -69,8 +69,7 @@ constexpr bool isOwnFinal(uint8_t c) {
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(Console& console, TerminalState& state, ReplySink reply)
-    : console_(console), state_(state), reply_(std::move(reply)) {}
+ScreenWriter::ScreenWriter(Console& console, ReplySink reply) : console_(console), reply_(std::move(reply)) {}
 
 void ScreenWriter::resetEmulator() {
   endSequence();
@@ -85,17 +84,15 @@ void ScreenWriter::setColorSuppressed(bool suppressed) {
   updateAttr();
 }
 
-void ScreenWriter::writeReceived(uint8_t c) {
+bool ScreenWriter::step(uint8_t c) {
   if (length_ == 0) [[likely]] {
     if (c != escapeByte) [[likely]] {
-      state_.shownChar = c;
-      state_.charShown = true;
       displayChar(c);
-    } else {
-      buffer_[0] = escapeByte;
-      length_ = 1;
+      return true;
     }
-    return;
+    buffer_[0] = escapeByte;
+    length_ = 1;
+    return false;
   }
   if (length_ == 1) {
     if (c == '[') {
@@ -105,31 +102,32 @@ void ScreenWriter::writeReceived(uint8_t c) {
       showAsText(0, c);  // also a second ESC, which starts nothing
       endSequence();
     }
-    return;
+    return false;
   }
   switch (sequenceClasses[c]) {
     case ownParameter:
       if (intermediate_) break;  // a parameter after an intermediate: no sequence at all
       if (c != ';') lastDigit_ = length_;
       appendToSequence(c);
-      return;
+      return false;
     case otherParameter:
       if (intermediate_) break;
       foreign_ = true;
       appendToSequence(c);
-      return;
+      return false;
     case intermediateByte:
       intermediate_ = true;
       appendToSequence(c);
-      return;
+      return false;
     case finalByte:
       finishSequence(c);
-      return;
+      return false;
     default:
       break;
   }
   showAsText(0, c);
   endSequence();
+  return false;
 }
 
 void ScreenWriter::appendToSequence(uint8_t c) {
@@ -260,8 +258,8 @@ void ScreenWriter::eraseDisplay() {
   switch (readParameter()) {
     case 2:
       useClearColours();
-      if (state_.clearAllowed) console_.clrScr();
-      state_.screenCleared = true;
+      if (clearAllowed_) console_.clrScr();
+      cleared_ = true;
       break;
     case 0:
       clearRows(console_.whereY(), console_.windowHeight());
@@ -360,7 +358,7 @@ void ScreenWriter::displayChar(uint8_t c) {
     // A form feed clears whatever clearAllowed says.
     useClearColours();
     console_.clrScr();
-    state_.screenCleared = true;
+    cleared_ = true;
     return;
   } else if (kind == tabChar) {
     tab();

@@ -1,7 +1,7 @@
 // The screen writer: shows the bytes received from the board through the console,
 // interpreting the ANSI subset boards use for art (cursor moves, erase display and
-// line, colours, save and restore cursor) and a few control characters. It reports to
-// the main loop which bytes were shown as characters and when the screen was cleared.
+// line, colours, save and restore cursor) and a few control characters. Each byte's
+// call returns whether it was shown as a character and whether it cleared the screen.
 //
 // Standard control sequences outside that subset (probes, private modes, font
 // selection) are consumed silently; a cursor position request is answered through the
@@ -15,9 +15,15 @@
 #include <utility>
 
 #include "platform/pc/console.h"
-#include "terminal/core/terminal_state.h"
 
 namespace dorv {
+
+// What one received byte did on the screen.
+struct WriteOutcome {
+  bool charShown = false;  // shown as a character (shownChar), for the copies of what was shown
+  uint8_t shownChar = 0;
+  bool screenCleared = false;  // an erase-display request or a form feed
+};
 
 class ScreenWriter {
  public:
@@ -26,10 +32,20 @@ class ScreenWriter {
   // The buffer is shown as text once it holds more than this many characters.
   static constexpr int escapeLimit = 50;
 
-  ScreenWriter(Console& console, TerminalState& state, ReplySink reply = {});
+  explicit ScreenWriter(Console& console, ReplySink reply = {});
 
   // Shows one received byte.
-  void writeReceived(uint8_t c);
+  WriteOutcome writeReceived(uint8_t c) {
+    cleared_ = false;
+    const bool shown = step(c);
+    // A clear request, swallowed or not, lets the next one through.
+    if (cleared_) clearAllowed_ = true;
+    return {shown, c, cleared_};
+  }
+  // False after a full stored screen was drawn, so that the board's next erase-display
+  // request does not wipe it.
+  bool clearAllowed() const { return clearAllowed_; }
+  void setClearAllowed(bool allowed) { clearAllowed_ = allowed; }
   // Erases the character left of the cursor (chat mode's backspace).
   void eraseLeft();
   // Back to the start state: no pending sequence, nothing saved, grey on black.
@@ -53,6 +69,8 @@ class ScreenWriter {
   bool blankNext() const { return blankNext_; }
 
  private:
+  // The byte through the emulator; true when it was shown as a character.
+  bool step(uint8_t c);
   void appendToSequence(uint8_t c);
   void finishSequence(uint8_t final);
   void runFinal(uint8_t final);
@@ -75,8 +93,9 @@ class ScreenWriter {
   void updateAttr();
 
   Console& console_;
-  TerminalState& state_;
   ReplySink reply_;
+  bool clearAllowed_ = true;
+  bool cleared_ = false;  // the byte being written cleared the screen
 
   // ESC, "[", then the parameter and intermediate bytes; never more than escapeLimit + 1.
   std::array<uint8_t, escapeLimit + 2> buffer_{};

@@ -6,12 +6,11 @@
 #include <cstring>
 #include <new>
 
+#include "platform/host/host_signals.h"
+
 namespace dorv {
 
 namespace {
-
-constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction previous[NSIG];
 
 // The run-time error numbers the exit line has always reported.
 constexpr int divisionByZero = 200;
@@ -44,16 +43,9 @@ struct LineBuffer {
   }
 };
 
-void onFatalSignal(int sig, siginfo_t* info, void* context) {
-  // The host terminal's handler puts the terminal back; the signal it raises again
-  // stays blocked here and dies with the process.
-  const struct sigaction& before = previous[sig];
-  if (before.sa_flags & SA_SIGINFO) {
-    if (before.sa_sigaction) before.sa_sigaction(sig, info, context);
-  } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN && before.sa_handler) {
-    before.sa_handler(sig);
-  }
-  const auto address = reinterpret_cast<uint64_t>(info ? info->si_addr : nullptr);
+// The crash report: the terminal has been put back when it runs.
+void writeFatalLine(int sig, const void* at) {
+  const auto address = reinterpret_cast<uint64_t>(at);
   LineBuffer line;
   line.add("Fatal Error Number ");
   line.addDecimal(fatalErrorNumber(sig));
@@ -68,7 +60,6 @@ void onFatalSignal(int sig, siginfo_t* info, void* context) {
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  ::_exit(0);
 }
 
 }  // namespace
@@ -88,14 +79,6 @@ int fatalErrorNumber(const std::exception& failure) {
   return dynamic_cast<const std::bad_alloc*>(&failure) ? heapOverflow : failedAssertion;
 }
 
-void installFatalExit() {
-  for (int sig : crashSignals) {
-    struct sigaction action {};
-    action.sa_sigaction = onFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
-    ::sigaction(sig, &action, &previous[sig]);
-  }
-}
+void installFatalExit() { setCrashReport(writeFatalLine); }
 
 }  // namespace dorv

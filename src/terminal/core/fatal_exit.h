@@ -8,8 +8,7 @@
 
 namespace dorv {
 
-// Catches the crash signals (after the host terminal has set its own handlers, which
-// are run first so the terminal is put back).
+// Makes the exit line the host's crash report: written after the terminal is put back.
 void installFatalExit();
 
 // The error number the exit line gives for a crash signal or a failure caught.

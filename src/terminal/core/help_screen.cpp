@@ -143,7 +143,7 @@ void HelpScreen::showHelpScreen() {
 
   drawDateTime();
   for (;;) {
-    clock_.beforeWait();
+    windows_.display().refreshDisplay(true);
     if (keyboard.waitForKey(refreshMillis)) break;
     drawDateTime();
   }

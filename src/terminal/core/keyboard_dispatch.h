@@ -3,6 +3,9 @@
 // an ANSI sequence to the board (cursor keys, Home, End, Del, Ins, function keys
 // without a command) or a character for the modem. In doorway mode every extended key
 // but Alt-= goes to the board as its scan code.
+//
+// The dispatch calls the commands of Commands directly: the terminal's KeyCommands, or
+// a test's recorder with the same member functions.
 #pragma once
 
 #include <array>
@@ -12,95 +15,42 @@
 
 #include "platform/pc/console.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/scan_codes.h"
 #include "shared/config/config_record.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/core/terminal_state.h"
 #include "terminal/dialing/byte_sink.h"
+#include "terminal/session/call_state.h"
 
 namespace dorv {
 
-// Scan codes of the keys the dispatch treats specially.
-namespace scan {
-inline constexpr uint8_t altEquals = 0x83, ctrlHome = 0x77, ctrlEnd = 0x75, f9 = 0x43, f10 = 0x44;
-inline constexpr uint8_t altX = 0x2D, alt1 = 0x78, alt9 = 0x80, alt0 = 0x81;
-}  // namespace scan
-
-// The text of the entry points whose subsystems are not in the terminal yet.
-inline constexpr std::string_view notAvailableText = "Not available yet";
-
 enum class TransferDirection { download, upload };
 
-// What the command keys call. The terminal wires in the real subsystems; a test
-// records the calls. Entry points of subsystems still to come show the error box
-// "Not available yet" through notAvailable() until their own override arrives.
-class KeyCommands {
- public:
-  virtual ~KeyCommands() = default;
-
-  virtual void hideCursor() = 0;
-  virtual void showCursor() = 0;
-
-  // Option toggles.
-  virtual void toggleDoorway() = 0;
-  virtual void toggleAutoTransfer() = 0;
-  virtual void toggleAutoBaudChange() = 0;
-  virtual void toggleSuppressColor() = 0;
-  virtual void toggleLocalEcho() = 0;
-  virtual void toggleSound() = 0;
-
-  // The line and the modem.
-  virtual void sendBreak() = 0;
-  // Goes through the terminal's modem string sender, which shows what it sends while
-  // localEcho is on.
-  virtual void sendModemString(std::string_view text) = 0;
-  virtual void sendAnswerString() = 0;
-  virtual void sendInitString() = 0;
-  virtual void hangUp() = 0;
-
-  virtual void showHelpScreen() = 0;
-  virtual void toggleCapture() = 0;
-
-  // Still to come.
-  virtual void swapSchemeMenu() { notAvailable(); }
-  virtual void executeScriptCommand() { notAvailable(); }
-  virtual void changeBbs() { notAvailable(); }
-  virtual void openDialingDirectory() { notAvailable(); }
-  virtual void openMainMenu() { notAvailable(); }
-  virtual void editConfiguration() { notAvailable(); }
-  virtual void backScrollView() { notAvailable(); }
-  virtual void manualDial() { notAvailable(); }
-  virtual void chatMode() { notAvailable(); }
-  virtual void fileTagMenu() { notAvailable(); }
-  virtual void sendNextTaggedFile() { notAvailable(); }
-  virtual void editMacros() { notAvailable(); }
-  virtual void modemParameters() { notAvailable(); }
-  virtual void transferMenu(TransferDirection) { notAvailable(); }
-  virtual void writeScreenImage(int /*rowsLeftOut*/) { notAvailable(); }
-  virtual void sendMacro(int /*macroNumber*/) { notAvailable(); }
-  virtual void shellCommand() { notAvailable(); }
-  virtual void runHotKeyProgram(const std::string& /*commandLine*/) { notAvailable(); }
-
- protected:
-  virtual void notAvailable() = 0;
+// What one key did, for the main loop's Alt-X test: the character typed (0 for an
+// extended key) and the scan code of an extended key, 0 for an ordinary one,
+// scan::none after F9 and F10.
+struct KeyOutcome {
+  uint8_t typedChar = 0;
+  uint8_t scanCode = 0;
 };
 
+// A key word (scan code in the high byte, 0 in the low byte) and what it sends. (The
+// host keyboard's decoder has sequences of its own, the other way round.)
+struct KeyToBoard {
+  KeyWord key = 0;
+  std::string bytes;  // up to 20 bytes
+};
+inline constexpr std::size_t keySequenceCount = 31;
+using KeySequences = std::array<KeyToBoard, keySequenceCount>;
+
+// The ANSI cursor controls and the VT100 PF-key and application-keypad sequences.
+KeySequences buildKeySequences();
+
+template <class Commands>
 class KeyboardDispatch {
  public:
-  // A key word (scan code in the high byte, 0 in the low byte) and what it sends. (The
-  // host keyboard's decoder has sequences of its own, the other way round.)
-  struct KeySequence {
-    KeyWord key = 0;
-    std::string bytes;  // up to 20 bytes
-  };
-  static constexpr std::size_t keySequenceCount = 31;
-  using KeySequences = std::array<KeySequence, keySequenceCount>;
-
-  // The ANSI cursor controls and the VT100 PF-key and application-keypad sequences.
-  static KeySequences buildKeySequences();
-
-  KeyboardDispatch(TerminalState& state, ConfigRecord& config, Keyboard& keyboard, ByteSink& line,
-                   Console& console, const ScreenWriter& writer, KeyCommands& commands)
-      : state_(state),
+  KeyboardDispatch(CallState& call, const ConfigRecord& config, Keyboard& keyboard, ByteSink& line,
+                   Console& console, const ScreenWriter& writer, Commands& commands)
+      : call_(call),
         config_(config),
         keyboard_(keyboard),
         line_(line),
@@ -109,36 +59,164 @@ class KeyboardDispatch {
         commands_(commands),
         keySequences_(buildKeySequences()) {}
 
-  // Handles the key waiting on the keyboard. Leaves lastScanCode for the main loop's
-  // Alt-X test: the scan code of an extended key, 0 for an ordinary one, 255 after F9
-  // and F10.
-  void handleKey();
+  // Handles the key waiting on the keyboard.
+  KeyOutcome handleKey();
 
   const KeySequences& keySequences() const { return keySequences_; }
 
  private:
-  // A command key, or a run of neighbouring scan codes (Alt-1 ... Alt-9).
+  // A command key, or a run of neighbouring scan codes (Alt-1 ... Alt-9). A command
+  // that leaves nothing more to do for the key (F9, F10) returns true.
   struct CommandKey {
     uint8_t first;
     uint8_t last;
-    void (*run)(KeyboardDispatch&, uint8_t scanCode);
+    bool (*run)(KeyboardDispatch&, uint8_t scanCode);
   };
   static const CommandKey commandKeys[];
 
-  void runCommands();
-  bool runHotKeys();
-  void sendKeySequence();
+  uint8_t runCommands(uint8_t scanCode);
+  bool runHotKeys(uint8_t typedChar);
+  void sendKeySequence(uint8_t scanCode);
   void sendEntryPassword();
   void clearTerminalWindow();
 
-  TerminalState& state_;
-  ConfigRecord& config_;
+  CallState& call_;
+  const ConfigRecord& config_;
   Keyboard& keyboard_;
   ByteSink& line_;
   Console& console_;
   const ScreenWriter& writer_;
-  KeyCommands& commands_;
+  Commands& commands_;
   KeySequences keySequences_;
 };
+
+// In the order the keys are tried. Alt-X is not here: the main loop tests it after the
+// dispatch returns.
+template <class Commands>
+const typename KeyboardDispatch<Commands>::CommandKey KeyboardDispatch<Commands>::commandKeys[] = {
+    {scan::altEquals, scan::altEquals, [](KeyboardDispatch& d, uint8_t) { return d.commands_.toggleDoorway(), false; }},
+    {scan::ctrlHome, scan::ctrlHome,
+     [](KeyboardDispatch& d, uint8_t) {
+       d.commands_.hideCursor();
+       d.commands_.swapSchemeMenu();
+       d.commands_.showCursor();
+       return false;
+     }},
+    {scan::ctrlEnd, scan::ctrlEnd, [](KeyboardDispatch& d, uint8_t) { return d.commands_.sendBreak(), false; }},
+    {scan::f9, scan::f9, [](KeyboardDispatch& d, uint8_t) { return d.commands_.executeScriptCommand(), true; }},
+    {scan::altB, scan::altB, [](KeyboardDispatch& d, uint8_t) { return d.commands_.changeBbs(), false; }},
+    {scan::altD, scan::altD, [](KeyboardDispatch& d, uint8_t) { return d.commands_.openDialingDirectory(), false; }},
+    {scan::f10, scan::f10, [](KeyboardDispatch& d, uint8_t) { return d.commands_.openMainMenu(), true; }},
+    {scan::altG, scan::altG, [](KeyboardDispatch& d, uint8_t) { return d.commands_.editConfiguration(), false; }},
+    {scan::altK, scan::altK, [](KeyboardDispatch& d, uint8_t) { return d.commands_.backScrollView(), false; }},
+    {scan::altL, scan::altL, [](KeyboardDispatch& d, uint8_t) { return d.commands_.manualDial(), false; }},
+    {scan::altY, scan::altY, [](KeyboardDispatch& d, uint8_t) { return d.commands_.chatMode(), false; }},
+    {scan::altA, scan::altA, [](KeyboardDispatch& d, uint8_t) { return d.commands_.toggleAutoTransfer(), false; }},
+    {scan::altF, scan::altF, [](KeyboardDispatch& d, uint8_t) { return d.commands_.fileTagMenu(), false; }},
+    {scan::altV, scan::altV, [](KeyboardDispatch& d, uint8_t) { return d.commands_.sendNextTaggedFile(), false; }},
+    {scan::altT, scan::altT, [](KeyboardDispatch& d, uint8_t) { return d.commands_.toggleAutoBaudChange(), false; }},
+    {scan::altW, scan::altW, [](KeyboardDispatch& d, uint8_t) { return d.sendEntryPassword(), false; }},
+    {scan::altN, scan::altN, [](KeyboardDispatch& d, uint8_t) { return d.commands_.sendAnswerString(), false; }},
+    {scan::altQ, scan::altQ, [](KeyboardDispatch& d, uint8_t) { return d.commands_.toggleSuppressColor(), false; }},
+    {scan::altO, scan::altO, [](KeyboardDispatch& d, uint8_t) { return d.commands_.sendInitString(), false; }},
+    {scan::altM, scan::altM, [](KeyboardDispatch& d, uint8_t) { return d.commands_.editMacros(), false; }},
+    {scan::altP, scan::altP, [](KeyboardDispatch& d, uint8_t) { return d.commands_.modemParameters(), false; }},
+    {scan::pgDn, scan::pgDn,
+     [](KeyboardDispatch& d, uint8_t) { return d.commands_.transferMenu(TransferDirection::download), false; }},
+    {scan::pgUp, scan::pgUp,
+     [](KeyboardDispatch& d, uint8_t) { return d.commands_.transferMenu(TransferDirection::upload), false; }},
+    {scan::altI, scan::altI, [](KeyboardDispatch& d, uint8_t) { return d.commands_.writeScreenImage(0), false; }},
+    // Alt-1 ... Alt-9 are macros 1 ... 9, Alt-0 is macro 0.
+    {scan::alt1, scan::alt9,
+     [](KeyboardDispatch& d, uint8_t s) { return d.commands_.sendMacro(s - scan::alt1 + 1), false; }},
+    {scan::alt0, scan::alt0, [](KeyboardDispatch& d, uint8_t) { return d.commands_.sendMacro(0), false; }},
+    {scan::altH, scan::altH, [](KeyboardDispatch& d, uint8_t) { return d.commands_.hangUp(), false; }},
+    {scan::altC, scan::altC, [](KeyboardDispatch& d, uint8_t) { return d.clearTerminalWindow(), false; }},
+    {scan::altE, scan::altE, [](KeyboardDispatch& d, uint8_t) { return d.commands_.toggleLocalEcho(), false; }},
+    {scan::altU, scan::altU, [](KeyboardDispatch& d, uint8_t) { return d.commands_.toggleCapture(), false; }},
+    {scan::altS, scan::altS, [](KeyboardDispatch& d, uint8_t) { return d.commands_.toggleSound(), false; }},
+    {scan::altZ, scan::altZ, [](KeyboardDispatch& d, uint8_t) { return d.commands_.showHelpScreen(), false; }},
+    {scan::altJ, scan::altJ, [](KeyboardDispatch& d, uint8_t) { return d.commands_.shellCommand(), false; }},
+};
+
+template <class Commands>
+KeyOutcome KeyboardDispatch<Commands>::handleKey() {
+  KeyOutcome outcome;
+  outcome.typedChar = keyboard_.readKey();
+
+  // Doorway: every extended key but Alt-= goes to the board as its scan code.
+  if (call_.doorwayMode && outcome.typedChar == 0) {
+    outcome.typedChar = keyboard_.readKey();
+    if (outcome.typedChar == scan::altEquals) outcome.typedChar = 0;
+  }
+
+  if (outcome.typedChar == 0) {
+    outcome.scanCode = call_.doorwayMode ? scan::altEquals : keyboard_.readKey();
+    outcome.scanCode = runCommands(outcome.scanCode);
+  }
+
+  const bool hotKey = runHotKeys(outcome.typedChar);
+
+  if (!hotKey && outcome.typedChar == 0 && call_.online) sendKeySequence(outcome.scanCode);
+
+  if (outcome.typedChar != 0) {
+    line_.sendByte(outcome.typedChar);
+    // Shown by the console, not the emulator: an ESC appears as its glyph.
+    if (call_.localEcho) console_.writeChar(outcome.typedChar);
+  }
+  return outcome;
+}
+
+template <class Commands>
+uint8_t KeyboardDispatch<Commands>::runCommands(uint8_t scanCode) {
+  // Every row is tried with the code as it stands after the rows before it, so after
+  // F9 or F10 no other command runs.
+  for (const CommandKey& key : commandKeys) {
+    if (scanCode >= key.first && scanCode <= key.last && key.run(*this, scanCode)) scanCode = scan::none;
+  }
+  return scanCode;
+}
+
+template <class Commands>
+bool KeyboardDispatch<Commands>::runHotKeys(uint8_t typedChar) {
+  constexpr uint8_t ctrlA = 1, ctrlZ = 26;
+  constexpr uint8_t hotKeyBase = 64;  // a letter's code minus this is its control byte
+  if (typedChar < ctrlA || typedChar > ctrlZ) return false;
+  bool handled = false;
+  for (std::size_t k = 0; k < hotKeyCount; ++k) {
+    if (static_cast<int>(typedChar) == static_cast<int>(config_.hotKeyLetters[k]) - hotKeyBase) {
+      commands_.runHotKeyProgram(config_.hotKeyCommands[k]);
+      handled = true;
+    }
+  }
+  return handled;
+}
+
+template <class Commands>
+void KeyboardDispatch<Commands>::sendKeySequence(uint8_t scanCode) {
+  const KeyWord wanted = extendedKey(scanCode);
+  for (const KeyToBoard& sequence : keySequences_) {
+    if (sequence.key != wanted) continue;
+    for (char b : sequence.bytes) line_.sendByte(static_cast<uint8_t>(b));
+    return;
+  }
+}
+
+template <class Commands>
+void KeyboardDispatch<Commands>::sendEntryPassword() {
+  if (call_.entryPassword.empty()) return;
+  // The stored password goes out but is not shown, even while local echo is on.
+  const bool echo = call_.localEcho;
+  call_.localEcho = false;
+  commands_.sendModemString(call_.entryPassword + "^M");
+  call_.localEcho = echo;
+}
+
+template <class Commands>
+void KeyboardDispatch<Commands>::clearTerminalWindow() {
+  console_.textColor(writer_.textColor());
+  console_.textBackground(writer_.backColor());
+  console_.clrScr();
+}
 
 }  // namespace dorv

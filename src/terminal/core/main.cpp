@@ -22,13 +22,11 @@
 #include "platform/pc/ports_file.h"
 #include "platform/pc/screen.h"
 #include "platform/host/speaker_kinds.h"
-#include "platform/host/end_signals.h"
+#include "platform/host/host_signals.h"
 #include "terminal/core/fatal_exit.h"
 #include "terminal/core/host_idle_wait.h"
 #include "terminal/core/terminal.h"
-#include "terminal/core/terminal_keys.h"
 #include "terminal/dialogs/exit_message.h"
-#include "terminal/screendb/terminal_fast_menus.h"
 #include "terminal/serial/port_lines.h"
 
 namespace {
@@ -49,15 +47,17 @@ int main(int argc, char** argv) {
   Screen screen;
   HostTerminal host;
   HostDisplay display(host, screen, clock);
-  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")));
-  keys.setBeforeWait([&] { display.refresh(true); });
+  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")), display);
 
   const PortsConfig ports = loadPortsFile(".");
   // Reported before the screen is taken and again after the end, where they stay readable.
   for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
-  auto speaker = makeSpeaker(ports.speaker, clock, [&](std::string_view bytes) {
-    if (host.active()) host.write(bytes);
-  });
+  auto speaker = makeSpeaker(
+      ports.speaker, clock,
+      [&](std::string_view bytes) {
+        if (host.active()) host.write(bytes);
+      },
+      display);
 
   HostIdleWait idle(keys, STDIN_FILENO);
   TerminalParts parts;
@@ -69,22 +69,18 @@ int main(int argc, char** argv) {
   parts.ports = ports;
   parts.arguments.assign(argv + 1, argv + argc);
   parts.idleWait = &idle;
-  parts.refreshDisplay = [&](bool force) {
-    if (host.active()) display.refresh(force);
-  };
+  parts.display = &display;
   parts.endRequested = [] { return endSignalled() != 0; };
   parts.takeScreen = [&](std::string& error) {
     if (!host.start(error)) return false;
     installFatalExit();
-    installEndSignals();
+    acceptEndRequests();
     display.redrawAll();
     return true;
   };
 
   try {
     Terminal terminal(std::move(parts));
-    TerminalKeys terminalKeys(terminal);  // the keyboard dispatch takes the loop's keys
-    TerminalFastMenus fastMenus(terminal);  // the detector in the receive chain, Alt-B
     idle.attach(terminal.driver(), terminal.keyboard());
     idle.setOnInputClosed([&] { terminal.state().exitRequested = true; });
 

@@ -61,7 +61,7 @@ void writeClockCells(Console& console, int hours, int minutes) {
 
 }  // namespace
 
-StatusLineState statusLineStateOf(const ConfigRecord& record, const TerminalState& state) {
+StatusLineState statusLineStateOf(const ConfigRecord& record, const CallState& state) {
   StatusLineState shown;
   shown.comPort = record.comPort;
   shown.baudRate = record.baudRate;

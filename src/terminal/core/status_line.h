@@ -9,7 +9,7 @@
 
 #include "platform/pc/console.h"
 #include "shared/config/config_record.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/session/call_state.h"
 
 namespace dorv {
 
@@ -18,7 +18,7 @@ inline constexpr uint8_t statusAttr = 0x70;      // black on grey
 inline constexpr uint8_t statusLastCellAttr = 0xF0;
 inline constexpr uint8_t terminalTextColor = 15;  // bright white on black afterwards
 
-// What the status line shows, taken from TerminalState, the configuration record, the
+// What the status line shows, taken from the CallState, the configuration record, the
 // script runner, the ASCII upload and the online clock.
 struct StatusLineState {
   int comPort = 1;
@@ -37,7 +37,7 @@ struct StatusLineState {
 
 // The port, line settings, board and Online/Offline from the record and the terminal
 // state; the script, the upload and the clock are the caller's to fill in.
-StatusLineState statusLineStateOf(const ConfigRecord& record, const TerminalState& state);
+StatusLineState statusLineStateOf(const ConfigRecord& record, const CallState& state);
 
 // The texts of the fields, each starting at its column (1, 28, 58, 67, 75).
 std::string statusKeysField(const StatusLineState& state);

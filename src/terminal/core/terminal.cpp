@@ -14,10 +14,6 @@ namespace dorv {
 
 namespace {
 
-constexpr uint8_t altXScan = 0x2D;
-constexpr uint8_t bell = 7;
-constexpr int bellHz = 1000;
-constexpr int bellTicks = 4;
 // While a stream arrives the display is offered a refresh this often (in turns); it
 // draws at most about 60 times a second however often it is asked.
 constexpr uint32_t refreshTurns = 512;
@@ -43,13 +39,14 @@ Terminal::Terminal(TerminalParts parts)
       screen_(*parts_.screen),
       clock_(*parts_.clock),
       speaker_(*parts_.speaker),
+      display_(parts_.display ? *parts_.display : noDisplay()),
       idleWait_(parts_.idleWait),
       console_(screen_),
       keyboard_(*parts_.keys),
-      windows_(console_, keyboard_, clock_),
+      windows_(console_, keyboard_, clock_, display_),
       widgets_(windows_, EditorStyle::terminal),
       dialogs_(windows_, widgets_),
-      screenWriter_(console_, state_,
+      screenWriter_(console_,
                     [this](std::string_view reply) {
                       for (char c : reply) driver_.sendByte(static_cast<uint8_t>(c));
                     }),
@@ -59,18 +56,27 @@ Terminal::Terminal(TerminalParts parts)
       log_(config_.logOn, config_.logFileName, clock_, dialogs_),
       capture_(config_.captureOn, config_.captureFileName, log_, dialogs_),
       printer_(parts_.ports, dialogs_),
-      modemSender_(lineSink_, clock_, console_, state_.localEcho),
+      modemSender_(lineSink_, clock_, console_, call_.localEcho, display_),
       modemCommands_(modemSender_, dialogs_, log_),
-      autoWatch_(config_, state_.autoMatchPos),
-      chatWatch_(config_, state_.chatMatchPos) {
-  clock_.setBeforeWait([this] { refreshDisplay(true); });
+      statusLine_(console_, config_, call_, driver_.onlineClock()),
+      chooser_(windows_, parts_.fileSearch ? *parts_.fileSearch : diskSearch_),
+      fastMenus_(windows_, call_, config_, screenWriter_),
+      watchers_(config_, state_, call_, console_, screenWriter_, parts_.automaticDownload),
+      shownCopies_(config_, printer_, capture_),
+      chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_),
+      keyCommands_({call_, state_.carrierPollCount, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
+                    modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_}),
+      dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_) {
+  // A directory search that breaks down part-way leaves nothing to trust: the terminal
+  // ends as after Alt-X, closing the line's port and the session's files.
+  chooser_.setSearchBrokeDown([this] { state_.exitRequested = true; });
   if (!idleWait_) {
     ownIdleWait_ = std::make_unique<DriverIdleWait>(driver_, keyboard_);
     idleWait_ = ownIdleWait_.get();
   }
 }
 
-Terminal::~Terminal() { clock_.setBeforeWait({}); }
+Terminal::~Terminal() = default;
 
 StartOutcome Terminal::fatal(std::initializer_list<std::string_view> lines) {
   std::string output;
@@ -101,6 +107,7 @@ StartOutcome Terminal::portFailure() {
 void Terminal::showTitleScreen() {
   windows_.hideCursor();
   std::memcpy(screen_.videoBuffer.data(), titleScreen().data(), terminalAreaBytes);
+  refreshDisplay(true);
   clock_.waitTicks(titleTicks);
   console_.clrScr();
   windows_.showCursor();
@@ -115,10 +122,10 @@ StartOutcome Terminal::startUp() {
     driver_.setIncomingEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i));
     driver_.setOutgoingEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i));
   }
-  if (hooks.loadTranslationTables) hooks.loadTranslationTables();
   console_.textBackground(0);
   console_.clrScr();
   state_ = TerminalState{};
+  call_ = CallState{};
   driver_.resetOnlineClock();
 
   const MacroReadResult macros = readMacroFile(parts_.directory, macroBlock_);
@@ -159,19 +166,19 @@ StartOutcome Terminal::startUp() {
 
   defaultLineSettings_ = {config_.baudRate, config_.parity, config_.stopBits, config_.dataBits,
                           config_.autoBaudChange};
-  state_.clearAllowed = true;
+  screenWriter_.setClearAllowed(true);
   state_.videoBuffer = &screen_.videoBuffer;
-  state_.typedChar = 32;
-  state_.localEcho = false;
+  call_.localEcho = false;
 
   driver_.setPortBase(portBase(config_.comPort));
   if (driver_.carrierPresent()) driver_.readBackLineSettings(config_);
   const uint8_t lineControl = lineControlByte(config_);
 
   console_.window(1, 1, screenColumns, screenRows - 1);
-  state_.online = false;
+  call_.online = false;
+  refreshDisplay(true);
   clock_.waitTicks(2);
-  state_.online = driver_.carrierPresent();
+  call_.online = driver_.carrierPresent();
 
   showTitleScreen();
   if (config_.logOn) log_.openLogFile();
@@ -179,9 +186,8 @@ StartOutcome Terminal::startUp() {
   state_.carrierPollCount = 498;
   state_.clockRefreshCount = 0;
   state_.chatMatchPos.fill(1);
-  state_.lastScanCode = 0;
-  state_.bbsName.clear();
-  state_.bbsBasePath.clear();
+  call_.bbsName.clear();
+  call_.bbsBasePath.clear();
 
   driver_.resetRing();
   batchNext_ = batchEnd_ = 0;
@@ -189,42 +195,18 @@ StartOutcome Terminal::startUp() {
   driver_.readBackLineSettings(config_);
   drawStatusLine();
 
-  if (!state_.online) modemCommands_.sendInitString(config_.modemInitString);
+  if (!call_.online) modemCommands_.sendInitString(config_.modemInitString);
   if (config_.captureOn) capture_.openCaptureFile();
-  autoWatch_.prepareAutoDownloadStrings();
-  watchedStringsChanged();
+  watchers_.prepareAutoDownloadStrings();
+  watchers_.watchedStringsChanged();
 
   lastPollAt_ = lastClockAt_ = clock_.nowMillis();
   return {true, {}};
 }
 
-void Terminal::drawStatusLine() {
-  StatusLineState s;
-  s.comPort = config_.comPort;
-  s.baudRate = static_cast<uint16_t>(config_.baudRate);
-  s.parity = config_.parity;
-  s.dataBits = config_.dataBits;
-  s.stopBits = config_.stopBits;
-  s.bbsName = state_.bbsName;
-  s.online = state_.online;
-  std::string script = hooks.runningScriptName ? hooks.runningScriptName() : std::string();
-  s.scriptRunning = !script.empty();
-  s.scriptName = script;
-  s.asciiUploadRunning = hooks.asciiUploadRunning && hooks.asciiUploadRunning();
-  s.clockHours = driver_.onlineClock().hours();
-  s.clockMinutes = driver_.onlineClock().minutes();
-  dorv::drawStatusLine(console_, s);
-}
-
-void Terminal::drawClock() {
-  dorv::drawClock(console_, driver_.onlineClock().hours(), driver_.onlineClock().minutes());
-}
-
 void Terminal::confirmExit() { dorv::confirmExit(windows_, widgets_, state_); }
 
-void Terminal::refreshDisplay(bool force) {
-  if (parts_.refreshDisplay) parts_.refreshDisplay(force);
-}
+void Terminal::refreshDisplay(bool force) { display_.refreshDisplay(force); }
 
 inline bool Terminal::takeReceivedByte(uint8_t& byte) {
   if (batchNext_ == batchEnd_) {
@@ -243,82 +225,16 @@ std::size_t Terminal::takeReceivedWaiting(uint8_t* out, std::size_t max) {
   return n;
 }
 
-void Terminal::chatStringComplete(int slot) {
-  console_.textBackground(0);
-  console_.clrScr();
-  for (uint8_t c : {uint8_t{0x1B}, uint8_t{0x5B}, uint8_t{0x34}, uint8_t{0x30}, uint8_t{0x6D}}) screenWriter_.writeReceived(c);
-  console_.write(config_.chatStrings[static_cast<std::size_t>(slot - 1)]);
-}
-
-void Terminal::watchedStringsChanged() {
-  watchedFirstByte_.fill(false);
-  for (const ProtocolEntry& protocol : config_.protocols)
-    if (!protocol.autoDownloadString.empty())
-      watchedFirstByte_[static_cast<uint8_t>(protocol.autoDownloadString[0])] = true;
-  for (const std::string& chat : config_.chatStrings)
-    if (!chat.empty()) watchedFirstByte_[static_cast<uint8_t>(chat[0])] = true;
-  watchPartial_ = true;  // the next byte goes through every watcher
-}
-
-inline void Terminal::processReceivedByte(uint8_t byte) {
-  state_.rxByte = byte;
-  if (watchPartial_ || watchedFirstByte_[byte]) {
-    for (int protocol : autoWatch_.feed(state_.rxByte, state_.online))
-      if (hooks.automaticDownload) hooks.automaticDownload(protocol);
-    for (int slot : chatWatch_.feed(state_.rxByte)) chatStringComplete(slot);
-    watchPartial_ = std::any_of(state_.autoMatchPos.begin(), state_.autoMatchPos.end(), [](uint8_t p) { return p != 1; }) ||
-                    std::any_of(state_.chatMatchPos.begin(), state_.chatMatchPos.end(), [](uint8_t p) { return p != 1; });
-  }
-  if (hooks.fastMenuByte) hooks.fastMenuByte(state_.rxByte);
-  state_.screenCleared = false;
-  state_.charShown = false;
-  if (state_.rxByte == bell && config_.soundsOn) speaker_.tone(bellHz, bellTicks);
-  screenWriter_.writeReceived(state_.rxByte);
-  if (state_.charShown) {
-    const uint8_t shown = state_.shownChar;
-    if (hooks.scriptOnText) hooks.scriptOnText(shown);
-    if (printer_.printerCaptureOn()) printer_.printByte(shown);
-    if (config_.captureOn) capture_.captureByte(shown);
-    if (hooks.recordBackScroll) hooks.recordBackScroll(shown);
-  }
-  if (!state_.clearAllowed && state_.screenCleared) state_.clearAllowed = true;
-}
-
-void Terminal::typedKeyToLine() {
-  state_.lastScanCode = 0;
-  state_.typedChar = keyboard_.readKey();
-  if (state_.typedChar == 0) {
-    state_.lastScanCode = keyboard_.readKey();
-    return;
-  }
-  driver_.sendByte(state_.typedChar);
-  if (state_.localEcho) console_.writeChar(state_.typedChar);
-}
-
 bool Terminal::idleStep() {
-  state_.lastScanCode = noScanCode;
-  if (hooks.scriptOnIdle) hooks.scriptOnIdle();
-  bool acted = false;
-  if (hooks.asciiUploadRunning && hooks.asciiUploadRunning()) {
-    acted = true;
-    if (hooks.asciiUploadStep) hooks.asciiUploadStep();
-    if (keyboard_.keyPressed() && (keyboard_.readKeyWord() & 0xFF) == 27 && hooks.stopAsciiUpload)
-      hooks.stopAsciiUpload();
-  } else if (keyboard_.keyPressed()) {
-    acted = true;
-    if (hooks.handleKey)
-      hooks.handleKey();
-    else
-      typedKeyToLine();
-  }
-  if (state_.lastScanCode == altXScan) confirmExit();
-  return acted;
+  if (!keyboard_.keyPressed()) return false;
+  if (dispatch_.handleKey().scanCode == scan::altX) confirmExit();
+  return true;
 }
 
 void Terminal::pollCarrier() {
   const bool carrier = driver_.carrierPresent();
-  if (carrier != state_.online) {
-    state_.online = carrier;
+  if (carrier != call_.online) {
+    call_.online = carrier;
     if (config_.logOn) log_.writeLogLine(carrier ? "Modem Online" : "Modem Offline");
     driver_.resetOnlineClock();
     driver_.readBackLineSettings(config_);
@@ -364,20 +280,17 @@ void Terminal::waitWhileIdle() {
 
 void Terminal::turn() {
   if (!state_.commandLineDialDone && !parts_.arguments.empty()) {
-    if (hooks.dialFromCommandLine)
-      hooks.dialFromCommandLine();
-    else
-      state_.commandLineDialDone = true;
+    state_.commandLineDialDone = true;
+    if (parts_.commandLineDial) parts_.commandLineDial->dialFromCommandLine(parts_.arguments);
   }
   ++state_.carrierPollCount;
   ++state_.clockRefreshCount;
-  if (hooks.scriptStep) hooks.scriptStep();
   if (state_.clockRefreshCount >= clockRefreshTurns) refreshClock();
   if (state_.carrierPollCount >= carrierPollTurns) pollCarrier();
 
   uint8_t byte;
   if (takeReceivedByte(byte)) {
-    processReceivedByte(byte);
+    chain_.take(byte);
     byteShown();
     return;
   }
@@ -397,13 +310,13 @@ inline void Terminal::byteShown() {
 }
 
 void Terminal::plainByteTurns() {
-  if (hooks.scriptStep || (!state_.commandLineDialDone && !parts_.arguments.empty())) return;
+  if (!state_.commandLineDialDone && !parts_.arguments.empty()) return;
   // A turn whose counts stay below both thresholds does nothing but take the next byte.
   int plain = std::min(carrierPollTurns - 1 - state_.carrierPollCount, clockRefreshTurns - 1 - state_.clockRefreshCount);
   while (plain-- > 0 && batchNext_ != batchEnd_ && !state_.exitRequested) {
     ++state_.carrierPollCount;
     ++state_.clockRefreshCount;
-    processReceivedByte(batch_[batchNext_++]);
+    chain_.take(batch_[batchNext_++]);
     byteShown();
   }
 }
@@ -418,7 +331,6 @@ void Terminal::run() {
 }
 
 std::string Terminal::endProgram() {
-  if (hooks.stopScript) hooks.stopScript();
   driver_.closePort();
   if (config_.captureOn) capture_.closeCaptureFile();
   if (config_.logOn) log_.closeLogFile();

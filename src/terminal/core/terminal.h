@@ -1,9 +1,9 @@
 // The terminal: one context that owns every single instance of DorvTerm (the
-// configuration record, the run-time state, the console and window library, the screen
-// writer, the serial driver, the log, capture and printer copies, the watchers of the
-// receive chain, the keyboard, the clock and the speaker), built from the platform
-// parts handed in. startUp runs the start-up sequence, turn one loop turn, run the loop
-// to its end and endProgram the end of the program.
+// configuration record, the loop's and the call's state, the console and window
+// library, the screen writer, the serial driver, the log, capture and printer copies,
+// the fast menus, the receive chain, the key commands and their dispatch), built from
+// the platform parts handed in. startUp runs the start-up sequence, turn one loop turn,
+// run the loop to its end and endProgram the end of the program.
 #pragma once
 
 #include <array>
@@ -18,13 +18,19 @@
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/core/stream_watchers.h"
-#include "terminal/core/terminal_hooks.h"
+#include "terminal/core/key_commands.h"
+#include "terminal/core/keyboard_dispatch.h"
+#include "terminal/serial/line_notices.h"
+#include "terminal/core/receive_chain.h"
+#include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_parts.h"
-#include "terminal/core/line_notices.h"
 #include "terminal/core/terminal_state.h"
-#include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/byte_sink.h"
+#include "terminal/dialogs/file_chooser.h"
+#include "terminal/dialogs/file_search.h"
+#include "terminal/screendb/fast_menus.h"
+#include "terminal/session/call_state.h"
+#include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
 #include "terminal/serial/serial_driver.h"
@@ -71,10 +77,10 @@ class Terminal {
   // leaves the farewell on the screen. Returns the farewell for standard output.
   std::string endProgram();
 
-  // The parts of the terminal, for the subsystems plugged in and for tests.
-  TerminalHooks hooks;
+  // The parts of the terminal, for tests.
   ConfigRecord& config() { return config_; }
   TerminalState& state() { return state_; }
+  CallState& call() { return call_; }
   const DefaultLineSettings& defaultLineSettings() const { return defaultLineSettings_; }
   MacroBlock& macroBlock() { return macroBlock_; }
   Console& console() { return console_; }
@@ -89,19 +95,22 @@ class Terminal {
   PrinterCapture& printer() { return printer_; }
   ModemStringSender& modemSender() { return modemSender_; }
   ModemCommands& modemCommands() { return modemCommands_; }
+  FastMenus& fastMenus() { return fastMenus_; }
+  KeyCommands& keyCommands() { return keyCommands_; }
+  ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
   const PortsConfig& ports() const { return parts_.ports; }
 
-  void drawStatusLine();
-  void drawClock();
+  void drawStatusLine() { statusLine_.draw(); }
+  void drawClock() { statusLine_.drawClock(); }
   // The exit question; sets exitRequested on Yes.
   void confirmExit();
   // Sends one byte to the line.
   void sendByte(uint8_t byte) { driver_.sendByte(byte); }
   // Called after the configuration record's chat or auto-download strings changed (the
   // latter already prepared), so the receive chain watches the new ones.
-  void watchedStringsChanged();
+  void watchedStringsChanged() { watchers_.watchedStringsChanged(); }
   // Received bytes taken from the driver and not yet through the receive chain.
   std::size_t receivedWaiting() const { return batchEnd_ - batchNext_; }
   // Hands those bytes over, in order, to a part that takes the line over from inside
@@ -109,26 +118,14 @@ class Terminal {
   std::size_t takeReceivedWaiting(uint8_t* out, std::size_t max);
 
  private:
-  class DriverByteSink final : public ByteSink {
-   public:
-    explicit DriverByteSink(SerialDriver& driver) : driver_(driver) {}
-    void sendByte(uint8_t byte) override { driver_.sendByte(byte); }
-
-   private:
-    SerialDriver& driver_;
-  };
-
   StartOutcome fatal(std::initializer_list<std::string_view> lines);
   StartOutcome portFailure();
   void showTitleScreen();
 
   [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
-  [[gnu::always_inline]] inline void processReceivedByte(uint8_t byte);
   void byteShown();
   void plainByteTurns();
-  void chatStringComplete(int slot);
   bool idleStep();
-  void typedKeyToLine();
   void pollCarrier();
   void refreshClock();
   void waitWhileIdle();
@@ -138,11 +135,13 @@ class Terminal {
   Screen& screen_;
   Clock& clock_;
   Speaker& speaker_;
+  DisplayRefresh& display_;
   IdleWait* idleWait_;
   std::unique_ptr<IdleWait> ownIdleWait_;
 
   ConfigRecord config_;
   TerminalState state_;
+  CallState call_;
   DefaultLineSettings defaultLineSettings_;
   MacroBlock macroBlock_{};
 
@@ -154,20 +153,23 @@ class Terminal {
   ScreenWriter screenWriter_;
   LineNotices lineNotices_;
   SerialDriver driver_;
-  DriverByteSink lineSink_;
+  DriverByteSink<SerialDriver> lineSink_;
   LogFile log_;
   CaptureFile capture_;
   PrinterCapture printer_;
   ModemStringSender modemSender_;
   ModemCommands modemCommands_;
-  AutoDownloadWatch autoWatch_;
-  ChatWatch chatWatch_;
+  RunningStatusLine statusLine_;
+  DiskFileSearch diskSearch_;
+  FileChooser chooser_;
+  FastMenus fastMenus_;
 
-  // The first byte of every watched string, and whether some watcher is part-way
-  // through its string: a byte that is neither cannot change a watcher, so the chain
-  // passes it by them.
-  std::array<bool, 256> watchedFirstByte_{};
-  bool watchPartial_ = false;
+  StringWatchers watchers_;
+  ShownCopies shownCopies_;
+  ReceiveChain chain_;
+
+  KeyCommands keyCommands_;
+  KeyboardDispatch<KeyCommands> dispatch_;
 
   // Received bytes taken from the ring in runs, handed to the chain one a turn.
   std::array<uint8_t, 1024> batch_{};

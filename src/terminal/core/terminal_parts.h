@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/display_refresh.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/ports_file.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/speaker.h"
+#include "terminal/dialogs/file_search.h"
 #include "terminal/serial/serial_driver.h"
 
 namespace dorv {
@@ -23,6 +25,15 @@ class IdleWait {
   virtual ~IdleWait() = default;
   virtual void waitForActivity(int timeoutMillis) = 0;
 };
+
+// Dials the entries the command line names, in the first loop turn.
+class CommandLineDial {
+ public:
+  virtual ~CommandLineDial() = default;
+  virtual void dialFromCommandLine(const std::vector<std::string>& arguments) = 0;
+};
+
+class AutomaticDownload;
 
 struct TerminalParts {
   Screen* screen = nullptr;
@@ -38,8 +49,14 @@ struct TerminalParts {
 
   // Null: the terminal waits through the serial driver and polls the keyboard.
   IdleWait* idleWait = nullptr;
-  // Brings the host display up to date (forced: now, else at most ~60 times a second).
-  std::function<void(bool force)> refreshDisplay;
+  // The directory search the database chooser lists *.zhd files with; null: the disk.
+  FileSearch* fileSearch = nullptr;
+  // Null: nothing starts on a completed start string, and the command line dials nothing.
+  AutomaticDownload* automaticDownload = nullptr;
+  CommandLineDial* commandLineDial = nullptr;
+  // The host display, brought up to date by the loop before it waits and given to what
+  // waits with something drawn (the windows, the modem strings); null: none.
+  DisplayRefresh* display = nullptr;
   // True once something outside (a signal) asked the terminal to end; looked at at
   // least once a second.
   std::function<bool()> endRequested;

@@ -1,6 +1,7 @@
-// The terminal's shared run-time state: owned by the main loop, read and changed by the
-// subsystems it calls. One instance lives in the terminal's context; the fields start
-// at the values the loop gives them before its first turn.
+// The main loop's own run-time state: its counters, the watchers' positions and the end
+// request. One instance lives in the terminal's context; the fields start at the values
+// the loop gives them before its first turn. What the call shares with the subsystems
+// below the terminal is the CallState.
 #pragma once
 
 #include <array>
@@ -8,30 +9,15 @@
 #include <string>
 
 #include "platform/pc/screen.h"
+#include "terminal/session/call_state.h"
 
 namespace dorv {
 
 inline constexpr int autoDownloadWatcherCount = 8;  // one per protocol
 inline constexpr int chatWatcherCount = 4;          // one per chat string
-inline constexpr uint8_t noScanCode = 255;          // lastScanCode when no key was read
 
 struct TerminalState {
-  bool online = false;         // carrier present at the last poll
   bool exitRequested = false;  // the loop ends after the turn that sets it
-  std::string bbsName;         // up to 8 characters; empty = fast menus off
-  std::string bbsBasePath;     // up to 255: directory plus bbsName, no extension
-  std::string entryPassword;   // up to 15: password of the last dialled entry
-  bool localEcho = false;
-  bool doorwayMode = false;
-  uint8_t typedChar = 32;    // key character read in this turn
-  uint8_t lastScanCode = 0;  // scan code read in this turn; noScanCode = no key
-  uint8_t rxByte = 0;        // the received byte being processed
-  // Set by the screen writer when rxByte was displayed as a character, and which.
-  bool charShown = false;
-  uint8_t shownChar = 0;
-  bool screenCleared = false;  // set by the screen writer when it cleared the screen
-  // False after a full stored screen, so the next erase-display request is swallowed.
-  bool clearAllowed = true;
   bool commandLineDialDone = false;
   bool desqViewPresent = false;
   VideoBuffer* videoBuffer = nullptr;  // where screen images are copied to and from

@@ -4,10 +4,10 @@ namespace dorv {
 
 bool TerminalModemCommands::hangUp(int onlineHours, int onlineMinutes) {
   return commands_.hangUp(config_.modemHangUpString, onlineHours, onlineMinutes, [this] {
-    state_.carrierPollCount = hangUpCarrierPollCount;
+    carrierPollCount_ = hangUpCarrierPollCount;
     if (followUp_.readBackLineSettings) followUp_.readBackLineSettings();
     if (followUp_.drawStatusLine) followUp_.drawStatusLine();
-    state_.entryPassword.clear();
+    call_.entryPassword.clear();
   });
 }
 

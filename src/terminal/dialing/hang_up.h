@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "shared/config/config_record.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/session/call_state.h"
 #include "terminal/dialing/modem_commands.h"
 
 namespace dorv {
@@ -24,9 +24,14 @@ struct HangUpFollowUp {
 
 class TerminalModemCommands {
  public:
-  TerminalModemCommands(ModemCommands& commands, TerminalState& state, const ConfigRecord& config,
-                        HangUpFollowUp followUp)
-      : commands_(commands), state_(state), config_(config), followUp_(std::move(followUp)) {}
+  // carrierPollCount is the main loop's count of turns since the last carrier poll.
+  TerminalModemCommands(ModemCommands& commands, CallState& call, uint16_t& carrierPollCount,
+                        const ConfigRecord& config, HangUpFollowUp followUp)
+      : commands_(commands),
+        call_(call),
+        carrierPollCount_(carrierPollCount),
+        config_(config),
+        followUp_(std::move(followUp)) {}
 
   void sendInitString() { commands_.sendInitString(config_.modemInitString); }
   void sendAnswerString() { commands_.sendAnswerString(config_.modemAnswerString); }
@@ -36,7 +41,8 @@ class TerminalModemCommands {
 
  private:
   ModemCommands& commands_;
-  TerminalState& state_;
+  CallState& call_;
+  uint16_t& carrierPollCount_;
   const ConfigRecord& config_;
   HangUpFollowUp followUp_;
 };

@@ -33,6 +33,7 @@ std::vector<ModemStep> expandModemString(std::string_view text) {
 void ModemStringSender::sendModemString(std::string_view text) {
   for (const ModemStep& step : expandModemString(text)) {
     if (step.pause) {
+      display_.refreshDisplay(true);
       clock_.waitTicks(modemPauseTicks);
       continue;
     }

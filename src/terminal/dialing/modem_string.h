@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/display_refresh.h"
 #include "platform/pc/console.h"
 #include "terminal/dialing/byte_sink.h"
 
@@ -29,8 +30,10 @@ class ModemStringSender {
  public:
   // localEcho is the terminal's flag; while it is on every byte sent is also written
   // at the cursor through the console (not the ANSI emulator).
-  ModemStringSender(ByteSink& line, Clock& clock, Console& console, const bool& localEcho)
-      : line_(line), clock_(clock), console_(console), localEcho_(localEcho) {}
+  // display is brought up to date before each pause, so the echo so far is seen.
+  ModemStringSender(ByteSink& line, Clock& clock, Console& console, const bool& localEcho,
+                    DisplayRefresh& display = noDisplay())
+      : line_(line), clock_(clock), console_(console), localEcho_(localEcho), display_(display) {}
 
   // Returns when the last byte has been handed to the line.
   void sendModemString(std::string_view text);
@@ -40,6 +43,7 @@ class ModemStringSender {
   Clock& clock_;
   Console& console_;
   const bool& localEcho_;
+  DisplayRefresh& display_;
 };
 
 }  // namespace dorv

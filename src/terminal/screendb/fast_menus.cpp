@@ -7,21 +7,29 @@
 
 namespace dorv {
 
-FastMenus::FastMenus(WindowLibrary& windows, TerminalState& state, const ConfigRecord& config)
-    : state_(state), config_(config), screenDb_(windows.console(), [&windows] { showDataFileError(windows); }) {}
+FastMenus::FastMenus(WindowLibrary& windows, CallState& call, const ConfigRecord& config, ScreenWriter& writer)
+    : call_(call),
+      config_(config),
+      writer_(writer),
+      screenDb_(windows.console(), [&windows] { showDataFileError(windows); }) {}
 
 LookupOutcome FastMenus::lookup(uint32_t key) {
-  return screenDb_.lookupScreen(key, {state_.bbsName, state_.bbsBasePath, config_.suppressColor}, state_.clearAllowed);
+  bool clearAllowed = writer_.clearAllowed();
+  const LookupOutcome outcome =
+      screenDb_.lookupScreen(key, {call_.bbsName, call_.bbsBasePath, config_.suppressColor}, clearAllowed);
+  writer_.setClearAllowed(clearAllowed);
+  return outcome;
 }
 
 std::optional<LookupOutcome> FastMenus::lookupCompleted() {
   const std::optional<uint32_t> key = detector_.completedCode();
   if (!key) return std::nullopt;
-  return lookup(*key);
+  lastLookup_ = lookup(*key);
+  return lastLookup_;
 }
 
 void FastMenus::setDatabase(std::string_view name) {
-  dorv::setDatabase({state_.bbsName, state_.bbsBasePath}, config_.bbsDataPath, name);
+  dorv::setDatabase({call_.bbsName, call_.bbsBasePath}, config_.bbsDataPath, name);
 }
 
 void FastMenus::changeBbs(FileChooser& chooser, std::function<void()> redrawStatusLine,
@@ -33,7 +41,7 @@ void FastMenus::changeBbs(FileChooser& chooser, std::function<void()> redrawStat
         return result;
       },
       std::move(redrawStatusLine), std::move(writeLogLine)};
-  dorv::changeBbs({state_.bbsName, state_.bbsBasePath}, config_.bbsDataPath, config_.logOn, services);
+  dorv::changeBbs({call_.bbsName, call_.bbsBasePath}, config_.bbsDataPath, config_.logOn, services);
 }
 
 }  // namespace dorv

@@ -1,6 +1,7 @@
-// The terminal's fast menus wired to its other parts: the detector on the received
-// bytes, lookups drawn on the terminal's screen with the data-file error window, and
-// the choice of database from the file chooser or the dialled entry.
+// The terminal's fast menus: the detector on the received bytes, lookups drawn on the
+// terminal's screen with the data-file error window, and the choice of database from
+// the file chooser or the dialled entry. A full stored screen tells the screen writer to
+// swallow the board's next erase-display request.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/ansi/screen_writer.h"
+#include "terminal/session/call_state.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/screendb/bbs_choice.h"
 #include "terminal/screendb/fast_menu_detector.h"
@@ -20,11 +22,11 @@ namespace dorv {
 
 class FastMenus {
  public:
-  FastMenus(WindowLibrary& windows, TerminalState& state, const ConfigRecord& config);
+  FastMenus(WindowLibrary& windows, CallState& call, const ConfigRecord& config, ScreenWriter& writer);
 
-  // The main loop's step for each received byte, after the chat-string watchers and
-  // before the byte is shown: a completed code draws its stored screen at once. Returns
-  // what the lookup did when c completed a code.
+  // The receive chain's step for each byte while a database is chosen, after the
+  // chat-string watchers and before the byte is shown: a completed code draws its
+  // stored screen at once. Returns what the lookup did when c completed a code.
   std::optional<LookupOutcome> feedReceived(uint8_t c) {
     if (!detector_.step(c)) [[likely]]
       return std::nullopt;
@@ -40,6 +42,8 @@ class FastMenus {
                  std::function<void(std::string_view)> writeLogLine);
 
   FastMenuDetector& detector() { return detector_; }
+  // What the last completed code's lookup did.
+  std::optional<LookupOutcome> lastLookup() const { return lastLookup_; }
   ScreenDb& screenDb() { return screenDb_; }
 
  private:
@@ -47,10 +51,12 @@ class FastMenus {
   // After the detector's thirteenth position: the lookup when it holds a code.
   std::optional<LookupOutcome> lookupCompleted();
 
-  TerminalState& state_;
+  CallState& call_;
   const ConfigRecord& config_;
+  ScreenWriter& writer_;
   FastMenuDetector detector_;
   ScreenDb screenDb_;
+  std::optional<LookupOutcome> lastLookup_;
 };
 
 }  // namespace dorv

@@ -9,7 +9,6 @@
 
 #include "platform/pc/console.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/core/terminal_state.h"
 
 namespace dorv {
 
@@ -24,8 +23,7 @@ constexpr uint8_t endOfFileMark = 0x1A;
 void drawAnsi(const std::vector<uint8_t>& bytes, VideoBuffer& image) {
   Screen screen;
   Console console(screen);
-  TerminalState state;
-  ScreenWriter writer(console, state);  // replies to probes go nowhere
+  ScreenWriter writer(console);  // replies to probes go nowhere
   for (uint8_t c : bytes) {
     if (c == endOfFileMark) break;
     writer.writeReceived(c);

@@ -18,9 +18,8 @@ void ChatMode::enterArea(int top, int bottom, Spot spot) {
 
 // Shows a byte through the screen writer and feeds the copies with what it showed.
 void ChatMode::show(uint8_t c) {
-  state_.charShown = false;
-  writer_.writeReceived(c);
-  if (state_.charShown) copies_.feedCopies(state_.shownChar);
+  const WriteOutcome outcome = writer_.writeReceived(c);
+  if (outcome.charShown) copies_.feedCopies(outcome.shownChar);
 }
 
 void ChatMode::bell() {

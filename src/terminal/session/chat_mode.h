@@ -10,7 +10,6 @@
 #include "platform/pc/speaker.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/core/terminal_state.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/session/log_writer.h"
 
@@ -46,11 +45,10 @@ class ShownCopies {
 class ChatMode {
  public:
   // soundsOn is the configuration record's flag, read at every bell.
-  ChatMode(WindowLibrary& windows, ScreenWriter& writer, TerminalState& state, ReceivedBytes& received,
+  ChatMode(WindowLibrary& windows, ScreenWriter& writer, ReceivedBytes& received,
            ByteSink& line, ShownCopies& copies, LogWriter& log, Speaker& speaker, const bool& soundsOn)
       : windows_(windows),
         writer_(writer),
-        state_(state),
         received_(received),
         line_(line),
         copies_(copies),
@@ -74,7 +72,6 @@ class ChatMode {
 
   WindowLibrary& windows_;
   ScreenWriter& writer_;
-  TerminalState& state_;
   ReceivedBytes& received_;
   ByteSink& line_;
   ShownCopies& copies_;

@@ -1,6 +1,6 @@
 // The six on/off options of the running terminal. Each toggle inverts its flag, shows
 // the new state for about a second and logs it. Doorway and local echo live in the
-// terminal's state; the other four in the in-memory configuration record, which the
+// call's state; the other four in the in-memory configuration record, which the
 // terminal never writes back. (The exit question is the main loop's: exit_dialog.h.)
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "shared/config/config_record.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/session/call_state.h"
 #include "terminal/session/dialog_windows.h"
 #include "terminal/session/log_writer.h"
 
@@ -44,7 +44,7 @@ inline constexpr ToggleLayout autoBaudChange{30, 11, 55, 17, "[ AUTOBAUD CHANGE 
 
 class OptionToggles {
  public:
-  OptionToggles(TerminalState& state, ConfigRecord& config, DialogWindows& windows, LogWriter& log,
+  OptionToggles(CallState& state, ConfigRecord& config, DialogWindows& windows, LogWriter& log,
                 ScreenWriter& writer)
       : state_(state), config_(config), windows_(windows), log_(log), writer_(writer) {}
 
@@ -59,7 +59,7 @@ class OptionToggles {
  private:
   void toggle(bool& flag, const ToggleLayout& layout);
 
-  TerminalState& state_;
+  CallState& state_;
   ConfigRecord& config_;
   DialogWindows& windows_;
   LogWriter& log_;

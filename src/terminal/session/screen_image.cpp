@@ -51,7 +51,7 @@ bool ScreenImage::writeScreenImage(int rowsLeftOut) {
     windows_.hideCursor();
     PopupWindow box(windows_, 20, 13, 45, 17, "[ E R R O R ]");
     windows_.writeAt(3, 3, imageOpenError);
-    windows_.clock().waitTicks(imageErrorTicks);
+    windows_.pauseTicks(imageErrorTicks);
     box.close();
     windows_.showCursor();
     return false;

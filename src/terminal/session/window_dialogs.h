@@ -26,7 +26,7 @@ class WindowDialogs final : public DialogWindows {
   bool askYesNo(bool initial) override { return widgets_.AskYesNo(initial); }
   void showErrorBox(std::string_view message) override { windows_.showErrorBox(message); }
   void waitForEsc() override { windows_.waitForEsc(); }
-  void waitTicks(int ticks) override { windows_.clock().waitTicks(ticks); }
+  void waitTicks(int ticks) override { windows_.pauseTicks(ticks); }
 
  private:
   WindowLibrary& windows_;

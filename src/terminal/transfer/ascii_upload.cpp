@@ -43,7 +43,7 @@ void AsciiUpload::startAsciiUpload(const std::string& fileName) {
     windows_.hideCursor();
     PopupWindow window(windows_, 15, 11, 69, 15, "[ ASCII UPLOAD ]");
     windows_.writeAt(3, 3, "Ascii Upload Active - Hit <ESC> Any Time To Abort !", windows_.palette().normal());
-    windows_.clock().waitTicks(startNoticeTicks);
+    windows_.pauseTicks(startNoticeTicks);
     window.close();
     windows_.showCursor();
   }

@@ -31,7 +31,7 @@ int FileTags::barWidth() const { return std::clamp<int>(config_.defaultTagSize, 
 void FileTags::showNoFiles() {
   PopupWindow window(windows_, 14, 10, 36, 14, "[ NO FILES ]");
   windows_.writeAt(3, 3, "No Tagged Files !!!", windows_.palette().normal());
-  windows_.clock().waitTicks(noticeWait);
+  windows_.pauseTicks(noticeWait);
 }
 
 void FileTags::sendName(const std::string& name) {
@@ -222,7 +222,7 @@ void FileTags::clearTags() {
   tagCount_ = 0;
   windows_.writeAt(3, 3, "All Tagged Files Cleared !!!", windows_.palette().normal());
   log_.writeLogLine("Clearing File Tag Buffer");
-  windows_.clock().waitTicks(noticeWait);
+  windows_.pauseTicks(noticeWait);
 }
 
 }  // namespace dorv

@@ -1,5 +1,7 @@
 #include "platform/host/host_keys.h"
 
+#include "platform/pc/scan_codes.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,7 +31,7 @@ TEST_F(HostKeysTest, KeysThatArrivedTogether) {
   type("a\x1b[A\x1bx");
   EXPECT_EQ(keys.nextKey(0), 'a');
   EXPECT_EQ(keys.nextKey(0), keys::up);
-  EXPECT_EQ(keys.nextKey(0), keys::alt(0x2D));
+  EXPECT_EQ(keys.nextKey(0), keys::alt(scan::altX));
   EXPECT_EQ(keys.nextKey(0), std::nullopt);
 }
 
@@ -48,9 +50,12 @@ TEST_F(HostKeysTest, PollingNeverBlocksOnAHalfSequence) {
 }
 
 TEST_F(HostKeysTest, DisplayIsBroughtUpToDateBeforeWaiting) {
-  HostKeys keys(fds_[0], clock_);
-  int refreshes = 0;
-  keys.setBeforeWait([&] { ++refreshes; });
+  struct CountedRefreshes final : DisplayRefresh {
+    int forced = 0;
+    void refreshDisplay(bool force) override { forced += force ? 1 : 0; }
+  } display;
+  HostKeys keys(fds_[0], clock_, KeyDialect::xterm, display);
+  const int& refreshes = display.forced;
   type("k");
   EXPECT_EQ(keys.nextKey(50), 'k');
   EXPECT_EQ(refreshes, 0) << "a key that waits needs no wait";

@@ -34,9 +34,12 @@ TEST(BellSpeaker, BellToneRingsOtherTonesAreSilent) {
 
 TEST(BellSpeaker, WaitBringsTheDisplayUpToDate) {
   VirtualClock clock;
-  int refreshes = 0;
-  clock.setBeforeWait([&] { ++refreshes; });
-  BellSpeaker speaker(clock, [](std::string_view) {});
+  struct CountedRefreshes final : DisplayRefresh {
+    int forced = 0;
+    void refreshDisplay(bool force) override { forced += force ? 1 : 0; }
+  } display;
+  const int& refreshes = display.forced;
+  BellSpeaker speaker(clock, [](std::string_view) {}, display);
   speaker.tone(1000, 1);
   EXPECT_EQ(refreshes, 1);
   speaker.tone(1000, 0);  // no time, no wait

@@ -16,9 +16,10 @@ namespace {
 struct Terminal {
   Screen screen;
   Console console{screen};
-  TerminalState state;
   std::string replies;
-  ScreenWriter writer{console, state, [this](std::string_view reply) { replies += reply; }};
+  ScreenWriter writer{console, [this](std::string_view reply) { replies += reply; }};
+  bool charShown = false;      // by the last byte
+  bool screenCleared = false;  // by any byte fed
 
   Terminal() { console.window(1, 1, 80, 24); }
 
@@ -27,11 +28,12 @@ struct Terminal {
       for (int column = 1; column <= screenColumns; ++column)
         screen.put(column, row, static_cast<uint8_t>(c), 0x07);
   }
-  // Feeds bytes as the main loop does, clearing the per-byte report before each.
+  // Feeds bytes as the main loop does, keeping what each did.
   void feed(std::string_view bytes) {
     for (char c : bytes) {
-      state.charShown = false;
-      writer.writeReceived(static_cast<uint8_t>(c));
+      const WriteOutcome outcome = writer.writeReceived(static_cast<uint8_t>(c));
+      charShown = outcome.charShown;
+      screenCleared = screenCleared || outcome.screenCleared;
     }
   }
   std::string textAt(int column, int row, std::size_t length) const {
@@ -270,8 +272,7 @@ TEST_P(ScreenWriterCase, ShowsTheExpectedScreen) {
   Terminal t;
   t.fill(c.fill);
   t.console.gotoXY(c.startColumn, c.startRow);
-  t.state.clearAllowed = c.clearAllowed;
-  t.state.screenCleared = false;
+  t.writer.setClearAllowed(c.clearAllowed);
   t.feed(c.input);
 
   for (const Text& text : c.text)
@@ -285,10 +286,10 @@ TEST_P(ScreenWriterCase, ShowsTheExpectedScreen) {
     EXPECT_EQ(t.console.whereY(), c.cursorRow);
   }
   if (c.screenCleared) {
-    EXPECT_EQ(t.state.screenCleared, *c.screenCleared);
+    EXPECT_EQ(t.screenCleared, *c.screenCleared);
   }
   if (c.charShown) {
-    EXPECT_EQ(t.state.charShown, *c.charShown);
+    EXPECT_EQ(t.charShown, *c.charShown);
   }
   EXPECT_EQ(t.replies, std::string(c.reply));
   EXPECT_EQ(t.writer.escapeBuffer(), "") << "the sequence is over";
@@ -304,12 +305,23 @@ TEST(ScreenWriter, ReportsShownCharactersButNotSequencesOrAbandonedText) {
   Terminal t;
   std::string shown;
   for (char c : std::string_view("a\x1b[1mb\x1b[123Cc\x1bXd")) {
-    t.state.charShown = false;
-    t.writer.writeReceived(static_cast<uint8_t>(c));
-    if (t.state.charShown) shown += static_cast<char>(t.state.shownChar);
+    const WriteOutcome outcome = t.writer.writeReceived(static_cast<uint8_t>(c));
+    if (outcome.charShown) shown += static_cast<char>(outcome.shownChar);
   }
   EXPECT_EQ(shown, "abcd");
   EXPECT_EQ(t.textAt(1, 1, 13), "ab\x1b[123C c\x1bXd") << "the move starts after the text";
+}
+
+TEST(ScreenWriter, ASwallowedClearLetsTheNextOneThrough) {
+  Terminal t;
+  t.fill('.');
+  t.writer.setClearAllowed(false);
+  t.feed("\x1b[2J");
+  EXPECT_EQ(t.textAt(1, 1, 1), ".") << "the first request after a stored screen is swallowed";
+  EXPECT_TRUE(t.screenCleared);
+  EXPECT_TRUE(t.writer.clearAllowed());
+  t.feed("\x1b[2J");
+  EXPECT_EQ(t.textAt(1, 1, 1), " ");
 }
 
 TEST(ScreenWriter, SuppressedColourShowsAndClearsGreyOnBlack) {
@@ -342,7 +354,7 @@ TEST(ScreenWriter, ResetEmulatorForgetsColoursSavedPositionAndPendingSequence) {
 
 TEST(ScreenWriter, WithoutAReplySinkAPositionRequestIsStillConsumed) {
   Terminal t;
-  ScreenWriter mute{t.console, t.state};
+  ScreenWriter mute{t.console};
   for (char c : std::string_view("\x1b[6nA")) mute.writeReceived(static_cast<uint8_t>(c));
   EXPECT_EQ(t.textAt(1, 1, 2), "A ");
 }

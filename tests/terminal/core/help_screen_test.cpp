@@ -177,12 +177,14 @@ TEST_F(HelpScreenTest, TheClockRunsUntilAKeyAndTheTerminalComesBack) {
 TEST_F(HelpScreenTest, WaitingLetsTheDisplayCatchUpWithoutSpinning) {
   LateKeys late(clock, 10, 'q');
   Keyboard keyboard(late);
-  WindowLibrary windows(console, keyboard, clock);
+  struct CountedRefreshes final : DisplayRefresh {
+    int forced = 0;
+    void refreshDisplay(bool force) override { forced += force ? 1 : 0; }
+  } display;
+  WindowLibrary windows(console, keyboard, clock, display);
   HelpScreen help(windows, clock, {});
-  int waits = 0;
-  clock.setBeforeWait([&] { ++waits; });
   help.showHelpScreen();
-  EXPECT_EQ(waits, 11);
+  EXPECT_EQ(display.forced, 11);
   EXPECT_EQ(clock.nowMillis(), 10 * HelpScreen::refreshMillis);
 }
 
@@ -198,16 +200,16 @@ TEST_F(HelpScreenTest, AnExtendedKeyLeavesItsScanCodeForTheBoard) {
     std::string bytes;
     void sendByte(uint8_t b) override { bytes.push_back(static_cast<char>(b)); }
   } line;
-  TerminalState state;
+  CallState state;
   state.online = true;
   ConfigRecord config;
-  ScreenWriter writer(console, state);
+  ScreenWriter writer(console);
   BuiltCommandsOnly commands;
-  KeyboardDispatch dispatch(state, config, keyboard, line, console, writer, commands);
+  KeyboardDispatch<BuiltCommandsOnly> dispatch(state, config, keyboard, line, console, writer, commands);
   ASSERT_TRUE(keyboard.keyPressed());
-  dispatch.handleKey();
+  const KeyOutcome outcome = dispatch.handleKey();
   EXPECT_EQ(line.bytes, "H");
-  EXPECT_EQ(state.lastScanCode, 0);
+  EXPECT_EQ(outcome.scanCode, 0);
 }
 
 }  // namespace

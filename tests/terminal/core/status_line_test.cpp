@@ -59,11 +59,11 @@ TEST(StatusLine, BbsOnlineAndClockFields) {
   EXPECT_EQ(statusClockField(23, 59), "23:59");
 }
 
-TEST(StatusLine, TheStateComesFromTheRecordAndTheTerminalState) {
+TEST(StatusLine, TheStateComesFromTheRecordAndTheCall) {
   ConfigRecord record = ConfigRecord::defaults();
   record.comPort = 2;
   record.baudRate = 300;
-  TerminalState terminal;
+  CallState terminal;
   terminal.bbsName = "BOARD";
   terminal.online = true;
   const StatusLineState state = statusLineStateOf(record, terminal);

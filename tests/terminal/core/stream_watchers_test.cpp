@@ -150,7 +150,6 @@ TEST_F(WatchTest, TheChatWatchersAfterACompletedOneSeeThe255) {
 
 TEST_F(WatchTest, ChatStringsAreWatchedWhetherOnLineOrNot) {
   record.chatStrings = {"hi", "", "", ""};
-  state.online = false;
   uint8_t h = 'h', i = 'i';
   chat.feed(h);
   EXPECT_EQ(chat.feed(i).count, 1u);

@@ -1,6 +1,8 @@
 // The keys wired to a whole terminal on fake parts: what reaches the fake line, the
 // screen and the log when the command keys are typed.
-#include "terminal/core/terminal_keys.h"
+#include "terminal/core/key_commands.h"
+
+#include "platform/pc/scan_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +17,10 @@ constexpr KeyWord altKey(uint8_t scan) { return extendedKey(scan); }
 
 struct TerminalKeysTest : ::testing::Test {
   TerminalRig rig;
-  std::unique_ptr<TerminalKeys> keys;
 
   void start(bool carrier) {
     rig.line.setCarrier(carrier);
     ASSERT_TRUE(rig.start().running);
-    keys = std::make_unique<TerminalKeys>(*rig.terminal);
     rig.settle();
     rig.line.takeSent();
   }
@@ -34,7 +34,7 @@ TEST_F(TerminalKeysTest, UpOnLineSendsTheCursorSequenceAndOffLineNothing) {
   rig.settle();
   EXPECT_EQ(rig.line.takeSent(), "\x1B[Ax");
 
-  rig.terminal->state().online = false;
+  rig.terminal->call().online = false;
   rig.keys.push(keys::up);
   rig.settle();
   EXPECT_EQ(rig.line.takeSent(), "");
@@ -42,23 +42,23 @@ TEST_F(TerminalKeysTest, UpOnLineSendsTheCursorSequenceAndOffLineNothing) {
 
 TEST_F(TerminalKeysTest, AltHThenEnterHangsUpThroughTheLine) {
   start(true);
-  rig.terminal->state().entryPassword = "SECRET";
+  rig.terminal->call().entryPassword = "SECRET";
   // The modem drops the call when it has the whole command.
   rig.line.setOnSend([&](uint8_t byte) {
     if (byte == '\r') rig.line.setCarrier(false);
   });
   const int64_t before = rig.clock.nowMillis();
-  rig.keys.push(altKey(0x23));
+  rig.keys.push(altKey(scan::altH));
   rig.keys.push(keys::enter);
   rig.terminal->turn();
   EXPECT_EQ(rig.line.sent(), "+++ATH0\r");
   EXPECT_GE(rig.clock.nowMillis() - before, 3300) << "six pauses of ten ticks";
   EXPECT_EQ(rig.terminal->state().carrierPollCount, hangUpCarrierPollCount);
-  EXPECT_EQ(rig.terminal->state().entryPassword, "");
-  EXPECT_TRUE(rig.terminal->state().online) << "until the carrier poll notices";
+  EXPECT_EQ(rig.terminal->call().entryPassword, "");
+  EXPECT_TRUE(rig.terminal->call().online) << "until the carrier poll notices";
 
-  for (int i = 0; i < 200 && rig.terminal->state().online; ++i) rig.terminal->turn();
-  EXPECT_FALSE(rig.terminal->state().online);
+  for (int i = 0; i < 200 && rig.terminal->call().online; ++i) rig.terminal->turn();
+  EXPECT_FALSE(rig.terminal->call().online);
   EXPECT_EQ(rig.row(25).substr(66, 8), "Offline ");
   const std::string text = log();
   EXPECT_NE(text.find("  Hanging Up\n"), std::string::npos) << text;
@@ -68,8 +68,8 @@ TEST_F(TerminalKeysTest, AltHThenEnterHangsUpThroughTheLine) {
 
 TEST_F(TerminalKeysTest, DoorwayModeSendsAltXToTheBoardInsteadOfExiting) {
   start(true);
-  rig.keys.push(altKey(0x83));  // Alt-=: doorway on
-  rig.keys.push(altKey(0x2D));  // Alt-X
+  rig.keys.push(altKey(scan::altEquals));  // Alt-=: doorway on
+  rig.keys.push(altKey(scan::altX));  // Alt-X
   rig.keys.push(keys::f1);
   rig.settle();
   EXPECT_EQ(rig.line.takeSent(), "\x2D\x3B");
@@ -89,11 +89,11 @@ struct ScreenAtEsc final : KeySource {
   }
 };
 
-TEST_F(TerminalKeysTest, CommandsStillToComeShowNotAvailable) {
+TEST_F(TerminalKeysTest, ACommandWithoutItsSubsystemShowsNotAvailable) {
   ScreenAtEsc watch(rig);
   rig.keySource = &watch;
   start(false);
-  rig.keys.push(altKey(0x20));  // Alt-D: the dialing directory is still to come
+  rig.keys.push(altKey(scan::altD));  // Alt-D: the terminal holds no dialing directory
   rig.keys.push(keys::esc);
   rig.settle();
   EXPECT_NE(watch.shown.find("[ E R R O R ]"), std::string::npos) << watch.shown;
@@ -104,10 +104,10 @@ TEST_F(TerminalKeysTest, CommandsStillToComeShowNotAvailable) {
 
 TEST_F(TerminalKeysTest, LocalEchoAndColourSuppressionReachTheScreen) {
   start(true);
-  rig.keys.push(altKey(0x12));  // Alt-E
-  rig.keys.push(altKey(0x10));  // Alt-Q
+  rig.keys.push(altKey(scan::altE));  // Alt-E
+  rig.keys.push(altKey(scan::altQ));  // Alt-Q
   rig.settle();
-  EXPECT_TRUE(rig.terminal->state().localEcho);
+  EXPECT_TRUE(rig.terminal->call().localEcho);
   EXPECT_TRUE(rig.terminal->screenWriter().colorSuppressed());
   rig.terminal->console().gotoXY(1, 5);
   rig.keys.push(keys::esc);
@@ -124,7 +124,7 @@ TEST_F(TerminalKeysTest, LocalEchoAndColourSuppressionReachTheScreen) {
 TEST_F(TerminalKeysTest, AltZShowsTheHelpScreenAndAKeyClosesIt) {
   start(false);
   const std::string before = rig.row(10);
-  rig.keys.push(altKey(0x2C));
+  rig.keys.push(altKey(scan::altZ));
   rig.keys.pushText("q");
   rig.settle();
   EXPECT_EQ(rig.line.sent(), "");

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -70,6 +71,11 @@ class TerminalRig {
     parts.speaker = &speaker;
     parts.lines = FakeLine::factory(line);
     parts.arguments = std::move(arguments);
+    parts.fileSearch = fileSearch;
+    parts.display = display;
+    parts.automaticDownload = automaticDownload;
+    parts.commandLineDial = commandLineDial;
+    parts.endRequested = endRequested;
     terminal = std::make_unique<Terminal>(std::move(parts));
     return *terminal;
   }
@@ -114,6 +120,12 @@ class TerminalRig {
   VirtualClock clock;
   ScriptedKeys keys;
   KeySource* keySource = nullptr;  // instead of keys when set
+  // Handed to the terminal when it is built.
+  FileSearch* fileSearch = nullptr;
+  DisplayRefresh* display = nullptr;
+  AutomaticDownload* automaticDownload = nullptr;
+  CommandLineDial* commandLineDial = nullptr;
+  std::function<bool()> endRequested;
   FakeLine line{clock};
   RecordedTones speaker{clock};
   std::unique_ptr<Terminal> terminal;

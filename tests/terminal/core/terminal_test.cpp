@@ -15,7 +15,7 @@
 namespace dorv::test {
 namespace {
 
-constexpr KeyWord altX = 0x2D00;
+constexpr KeyWord altX = extendedKey(scan::altX);
 
 struct FatalCase {
   const char* name;
@@ -83,7 +83,7 @@ TEST(StartUp, DuringACallSendsNothingAndAdoptsTheLineSettings) {
   rig.line.setState({2400, 0x1A});  // 7 data bits, even parity, 1 stop bit
   ASSERT_TRUE(rig.start().running);
   EXPECT_EQ(rig.line.sent(), "");
-  EXPECT_TRUE(rig.terminal->state().online);
+  EXPECT_TRUE(rig.terminal->call().online);
   EXPECT_EQ(rig.terminal->config().baudRate, 2400);
   EXPECT_EQ(rig.row(25).substr(27, 16), "COM1 2400 E71   ");
   EXPECT_EQ(rig.row(25).substr(66, 8), " Online ");
@@ -128,9 +128,9 @@ TEST(MainLoop, FirstCarrierPollInTheSecondTurn) {
   ASSERT_TRUE(rig.start().running);
   rig.line.setCarrier(true);
   rig.terminal->turn();
-  EXPECT_FALSE(rig.terminal->state().online);
+  EXPECT_FALSE(rig.terminal->call().online);
   rig.terminal->turn();
-  EXPECT_TRUE(rig.terminal->state().online);
+  EXPECT_TRUE(rig.terminal->call().online);
   EXPECT_EQ(rig.row(25).substr(66, 8), " Online ");
   EXPECT_NE(TerminalRig::read("Dorvane.Log").find("  Modem Online\n"), std::string::npos);
 }
@@ -142,11 +142,11 @@ TEST(MainLoop, IdleTurnsSleepAndStillPollTheCarrierWithinASecond) {
   rig.line.setCarrier(true);
   const int64_t since = rig.clock.nowMillis();
   int turns = 0;
-  while (!rig.terminal->state().online && turns < 100) {
+  while (!rig.terminal->call().online && turns < 100) {
     rig.terminal->turn();
     ++turns;
   }
-  ASSERT_TRUE(rig.terminal->state().online);
+  ASSERT_TRUE(rig.terminal->call().online);
   EXPECT_LE(rig.clock.nowMillis() - since, 1000);
   // Far fewer turns than the 500 a busy loop makes between polls: the idle turns slept.
   EXPECT_LT(turns, 20);
@@ -161,7 +161,7 @@ TEST(MainLoop, CarrierLossLogsAndShowsOffline) {
   rig.line.deliver("\r\nNO CARRIER\r\n");
   rig.line.setCarrier(false);
   for (int i = 0; i < 40; ++i) rig.terminal->turn();
-  EXPECT_FALSE(rig.terminal->state().online);
+  EXPECT_FALSE(rig.terminal->call().online);
   EXPECT_EQ(rig.row(25).substr(66, 13), "Offline 00:00");
   EXPECT_NE(rig.screenText().find("NO CARRIER"), std::string::npos);
   EXPECT_NE(TerminalRig::read("Dorvane.Log").find("  Modem Offline\n"), std::string::npos);
@@ -172,22 +172,20 @@ TEST(MainLoop, RunTurnsExactlyAsTurnByTurn) {
   // and screen at the end.
   auto drive = [](bool useRun) {
     auto rig = std::make_unique<TerminalRig>();
+    int polls = 0;  // the loop asks at every carrier poll; it ends part-way through the stream
+    rig->endRequested = [&polls] { return ++polls == 12; };
     EXPECT_TRUE(rig->start().running);
     std::string page;
     for (int i = 0; i < 700; ++i) page += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
     rig->line.deliver(page);
     rig->line.setCarrier(true);
-    int shown = 0;
     Terminal& t = *rig->terminal;
-    t.hooks.recordBackScroll = [&](uint8_t) {
-      if (++shown == 4321) t.state().exitRequested = true;
-    };
     if (useRun) {
       t.run();
     } else {
       while (!t.state().exitRequested) t.turn();
     }
-    return std::make_tuple(t.state().carrierPollCount, t.state().clockRefreshCount, t.state().online, rig->screenText(),
+    return std::make_tuple(t.state().carrierPollCount, t.state().clockRefreshCount, t.call().online, rig->screenText(),
                            rig->line.pending());
   };
   EXPECT_EQ(drive(true), drive(false));
@@ -213,7 +211,7 @@ TEST(MainLoop, TypedKeysGoToTheLineAndEchoWhenAsked) {
   rig.settle();
   EXPECT_EQ(rig.line.takeSent(), "AT");
   EXPECT_EQ(rig.screen.charAt(1, 1), ' ');
-  rig.terminal->state().localEcho = true;
+  rig.terminal->call().localEcho = true;
   rig.keys.pushText("hi");
   rig.keys.push(0x4800);  // an extended key sends nothing yet
   rig.settle();
@@ -270,30 +268,34 @@ TEST(MainLoop, CaptureGetsTheShownCharactersInOrder) {
 TEST(MainLoop, CommandLineArgumentsReachTheDialingHookOnce) {
   TerminalRig rig;
   rig.writeConfig();
+  struct Dial final : CommandLineDial {
+    std::vector<std::vector<std::string>> calls;
+    void dialFromCommandLine(const std::vector<std::string>& arguments) override { calls.push_back(arguments); }
+  } dial;
+  rig.commandLineDial = &dial;
   Terminal& t = rig.build({"3"});
-  int calls = 0;
-  t.hooks.dialFromCommandLine = [&] {
-    ++calls;
-    t.state().commandLineDialDone = true;
-  };
   ASSERT_TRUE(t.startUp().running);
   for (int i = 0; i < 5; ++i) t.turn();
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(dial.calls, (std::vector<std::vector<std::string>>{{"3"}}));
 }
 
 TEST(ReceiveChain, AutoDownloadStringStartsOnlyWhileOnline) {
   TerminalRig rig;
   for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
   rig.config.protocols[1].autoDownloadString = "**^XB00";
+  struct Downloads final : AutomaticDownload {
+    std::vector<int> started;
+    void startDownload(int protocol) override { started.push_back(protocol); }
+  } downloads;
+  std::vector<int>& started = downloads.started;
+  rig.automaticDownload = &downloads;
   ASSERT_TRUE(rig.start().running);
-  std::vector<int> started;
-  rig.terminal->hooks.automaticDownload = [&](int protocol) { started.push_back(protocol); };
   rig.line.deliver("**\x18" "B00");
   rig.settle();
   EXPECT_TRUE(started.empty());  // offline
   rig.line.setCarrier(true);
   for (int i = 0; i < 3; ++i) rig.terminal->turn();
-  ASSERT_TRUE(rig.terminal->state().online);
+  ASSERT_TRUE(rig.terminal->call().online);
   rig.line.deliver("***\x18" "B00");  // the third asterisk breaks the match
   rig.settle();
   EXPECT_TRUE(started.empty());
@@ -307,13 +309,19 @@ TEST(ReceiveChain, BytesAfterAStartStringCanBeHandedOver) {
   for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
   rig.config.protocols[0].autoDownloadString = "GO";
   rig.line.setCarrier(true);
+  struct Handover final : AutomaticDownload {
+    TerminalRig& rig;
+    std::string handed;
+    explicit Handover(TerminalRig& r) : rig(r) {}
+    void startDownload(int) override {
+      uint8_t bytes[64];
+      std::size_t n = rig.terminal->takeReceivedWaiting(bytes, sizeof bytes);
+      handed.assign(reinterpret_cast<char*>(bytes), n);
+    }
+  } handover(rig);
+  std::string& handed = handover.handed;
+  rig.automaticDownload = &handover;
   ASSERT_TRUE(rig.start().running);
-  std::string handed;
-  rig.terminal->hooks.automaticDownload = [&](int) {
-    uint8_t bytes[64];
-    std::size_t n = rig.terminal->takeReceivedWaiting(bytes, sizeof bytes);
-    handed.assign(reinterpret_cast<char*>(bytes), n);
-  };
   rig.line.deliver("xGOdata");
   rig.settle();
   EXPECT_EQ(handed, "data");
@@ -331,18 +339,14 @@ TEST(ReceiveChain, ABrokenChatStringIsNotTriedAgainFromItsFirstByte) {
   EXPECT_EQ(rig.row(1).substr(0, 16), "SysOp Chat Mode\xFF");
 }
 
-TEST(ReceiveChain, ShownCharactersPassTheHooksInOrder) {
+TEST(ReceiveChain, OnlyShownCharactersReachTheCopiesOfWhatWasShown) {
   TerminalRig rig;
+  rig.config.captureOn = true;
   ASSERT_TRUE(rig.start().running);
-  std::string calls;
-  Terminal& t = *rig.terminal;
-  t.hooks.fastMenuByte = [&](uint8_t b) { calls += "menu:" + std::string(1, static_cast<char>(b)) + " "; };
-  t.hooks.scriptOnText = [&](uint8_t b) { calls += "script:" + std::string(1, static_cast<char>(b)) + " "; };
-  t.hooks.recordBackScroll = [&](uint8_t b) { calls += "scroll:" + std::string(1, static_cast<char>(b)) + " "; };
-  rig.line.deliver("a\x1b[m");
+  rig.line.deliver("a\x1b[1mb\x1b[2J\x0c" "c");
   rig.settle();
-  // Every byte reaches the fast-menu detector; only the shown one goes on.
-  EXPECT_EQ(calls, "menu:a script:a scroll:a menu:\x1b menu:[ menu:m ");
+  rig.terminal->endProgram();
+  EXPECT_EQ(TerminalRig::read("Dorvane.Cap"), "ab\x0c" "c");
 }
 
 struct ExitAnswer {
@@ -409,9 +413,18 @@ TEST(ExitQuestion, ShowsItsWindow) {
 TEST(StartUp, ShowsTheTitleForTenTicks) {
   TerminalRig rig;
   rig.writeConfig();
+  // What the user's display shows at each forced refresh, which comes before each wait.
+  struct Shown final : DisplayRefresh {
+    TerminalRig& rig;
+    std::vector<std::pair<int64_t, std::string>> waits;
+    explicit Shown(TerminalRig& r) : rig(r) {}
+    void refreshDisplay(bool force) override {
+      if (force) waits.emplace_back(rig.clock.nowMillis(), rig.screenText());
+    }
+  } shown(rig);
+  auto& waits = shown.waits;
+  rig.display = &shown;
   rig.build();
-  std::vector<std::pair<int64_t, std::string>> waits;
-  rig.clock.setBeforeWait([&] { waits.emplace_back(rig.clock.nowMillis(), rig.screenText()); });
   ASSERT_TRUE(rig.terminal->startUp().running);
   bool titleSeen = false;
   for (std::size_t i = 0; i < waits.size(); ++i) {
@@ -427,9 +440,18 @@ TEST(StartUp, ShowsTheTitleForTenTicks) {
 
 TEST(LineNotices, BreakShowsItsWindowWhileTheBreakLasts) {
   TerminalRig rig;
+  struct Shown final : DisplayRefresh {
+    TerminalRig& rig;
+    std::string during;
+    explicit Shown(TerminalRig& r) : rig(r) {}
+    void refreshDisplay(bool force) override {
+      if (force) during = rig.screenText();
+    }
+  } shown(rig);
+  std::string& during = shown.during;
+  rig.display = &shown;
   ASSERT_TRUE(rig.start().running);
-  std::string during;
-  rig.clock.setBeforeWait([&] { during = rig.screenText(); });
+  during.clear();
   rig.terminal->driver().sendBreak();
   EXPECT_NE(during.find("[ BREAK SIGNAL ]"), std::string::npos) << during;
   EXPECT_NE(during.find("Sending Break Signal..."), std::string::npos);

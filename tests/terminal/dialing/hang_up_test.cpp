@@ -13,14 +13,15 @@ struct HangUpTest : ::testing::Test {
   Console console{screen};
   VirtualClock clock;
   TimedLine line{clock};
-  TerminalState state;
+  CallState state;
+  uint16_t carrierPollCount = 0;
   ConfigRecord config;
   ModemStringSender sender{line, clock, console, state.localEcho};
   RecordingWindows windows;
   RecordingLog log;
   ModemCommands modem{sender, windows, log};
   std::vector<std::string> followUps;
-  TerminalModemCommands commands{modem, state, config,
+  TerminalModemCommands commands{modem, state, carrierPollCount, config,
                                  HangUpFollowUp{[&] { followUps.push_back("readBack"); },
                                                 [&] {
                                                   followUps.push_back("status password='" + state.entryPassword +
@@ -33,7 +34,7 @@ struct HangUpTest : ::testing::Test {
     config.modemInitString = "ATZ^M";
     state.entryPassword = "SECRET";
     state.online = true;
-    state.carrierPollCount = 123;
+    carrierPollCount = 123;
   }
 };
 
@@ -43,7 +44,7 @@ TEST_F(HangUpTest, YesSendsTheStringWithItsPausesAndPreparesTheCarrierPoll) {
   EXPECT_EQ(line.bytes, "+++ATH0\r");
   EXPECT_EQ(line.sentAt, (std::vector<int64_t>{1650, 1650, 1650, 3300, 3300, 3300, 3300, 3300}));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Hanging Up", "Elapsed Time On-Line: 00:03"}));
-  EXPECT_EQ(state.carrierPollCount, hangUpCarrierPollCount);
+  EXPECT_EQ(carrierPollCount, hangUpCarrierPollCount);
   // The settings are read back and the status line redrawn before the password goes.
   EXPECT_EQ(followUps, (std::vector<std::string>{"readBack", "status password='SECRET'"}));
   EXPECT_EQ(state.entryPassword, "");
@@ -57,7 +58,7 @@ TEST_F(HangUpTest, NoLeavesEverythingAsItWas) {
   EXPECT_EQ(line.bytes, "");
   EXPECT_TRUE(log.lines.empty());
   EXPECT_TRUE(followUps.empty());
-  EXPECT_EQ(state.carrierPollCount, 123);
+  EXPECT_EQ(carrierPollCount, 123);
   EXPECT_EQ(state.entryPassword, "SECRET");
   EXPECT_EQ(clock.nowMillis(), 0);
 }

@@ -12,17 +12,11 @@
 namespace dorv {
 namespace {
 
-struct DriverSink final : ByteSink {
-  explicit DriverSink(SerialDriver& d) : driver(d) {}
-  SerialDriver& driver;
-  void sendByte(uint8_t byte) override { driver.sendByte(byte); }
-};
-
 struct ModemStringLineTest : ::testing::Test {
   VirtualClock clock;
   FakeLine line{clock};
   SerialDriver driver{clock, FakeLine::factory(line)};
-  DriverSink sink{driver};
+  DriverByteSink<SerialDriver> sink{driver};
   Screen screen;
   Console console{screen};
   bool localEcho = false;

@@ -51,23 +51,27 @@ TEST(ModemString, NotationTable) {
   for (const auto& c : cases) EXPECT_EQ(describe(expandModemString(c.typed)), c.sent) << "typed: " << c.typed;
 }
 
+struct CountedRefreshes final : DisplayRefresh {
+  int forced = 0;
+  void refreshDisplay(bool force) override { forced += force ? 1 : 0; }
+};
+
 struct ModemStringSenderTest : ::testing::Test {
   Screen screen;
   Console console{screen};
   VirtualClock clock;
   TimedLine line{clock};
   bool localEcho = false;
-  ModemStringSender sender{line, clock, console, localEcho};
+  CountedRefreshes display;
+  ModemStringSender sender{line, clock, console, localEcho, display};
 };
 
 TEST_F(ModemStringSenderTest, TheHangUpStringPausesOnTheClock) {
-  int waits = 0;
-  clock.setBeforeWait([&] { ++waits; });
   sender.sendModemString("~~~+++~~~ATH0^M");
   EXPECT_EQ(line.bytes, "+++ATH0\r");
   EXPECT_EQ(line.sentAt, (std::vector<int64_t>{1650, 1650, 1650, 3300, 3300, 3300, 3300, 3300}));
   EXPECT_EQ(clock.nowMillis(), 3300);
-  EXPECT_EQ(waits, 6);  // every pause lets the display catch up
+  EXPECT_EQ(display.forced, 6);  // every pause lets the display catch up
 }
 
 TEST_F(ModemStringSenderTest, NoDelayIsAddedBetweenBytes) {

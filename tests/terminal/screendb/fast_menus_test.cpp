@@ -59,8 +59,8 @@ class FastMenusTest : public ::testing::Test {
     keys = std::make_unique<WatchingKeys>(screen, std::move(typed));
     keyboard = std::make_unique<Keyboard>(*keys);
     windows = std::make_unique<WindowLibrary>(console, *keyboard, clock);
-    menus = std::make_unique<FastMenus>(*windows, state, config);
-    writer = std::make_unique<ScreenWriter>(console, state);
+    writer = std::make_unique<ScreenWriter>(console);
+    menus = std::make_unique<FastMenus>(*windows, state, config, *writer);
     console.window(1, 1, 80, 24);
   }
   void buildBoard(const std::string& name) {
@@ -70,16 +70,12 @@ class FastMenusTest : public ::testing::Test {
     ASSERT_TRUE(builder.add(0x10, overlayMode, filled('o', 0x2F), error));
     ASSERT_TRUE(builder.write(dir.file(name), error)) << error;
   }
-  // The main loop's order for each received byte: detector, then the screen writer,
-  // then one swallowed erase-display ends.
+  // The receive chain's order for each byte: detector, then the screen writer.
   void receive(const std::string& bytes) {
     for (char ch : bytes) {
       auto c = static_cast<uint8_t>(ch);
       menus->feedReceived(c);
-      state.screenCleared = false;
-      state.charShown = false;
       writer->writeReceived(c);
-      if (!state.clearAllowed && state.screenCleared) state.clearAllowed = true;
     }
   }
   static std::string code(uint32_t key) {
@@ -91,7 +87,7 @@ class FastMenusTest : public ::testing::Test {
   Screen screen;
   Console console{screen};
   VirtualClock clock;
-  TerminalState state;
+  CallState state;
   ConfigRecord config;
   std::unique_ptr<WatchingKeys> keys;
   std::unique_ptr<Keyboard> keyboard;
@@ -111,11 +107,11 @@ TEST_F(FastMenusTest, FullScreenSurvivesTheBoardsClearAndTheSecondClearWipesIt) 
   EXPECT_EQ(menus->feedReceived(0x08), LookupOutcome::shown);
   EXPECT_EQ(screen.charAt(1, 1), 'M');
   EXPECT_EQ(screen.charAt(80, 24), 'M');
-  EXPECT_FALSE(state.clearAllowed);
+  EXPECT_FALSE(writer->clearAllowed());
   // The board goes on to send the same menu, starting with an erase-display.
   receive("\x1b[2J");
   EXPECT_EQ(screen.charAt(40, 12), 'M');
-  EXPECT_TRUE(state.clearAllowed);
+  EXPECT_TRUE(writer->clearAllowed());
   receive("\x1b[2J");
   EXPECT_EQ(screen.charAt(40, 12), ' ');
   EXPECT_EQ(screen.charAt(1, 25), ' ');  // the status line is never drawn
@@ -139,7 +135,7 @@ TEST_F(FastMenusTest, OverlayAfterText) {
   EXPECT_EQ(rowText(screen.videoBuffer, 1, 1, 4), "Hioo");
   EXPECT_EQ(screen.attrAt(1, 1), 0x07);
   EXPECT_EQ(screen.attrAt(3, 1), 0x2F);
-  EXPECT_TRUE(state.clearAllowed);
+  EXPECT_TRUE(writer->clearAllowed());
 }
 
 TEST_F(FastMenusTest, NoDatabaseChosenMeansCodesDoNothing) {

@@ -2,7 +2,9 @@
 // keyboard dispatch chooses a database, a code from the line draws its stored screen
 // through the receive chain before the bytes behind it, and the board's erase-display
 // after a full screen is swallowed once.
-#include "terminal/screendb/terminal_fast_menus.h"
+#include "terminal/screendb/fast_menus.h"
+
+#include "platform/pc/scan_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "terminal/core/terminal_keys.h"
 #include "terminal/core/terminal_rig.h"
 #include "terminal/screendb/fast_menu_code.h"
 #include "terminal/screendb/screen_db_builder.h"
@@ -18,7 +19,7 @@
 namespace dorv::test {
 namespace {
 
-constexpr KeyWord altB = extendedKey(0x30);
+constexpr KeyWord altB = extendedKey(scan::altB);
 constexpr uint32_t menuKey = 0x00C0FFEE;
 
 // Row r holds the letter 'A' + r - 1 in yellow on blue; row 25 holds '#', which must
@@ -41,8 +42,6 @@ std::string codeFor(uint32_t key) {
 
 struct TerminalFastMenusTest : ::testing::Test {
   TerminalRig rig;
-  std::unique_ptr<TerminalKeys> keys;
-  std::unique_ptr<TerminalFastMenus> menus;
 
   void SetUp() override {
     rig.config.bbsDataPath = "boards";
@@ -57,9 +56,8 @@ struct TerminalFastMenusTest : ::testing::Test {
   }
   void start(FileSearch* search = nullptr) {
     rig.line.setCarrier(true);
+    rig.fileSearch = search;
     ASSERT_TRUE(rig.start().running);
-    keys = std::make_unique<TerminalKeys>(*rig.terminal);
-    menus = std::make_unique<TerminalFastMenus>(*rig.terminal, search);
     rig.settle();
   }
   bool rowIs(int row, char letter, uint8_t attribute) const {
@@ -74,6 +72,8 @@ struct TerminalFastMenusTest : ::testing::Test {
     return true;
   }
   std::string log() const { return TerminalRig::read("Dorvane.Log"); }
+  FastMenus& menus() { return rig.terminal->fastMenus(); }
+  bool clearAllowed() { return rig.terminal->screenWriter().clearAllowed(); }
 };
 
 TEST_F(TerminalFastMenusTest, AltBChoosesTheDatabaseAndTheBoardsCodeDrawsItsScreenAtOnce) {
@@ -82,25 +82,25 @@ TEST_F(TerminalFastMenusTest, AltBChoosesTheDatabaseAndTheBoardsCodeDrawsItsScre
   rig.keys.push(altB);
   rig.keys.push(keys::enter);  // "Only DEMO Found"
   rig.settle();
-  EXPECT_EQ(rig.terminal->state().bbsName, "DEMO");
-  EXPECT_EQ(rig.terminal->state().bbsBasePath, "boards/DEMO");
+  EXPECT_EQ(rig.terminal->call().bbsName, "DEMO");
+  EXPECT_EQ(rig.terminal->call().bbsBasePath, "boards/DEMO");
   EXPECT_EQ(rig.row(25).substr(57, 9), "DEMO     ") << rig.row(25);
   EXPECT_NE(log().find("  Changing To: DEMO BBS\n"), std::string::npos) << log();
 
-  // The code arrives; the board's own copy of the menu is still to come.
+  // The code arrives ahead of the board's own copy of the menu.
   const std::string statusLine = rig.row(25);
   rig.line.deliver("Some text first\r\n" + codeFor(menuKey));
   rig.settle();
   ASSERT_TRUE(storedScreenShown()) << rig.screenText();
-  EXPECT_EQ(menus->lastLookup(), LookupOutcome::shown);
+  EXPECT_EQ(menus().lastLookup(), LookupOutcome::shown);
   EXPECT_EQ(rig.row(25), statusLine) << "row 25 of a stored screen is never shown";
-  EXPECT_FALSE(rig.terminal->state().clearAllowed);
+  EXPECT_FALSE(clearAllowed());
 
   // The board's erase-display before its copy is swallowed; the next one clears.
   rig.line.deliver("\x1B[2J");
   rig.settle();
   EXPECT_TRUE(storedScreenShown()) << rig.screenText();
-  EXPECT_TRUE(rig.terminal->state().clearAllowed);
+  EXPECT_TRUE(clearAllowed());
   rig.line.deliver("\x1B[2J");
   rig.settle();
   EXPECT_TRUE(rowIs(1, ' ', 0x07)) << rig.screenText();
@@ -116,7 +116,7 @@ TEST_F(TerminalFastMenusTest, OverlayFillsOnlyTheBlankCellsAndLeavesClearAllowed
   rig.settle();
   EXPECT_EQ(rig.row(1).substr(0, 7), "BoardAA") << rig.screenText();
   EXPECT_TRUE(rowIs(2, 'B', 0x1E)) << rig.screenText();
-  EXPECT_TRUE(rig.terminal->state().clearAllowed);
+  EXPECT_TRUE(clearAllowed());
 }
 
 TEST_F(TerminalFastMenusTest, WithoutAChosenDatabaseACodeLeavesNothingOnTheScreen) {
@@ -124,33 +124,32 @@ TEST_F(TerminalFastMenusTest, WithoutAChosenDatabaseACodeLeavesNothingOnTheScree
   start();
   rig.line.deliver("\x1B[2J" + codeFor(menuKey));
   rig.settle();
-  EXPECT_EQ(menus->lastLookup(), LookupOutcome::noDatabase);
+  EXPECT_EQ(menus().lastLookup(), std::nullopt) << "with no database the detector is out of the chain";
   EXPECT_TRUE(rowIs(1, ' ', 0x07)) << "the code erases itself: " << rig.screenText();
-  EXPECT_TRUE(rig.terminal->state().clearAllowed);
+  EXPECT_TRUE(clearAllowed());
 }
 
 TEST_F(TerminalFastMenusTest, EscInTheListLeavesNoDatabaseAndIsLoggedToo) {
   addDatabase("ONE");
   addDatabase("TWO");
   start();
-  rig.terminal->state().bbsName = "OLD";
+  rig.terminal->call().bbsName = "OLD";
   rig.keys.push(altB);
   rig.keys.push(keys::esc);
   rig.settle();
-  EXPECT_EQ(rig.terminal->state().bbsName, "");
-  EXPECT_EQ(rig.terminal->state().bbsBasePath, "boards/");
+  EXPECT_EQ(rig.terminal->call().bbsName, "");
+  EXPECT_EQ(rig.terminal->call().bbsBasePath, "boards/");
   EXPECT_NE(log().find("  Changing To:  BBS\n"), std::string::npos) << log();
   rig.line.deliver(codeFor(menuKey));
   rig.settle();
-  EXPECT_EQ(menus->lastLookup(), LookupOutcome::noDatabase);
+  EXPECT_EQ(menus().lastLookup(), std::nullopt) << "with no database the detector is out of the chain";
 }
 
 TEST_F(TerminalFastMenusTest, TheDialingEngineSetsTheEntrysDatabaseCutToEightCharacters) {
   start();
-  ASSERT_TRUE(rig.terminal->hooks.setDatabase);
-  rig.terminal->hooks.setDatabase("LONGBOARDNAME");
-  EXPECT_EQ(rig.terminal->state().bbsName, "LONGBOAR");
-  EXPECT_EQ(rig.terminal->state().bbsBasePath, "boards/LONGBOAR");
+  rig.terminal->fastMenus().setDatabase("LONGBOARDNAME");
+  EXPECT_EQ(rig.terminal->call().bbsName, "LONGBOAR");
+  EXPECT_EQ(rig.terminal->call().bbsBasePath, "boards/LONGBOAR");
 }
 
 // A directory search that fails after it has found names.
@@ -181,12 +180,20 @@ TEST_F(TerminalFastMenusTest, ASearchThatBreaksDownPartWayEndsTheTerminal) {
   EXPECT_TRUE(rig.terminal->state().exitRequested);
 }
 
-TEST_F(TerminalFastMenusTest, UnpluggedTheTerminalHasNoFastMenus) {
+TEST_F(TerminalFastMenusTest, ACodeBegunBeforeTheDatabaseIsChosenIsNotLookedUp) {
+  addDatabase("DEMO");
   start();
-  menus.reset();
-  EXPECT_FALSE(rig.terminal->hooks.fastMenuByte);
-  EXPECT_FALSE(rig.terminal->hooks.changeBbs);
-  EXPECT_FALSE(rig.terminal->hooks.setDatabase);
+  const std::string code = codeFor(menuKey);
+  rig.line.deliver(code.substr(0, 6));
+  rig.settle();
+  rig.terminal->fastMenus().setDatabase("DEMO");
+  rig.line.deliver(code.substr(6));
+  rig.settle();
+  EXPECT_EQ(menus().lastLookup(), std::nullopt);
+  rig.line.deliver("\r\n" + code);
+  rig.settle();
+  EXPECT_EQ(menus().lastLookup(), LookupOutcome::shown);
+  EXPECT_TRUE(storedScreenShown()) << rig.screenText();
 }
 
 }  // namespace

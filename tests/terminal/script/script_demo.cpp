@@ -22,7 +22,7 @@
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/status_line.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/session/call_state.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialing/modem_string.h"
 #include "terminal/dialogs/file_chooser.h"
@@ -46,7 +46,7 @@ class NoTransfers final : public ScriptTransfers {
 
 class DemoStatusLine final : public StatusLineRedraw {
  public:
-  DemoStatusLine(Console& console, const ConfigRecord& record, const TerminalState& state)
+  DemoStatusLine(Console& console, const ConfigRecord& record, const CallState& state)
       : console_(console), record_(record), state_(state) {}
   void watch(const ScriptRunner& runner) { runner_ = &runner; }
   void drawStatusLine() override {
@@ -61,7 +61,7 @@ class DemoStatusLine final : public StatusLineRedraw {
  private:
   Console& console_;
   const ConfigRecord& record_;
-  const TerminalState& state_;
+  const CallState& state_;
   const ScriptRunner* runner_ = nullptr;
 };
 
@@ -85,18 +85,16 @@ int main(int argc, char** argv) {
   Screen screen;
   Console console(screen);
   HostDisplay display(terminal, screen, clock);
-  HostKeys hostKeys(terminal.inputFd(), clock, terminal.profile().keys);
-  hostKeys.setBeforeWait([&] { display.refresh(true); });
-  clock.setBeforeWait([&] { display.refresh(true); });
+  HostKeys hostKeys(terminal.inputFd(), clock, terminal.profile().keys, display);
   Keyboard keyboard(hostKeys);
-  WindowLibrary windows(console, keyboard, clock);
+  WindowLibrary windows(console, keyboard, clock, display);
   InputWidgets widgets(windows, EditorStyle::terminal);
   WindowDialogs dialogs(windows, widgets);
 
   ConfigRecord record = ConfigRecord::defaults();
   record.userName = argc > 3 ? argv[3] : "Demo Caller";
   record.scriptPath = "";
-  TerminalState state;
+  CallState state;
   state.entryPassword = argc > 4 ? argv[4] : "demo";
   PortsConfig ports;
   SerialDriver driver(clock, portLines(clock, ports));
@@ -107,7 +105,7 @@ int main(int argc, char** argv) {
   }
   DriverByteSink<SerialDriver> line(driver);
   ModemStringSender sender(line, clock, console, state.localEcho);
-  ScreenWriter writer(console, state);
+  ScreenWriter writer(console);
   DiskFileSearch search;
   FileChooser chooser(windows, search);
   NoTransfers transfers;
@@ -131,9 +129,8 @@ int main(int argc, char** argv) {
     }
     runner.scriptStep();
     if (driver.byteAvailable()) {
-      state.charShown = false;
-      writer.writeReceived(driver.receiveByte());
-      if (state.charShown) runner.scriptOnText(state.shownChar);
+      const WriteOutcome outcome = writer.writeReceived(driver.receiveByte());
+      if (outcome.charShown) runner.scriptOnText(outcome.shownChar);
       display.refresh(false);
       continue;
     }

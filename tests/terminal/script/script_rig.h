@@ -13,7 +13,7 @@
 #include "scriptc/source_compiler.h"
 #include "support/temp_dir.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/session/call_state.h"
 #include "terminal/dialogs/dos_error_text.h"
 #include "terminal/script/script_runner.h"
 #include "window_fixture.h"
@@ -77,8 +77,8 @@ struct ScriptRig : WindowFixture {
   FileChooser chooser{windows, names};
   RecordingTransfers transfers;
   CountingStatusLine status;
-  TerminalState terminalState;
-  ScreenWriter writer{console, terminalState};
+  CallState terminalState;
+  ScreenWriter writer{console};
   ScriptRunner runner{ScriptRunnerParts{config, password, sender, line, clock, keyboard, dialogs, chooser,
                                         transfers, status}};
 
@@ -115,9 +115,8 @@ struct ScriptRig : WindowFixture {
   void receive(std::string_view bytes) {
     for (char c : bytes) {
       runner.scriptStep();
-      terminalState.charShown = false;
-      writer.writeReceived(static_cast<uint8_t>(c));
-      if (terminalState.charShown) runner.scriptOnText(terminalState.shownChar);
+      const WriteOutcome outcome = writer.writeReceived(static_cast<uint8_t>(c));
+      if (outcome.charShown) runner.scriptOnText(outcome.shownChar);
     }
   }
   int errorBoxes(std::string_view text) const {

@@ -114,14 +114,13 @@ struct ChatModeTest : ::testing::Test {
   ChatScript script{screen, received};
   Keyboard keyboard{script};
   WindowLibrary windows{console, keyboard, clock};
-  TerminalState state;
-  ScreenWriter writer{console, state};
+  ScreenWriter writer{console};
   RecordingLine line;
   RecordingCopies copies;
   RecordingLog log;
   RecordingSpeaker speaker;
   bool soundsOn = true;
-  ChatMode chat{windows, writer, state, received, line, copies, log, speaker, soundsOn};
+  ChatMode chat{windows, writer, received, line, copies, log, speaker, soundsOn};
 
   ChatModeTest() {
     console.window(1, 1, screenColumns, 24);

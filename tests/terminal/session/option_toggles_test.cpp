@@ -12,11 +12,11 @@ namespace {
 struct OptionTogglesTest : ::testing::Test {
   Screen screen;
   Console console{screen};
-  TerminalState state;
+  CallState state;
   ConfigRecord config;
   RecordingWindows windows;
   RecordingLog log;
-  ScreenWriter writer{console, state};
+  ScreenWriter writer{console};
   OptionToggles toggles{state, config, windows, log, writer};
 
   OptionTogglesTest() { config.logOn = true; }

@@ -68,15 +68,21 @@ TEST_F(ScreenImageTest, AFileThatCannotBeCreatedShowsTheErrorForASecond) {
   imageFileName = dir.file("no-such-directory/Dorvane.IMG");
   show(1, 1, "terminal text");
   const VideoBuffer before = bench.screen.videoBuffer;
-  struct Seen {
+  // What the user sees when the notice is shown, and when.
+  struct SeenDisplay final : DisplayRefresh {
+    explicit SeenDisplay(testing::WindowFixture& f) : fixture(f) {}
+    void refreshDisplay(bool force) override {
+      if (!force) return;
+      message = fixture.text(22, 15, 23);
+      at = fixture.clock.ticks();
+    }
+    testing::WindowFixture& fixture;
     std::string message;
     int64_t at = -1;
-  } seen;
-  bench.clock.setBeforeWait([&] {
-    seen.message = bench.text(22, 15, 23);
-    seen.at = bench.clock.ticks();
-  });
-  EXPECT_FALSE(image.writeScreenImage(0));
+  } seen{bench};
+  WindowLibrary windows{bench.console, bench.keyboard, bench.clock, seen};
+  ScreenImage shown{windows, imageFileName};
+  EXPECT_FALSE(shown.writeScreenImage(0));
   EXPECT_EQ(seen.message, "Can't Open Image File !");
   EXPECT_EQ(bench.clock.ticks() - seen.at, imageErrorTicks);
   EXPECT_EQ(bench.screen.videoBuffer, before);

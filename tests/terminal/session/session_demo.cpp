@@ -8,19 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc/clock.h"
-#include "platform/pc/console.h"
-#include "platform/host/host_display.h"
-#include "platform/host/host_keys.h"
-#include "platform/host/host_terminal.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/ports_file.h"
 #include "platform/pc/screen.h"
 #include "shared/config/config_record.h"
+#include "support/host_program.h"
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "terminal/core/status_line.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/session/call_state.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
@@ -43,22 +39,12 @@ class FileLine final : public ByteSink {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  HostTerminal terminal;
-  std::string error;
-  if (!terminal.start(error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  SystemClock clock;
-  Screen screen;
-  Console console(screen);
-  HostDisplay display(terminal, screen, clock);
-  HostKeys hostKeys(terminal.inputFd(), clock, terminal.profile().keys);
-  hostKeys.setBeforeWait([&] { display.refresh(true); });
-  clock.setBeforeWait([&] { display.refresh(true); });
-  Keyboard keyboard(hostKeys);
-  WindowLibrary windows(console, keyboard, clock);
+int runHostProgram(test::HostProgram& program, int argc, char** argv) {
+  HostTerminal& terminal = program.terminal;
+  SystemClock& clock = program.clock;
+  Console& console = program.console;
+  Keyboard keyboard(*program.keys);
+  WindowLibrary windows(console, keyboard, clock, program.display);
   InputWidgets widgets(windows, EditorStyle::terminal);
   WindowDialogs dialogs(windows, widgets);
 
@@ -66,7 +52,7 @@ int main(int argc, char** argv) {
   record.logOn = true;
   record.logFileName = argc > 1 ? argv[1] : "Dorvane.Log";
   record.captureOn = false;
-  TerminalState state;
+  CallState state;
   state.bbsName = "DEMO";
   PortsConfig ports;
   ports.lpt = {"printer.out", ""};
@@ -75,7 +61,7 @@ int main(int argc, char** argv) {
   CaptureFile capture(record.captureOn, record.captureFileName, log, dialogs);
   PrinterCapture printer(ports, dialogs);
   FileLine line;
-  ModemStringSender sender(line, clock, console, state.localEcho);
+  ModemStringSender sender(line, clock, console, state.localEcho, program.display);
   ModemCommands modem(sender, dialogs, log);
 
   console.window(1, 1, 80, 24);

@@ -23,7 +23,7 @@
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/status_line.h"
-#include "terminal/core/terminal_state.h"
+#include "terminal/session/call_state.h"
 #include "terminal/dialing/modem_string.h"
 #include "terminal/menu/main_menu.h"
 #include "terminal/serial/port_lines.h"
@@ -85,7 +85,7 @@ class BackScrollCopies final : public ShownCopies {
 
 class StatusLine final : public StatusLineDrawing {
  public:
-  StatusLine(Console& console, const ConfigRecord& record, const TerminalState& state)
+  StatusLine(Console& console, const ConfigRecord& record, const CallState& state)
       : console_(console), record_(record), state_(state) {}
   void drawClock() override { dorv::drawClock(console_, 0, 0); }
   void drawStatusLine() override { dorv::drawStatusLine(console_, statusLineStateOf(record_, state_)); }
@@ -93,7 +93,7 @@ class StatusLine final : public StatusLineDrawing {
  private:
   Console& console_;
   const ConfigRecord& record_;
-  const TerminalState& state_;
+  const CallState& state_;
 };
 
 }  // namespace
@@ -113,16 +113,14 @@ int main(int argc, char** argv) {
   Screen screen;
   Console console(screen);
   HostDisplay display(terminal, screen, clock);
-  HostKeys hostKeys(terminal.inputFd(), clock, terminal.profile().keys);
-  hostKeys.setBeforeWait([&] { display.refresh(true); });
-  clock.setBeforeWait([&] { display.refresh(true); });
+  HostKeys hostKeys(terminal.inputFd(), clock, terminal.profile().keys, display);
   Keyboard keyboard(hostKeys);
-  WindowLibrary windows(console, keyboard, clock);
+  WindowLibrary windows(console, keyboard, clock, display);
   InputWidgets widgets(windows, EditorStyle::terminal);
 
   ConfigRecord record = ConfigRecord::defaults();
   record.imageFileName = "Dorvane.IMG";
-  TerminalState state;
+  CallState state;
   const PortsConfig ports = loadPortsFile(".");
   SerialDriver driver(clock, portLines(clock, ports));
   DriverIncomingTable<SerialDriver> incoming(driver);
@@ -138,7 +136,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   DriverByteSink<SerialDriver> line(driver);
-  ScreenWriter writer(console, state, [&](std::string_view reply) {
+  ScreenWriter writer(console, [&](std::string_view reply) {
     for (char c : reply) driver.sendByte(static_cast<uint8_t>(c));
   });
 
@@ -155,7 +153,7 @@ int main(int argc, char** argv) {
   BackScrollCopies copies(lines);
   NoLog log;
   SilentSpeaker speaker;
-  ChatMode chat(windows, writer, state, received, line, copies, log, speaker, record.soundsOn);
+  ChatMode chat(windows, writer, received, line, copies, log, speaker, record.soundsOn);
   TranslationEditor tables(windows, widgets, "");
   StatusLine status(console, record, state);
 
@@ -191,9 +189,8 @@ int main(int argc, char** argv) {
 
   while (!ending) {
     if (driver.byteAvailable()) {
-      state.charShown = false;
-      writer.writeReceived(driver.receiveByte());
-      if (state.charShown) lines.recordBackScroll(state.shownChar);
+      const WriteOutcome outcome = writer.writeReceived(driver.receiveByte());
+      if (outcome.charShown) lines.recordBackScroll(outcome.shownChar);
       continue;
     }
     if (!keyboard.keyPressed()) {

@@ -1,7 +1,8 @@
-#include "terminal/serial/window_notices.h"
+#include "terminal/serial/line_notices.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +14,19 @@
 namespace dorv {
 namespace {
 
+// What the user's display showed at its last forced refresh.
+struct ShownAtRefresh final : DisplayRefresh {
+  std::function<void()> take;
+  void refreshDisplay(bool force) override {
+    if (force && take) take();
+  }
+};
+
 struct NoticeTest : ::testing::Test, testing::WindowFixture {
+  ShownAtRefresh display;
+  WindowLibrary shown{console, keyboard, clock, display};
   FakeLine line{clock};
-  WindowNotices notices{windows};
+  LineNotices notices{shown};
   SerialDriver driver{clock, FakeLine::factory(line), &notices};
 };
 
@@ -24,11 +35,11 @@ TEST_F(NoticeTest, BreakNoticeShowsWhileTheBreakLastsThenGoes) {
   ASSERT_TRUE(driver.openPort(1, 2400, 0x03));
   std::string title, text;
   uint16_t shape = 0;
-  clock.setBeforeWait([&] {
+  display.take = [&] {
     title = this->text(30, 10, 28);
     text = this->text(32, 12, 23);
     shape = screen.cursorShape;
-  });
+  };
   driver.sendBreak();
   EXPECT_NE(title.find("[ BREAK SIGNAL ]"), std::string::npos) << title;
   EXPECT_EQ(text, "Sending Break Signal...");
@@ -50,7 +61,7 @@ struct EscWatcher : KeySource {
   std::vector<std::string> rows;
 };
 
-TEST(WindowNotices, BlockedLineShowsTheErrorBoxOnce) {
+TEST(LineNotices, BlockedLineShowsTheErrorBoxOnce) {
   Screen screen;
   Console console{screen};
   EscWatcher watcher{screen};
@@ -58,14 +69,14 @@ TEST(WindowNotices, BlockedLineShowsTheErrorBoxOnce) {
   VirtualClock clock;
   WindowLibrary windows{console, keyboard, clock};
   FakeLine line{clock};
-  WindowNotices notices{windows};
+  LineNotices notices{windows};
   SerialDriver driver{clock, FakeLine::factory(line), &notices};
   ASSERT_TRUE(driver.openPort(1, 2400, 0x03));
   line.setClearToSend(false);
   driver.sendByte('a');
   driver.sendByte('b');
   ASSERT_EQ(watcher.rows.size(), 1u);  // one box, closed with Esc
-  EXPECT_NE(watcher.rows[0].find(WindowNotices::sendTimedOutText), std::string::npos) << watcher.rows[0];
+  EXPECT_NE(watcher.rows[0].find(LineNotices::sendTimedOutText), std::string::npos) << watcher.rows[0];
   EXPECT_EQ(line.sent(), "");
 }
 

@@ -1,4 +1,4 @@
-#include "terminal/core/line_notices.h"
+#include "terminal/serial/line_notices.h"
 
 namespace dorv {
 
@@ -8,6 +8,7 @@ void LineNotices::breakStarted() {
   windows_.useNormalColors();
   windows_.writeAt(3, 3, "Sending Break Signal...");
   breakShown_ = true;
+  windows_.display().refreshDisplay(true);  // seen while the break lasts
 }
 
 void LineNotices::breakEnded() {
@@ -17,6 +18,6 @@ void LineNotices::breakEnded() {
   windows_.showCursor();
 }
 
-void LineNotices::sendTimedOut() { windows_.showErrorBox("The line took no byte for 10 seconds"); }
+void LineNotices::sendTimedOut() { windows_.showErrorBox(sendTimedOutText); }
 
 }  // namespace dorv

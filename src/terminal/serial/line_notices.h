@@ -1,8 +1,7 @@
-// What the serial driver tells the user, in the terminal's windows: the break notice and
-// the one-time error box for a byte the line would not take.
+// What the serial driver tells the user, in the terminal's windows: the break notice
+// (brought to the display at once, as the break holds the loop) and the one-time error
+// box for a byte the line would not take.
 #pragma once
-
-#include <optional>
 
 #include "shared/window/window_library.h"
 #include "terminal/serial/driver_notices.h"
@@ -11,6 +10,8 @@ namespace dorv {
 
 class LineNotices final : public DriverNotices {
  public:
+  static constexpr const char* sendTimedOutText = "The line took no byte for 10 seconds";
+
   explicit LineNotices(WindowLibrary& windows) : windows_(windows) {}
 
   void breakStarted() override;

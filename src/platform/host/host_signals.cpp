@@ -1,0 +1,199 @@
+#include "platform/host/host_signals.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace dorv {
+namespace {
+
+// Only one terminal can be taken at a time, so this is the one piece of process-wide
+// state; it is filled in before the handlers are installed.
+struct SignalState {
+  volatile sig_atomic_t active = 0;
+  int inputFd = -1;
+  int outputFd = -1;
+  termios cooked{};
+  termios raw{};
+  char restore[512]{};
+  std::size_t restoreLength = 0;
+  char resume[512]{};
+  std::size_t resumeLength = 0;
+  volatile sig_atomic_t redrawRequested = 0;
+  volatile sig_atomic_t endRequestsAccepted = 0;
+  volatile sig_atomic_t endRequested = 0;
+  CrashReport crashReport = nullptr;
+};
+SignalState state;
+
+constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int otherSignals[] = {SIGWINCH, SIGTSTP};
+struct sigaction previous[NSIG];
+
+void restoreFromSignal() {
+  if (!state.active) return;
+  state.active = 0;
+  int saved = errno;
+  writeAllTo(state.outputFd, state.restore, state.restoreLength);
+  ::tcsetattr(state.inputFd, TCSAFLUSH, &state.cooked);
+  errno = saved;
+}
+
+void dieOf(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  // Blocked while this handler runs; the default action follows when it returns.
+  ::raise(sig);
+}
+
+void onEndingSignal(int sig) {
+  if ((sig == SIGTERM || sig == SIGHUP) && state.endRequestsAccepted && state.endRequested == 0) {
+    state.endRequested = sig;
+    return;
+  }
+  restoreFromSignal();
+  dieOf(sig);
+}
+
+void onCrash(int sig, siginfo_t* info, void*) {
+  restoreFromSignal();
+  if (state.crashReport) {
+    state.crashReport(sig, info ? info->si_addr : nullptr);
+    ::_exit(0);
+  }
+  ::raise(sig);  // SA_RESETHAND put the default action back: the core dump or report it gives
+}
+
+void onWindowChange(int) { state.redrawRequested = 1; }
+
+void onStop(int) {
+  int saved = errno;
+  bool wasActive = state.active;
+  restoreFromSignal();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGTSTP, &dfl, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  ::raise(SIGTSTP);
+  // Continued: take the terminal again and have everything redrawn.
+  struct sigaction again {};
+  again.sa_handler = onStop;
+  sigemptyset(&again.sa_mask);
+  ::sigaction(SIGTSTP, &again, nullptr);
+  if (wasActive) {
+    ::tcsetattr(state.inputFd, TCSAFLUSH, &state.raw);
+    writeAllTo(state.outputFd, state.resume, state.resumeLength);
+    state.active = 1;
+    state.redrawRequested = 1;
+  }
+  errno = saved;
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(sig, &action, &previous[sig]);
+}
+
+bool copyInto(char* buffer, std::size_t capacity, std::size_t& length, std::string_view bytes) {
+  if (bytes.size() > capacity) return false;
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  length = bytes.size();
+  return true;
+}
+
+}  // namespace
+
+void writeAllTo(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) <= 0) return;
+    } else {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+bool takeSignals(const TerminalRestore& terminal) {
+  if (!copyInto(state.restore, sizeof state.restore, state.restoreLength, terminal.restoreBytes) ||
+      !copyInto(state.resume, sizeof state.resume, state.resumeLength, terminal.resumeBytes))
+    return false;
+  state.inputFd = terminal.inputFd;
+  state.outputFd = terminal.outputFd;
+  state.cooked = terminal.cooked;
+  state.raw = terminal.raw;
+  state.redrawRequested = 1;
+  state.active = 1;
+
+  // No SA_RESTART for the ending signals: a wait in the loop returns at once.
+  for (int sig : endingSignals) install(sig, onEndingSignal, 0);
+  for (int sig : crashSignals) {
+    struct sigaction action {};
+    action.sa_sigaction = onCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+    ::sigaction(sig, &action, &previous[sig]);
+  }
+  install(SIGWINCH, onWindowChange, SA_RESTART);
+  install(SIGTSTP, onStop, SA_RESTART);
+  return true;
+}
+
+bool releaseSignals() {
+  for (int sig : endingSignals) ::sigaction(sig, &previous[sig], nullptr);
+  for (int sig : crashSignals) ::sigaction(sig, &previous[sig], nullptr);
+  for (int sig : otherSignals) ::sigaction(sig, &previous[sig], nullptr);
+  if (!state.active) return false;
+  state.active = 0;
+  return true;
+}
+
+namespace {
+volatile sig_atomic_t lent = 0;
+}
+
+bool lendTerminal() {
+  if (!state.active) return false;
+  state.active = 0;
+  lent = 1;
+  return true;
+}
+
+bool terminalLent() { return lent != 0; }
+
+void retakeTerminal() {
+  lent = 0;
+  state.active = 1;
+  state.redrawRequested = 1;
+}
+
+bool takeRedrawRequest() {
+  if (!state.redrawRequested) return false;
+  state.redrawRequested = 0;
+  return true;
+}
+
+void acceptEndRequests() { state.endRequestsAccepted = 1; }
+int endSignalled() { return state.endRequested; }
+
+void setCrashReport(CrashReport report) { state.crashReport = report; }
+
+}  // namespace dorv

@@ -1,0 +1,53 @@
+// Every signal handler of the program. While the host terminal is taken:
+//   SIGWINCH asks for a redraw;
+//   SIGTSTP puts the terminal back, stops, and on SIGCONT takes it again;
+//   SIGINT and SIGQUIT put the terminal back and end the program as the signal says;
+//   SIGTERM and SIGHUP do the same, unless the program accepts end requests: then the
+//   first asks the main loop to end the way Alt-X does (so the capture buffer reaches its
+//   file and the log gets its closing line) and only a second one ends it at once;
+//   a crash puts the terminal back, then writes the program's crash report (when it set
+//   one) and exits with 0, or else dies of the signal.
+// The handlers only write and set terminal modes, which is safe in a handler.
+#pragma once
+
+#include <string_view>
+#include <termios.h>
+
+namespace dorv {
+
+// What putting the user's terminal back and taking it again needs.
+struct TerminalRestore {
+  int inputFd = -1;
+  int outputFd = -1;
+  termios cooked{};
+  termios raw{};
+  std::string_view restoreBytes;  // written when the terminal is put back
+  std::string_view resumeBytes;   // written when it is taken again after a stop
+};
+
+// Installs the handlers for the terminal just taken; false when its control strings are
+// too long to keep for the handlers.
+bool takeSignals(const TerminalRestore& terminal);
+// Puts the previous handlers back. True when the terminal was still taken, so the caller
+// puts it back; false when a handler already did.
+bool releaseSignals();
+// While a child program has the terminal the handlers leave it alone: lendTerminal is
+// false when it was not taken; retakeTerminal takes it back and asks for a redraw.
+bool lendTerminal();
+bool terminalLent();
+void retakeTerminal();
+// True once after the size changed or the program came back from a stop.
+bool takeRedrawRequest();
+// Writes all of bytes to fd, waiting while the terminal is slow.
+void writeAllTo(int fd, const char* bytes, std::size_t length);
+
+// SIGTERM and SIGHUP ask the main loop to end; endSignalled tells which came, or 0.
+void acceptEndRequests();
+int endSignalled();
+
+// Called in the crash handler, after the terminal was put back: only functions safe in
+// a signal handler. address is where the fault was, if the signal tells.
+using CrashReport = void (*)(int signal, const void* address);
+void setCrashReport(CrashReport report);
+
+}  // namespace dorv

@@ -1,0 +1,32 @@
+#include "terminal/core/receive_chain.h"
+
+#include <algorithm>
+
+namespace dorv {
+
+void StringWatchers::watchedStringsChanged() {
+  firstBytes_.fill(false);
+  for (const ProtocolEntry& protocol : config_.protocols)
+    if (!protocol.autoDownloadString.empty()) firstBytes_[static_cast<uint8_t>(protocol.autoDownloadString[0])] = true;
+  for (const std::string& chat : config_.chatStrings)
+    if (!chat.empty()) firstBytes_[static_cast<uint8_t>(chat[0])] = true;
+  partial_ = true;  // the next byte goes through every watcher
+}
+
+void StringWatchers::watch(uint8_t& byte) {
+  for (int protocol : autoWatch_.feed(byte, call_.online))
+    if (download_) download_->startDownload(protocol);
+  for (int slot : chatWatch_.feed(byte)) chatStringComplete(slot);
+  auto started = [](uint8_t p) { return p != 1; };
+  partial_ = std::any_of(state_.autoMatchPos.begin(), state_.autoMatchPos.end(), started) ||
+             std::any_of(state_.chatMatchPos.begin(), state_.chatMatchPos.end(), started);
+}
+
+void StringWatchers::chatStringComplete(int slot) {
+  console_.textBackground(0);
+  console_.clrScr();
+  for (uint8_t c : {uint8_t{0x1B}, uint8_t{0x5B}, uint8_t{0x34}, uint8_t{0x30}, uint8_t{0x6D}}) writer_.writeReceived(c);
+  console_.write(config_.chatStrings[static_cast<std::size_t>(slot - 1)]);
+}
+
+}  // namespace dorv

@@ -1,0 +1,129 @@
+// The receive chain: the stages every byte taken from the line travels, in order. The
+// serial driver has already applied the incoming translation table and XON/XOFF before
+// it hands a byte over; here follow the automatic-download watchers, the chat watchers,
+// the fast-menu detector (only while a database is chosen), the bell, the screen writer
+// and the copies of what was shown. Each stage is a plain object called directly, so the
+// per-byte path is a run of inlined calls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/pc/console.h"
+#include "platform/pc/speaker.h"
+#include "shared/config/config_record.h"
+#include "terminal/ansi/screen_writer.h"
+#include "terminal/core/stream_watchers.h"
+#include "terminal/core/terminal_state.h"
+#include "terminal/screendb/fast_menus.h"
+#include "terminal/session/call_state.h"
+#include "terminal/session/capture_file.h"
+#include "terminal/session/printer_capture.h"
+
+namespace dorv {
+
+// Where a completed automatic-download start string goes (the protocol 1..8); the
+// transfer that starts may take the bytes still waiting (Terminal::takeReceivedWaiting).
+class AutomaticDownload {
+ public:
+  virtual ~AutomaticDownload() = default;
+  virtual void startDownload(int protocol) = 0;
+};
+
+// Every character the screen writer showed, copied in this order: the script watchers,
+// the printer capture, the capture file, the back scroll. Each copy is a member called
+// from take.
+class ShownCopies {
+ public:
+  ShownCopies(const ConfigRecord& config, PrinterCapture& printer, CaptureFile& capture)
+      : config_(config), printer_(printer), capture_(capture) {}
+
+  void take(uint8_t shown) {
+    if (printer_.printerCaptureOn()) printer_.printByte(shown);
+    if (config_.captureOn) capture_.captureByte(shown);
+  }
+
+ private:
+  const ConfigRecord& config_;
+  PrinterCapture& printer_;
+  CaptureFile& capture_;
+};
+
+// The automatic-download and chat watchers. A byte that is not the first byte of a
+// watched string, while no watcher is part-way through its string, cannot change a
+// watcher, so it passes them by.
+class StringWatchers {
+ public:
+  StringWatchers(ConfigRecord& config, TerminalState& state, const CallState& call, Console& console,
+                 ScreenWriter& writer, AutomaticDownload* download)
+      : config_(config),
+        state_(state),
+        call_(call),
+        console_(console),
+        writer_(writer),
+        download_(download),
+        autoWatch_(config, state.autoMatchPos),
+        chatWatch_(config, state.chatMatchPos) {}
+
+  // Takes one byte; a completed chat string turns it into 255.
+  void take(uint8_t& byte) {
+    if (partial_ || firstBytes_[byte]) [[unlikely]]
+      watch(byte);
+  }
+  // Converts the record's start strings (at start-up and after each reload).
+  void prepareAutoDownloadStrings() { autoWatch_.prepareAutoDownloadStrings(); }
+  // After the record's chat or start strings changed (the latter already prepared).
+  void watchedStringsChanged();
+
+ private:
+  void watch(uint8_t& byte);
+  void chatStringComplete(int slot);
+
+  ConfigRecord& config_;
+  TerminalState& state_;
+  const CallState& call_;
+  Console& console_;
+  ScreenWriter& writer_;
+  AutomaticDownload* download_;
+  AutoDownloadWatch autoWatch_;
+  ChatWatch chatWatch_;
+  std::array<bool, 256> firstBytes_{};  // the first byte of every watched string
+  bool partial_ = false;                // some watcher is part-way through its string
+};
+
+class ReceiveChain {
+ public:
+  ReceiveChain(const ConfigRecord& config, const CallState& call, Speaker& speaker, StringWatchers& watchers,
+               FastMenus& fastMenus, ScreenWriter& writer, ShownCopies& copies)
+      : config_(config),
+        call_(call),
+        speaker_(speaker),
+        watchers_(watchers),
+        fastMenus_(fastMenus),
+        writer_(writer),
+        copies_(copies) {}
+
+  static constexpr uint8_t bell = 7;
+  static constexpr int bellHz = 1000;
+  static constexpr int bellTicks = 4;
+
+  [[gnu::always_inline]] void take(uint8_t byte) {
+    watchers_.take(byte);
+    if (!call_.bbsName.empty()) fastMenus_.feedReceived(byte);
+    if (byte == bell && config_.soundsOn) [[unlikely]]
+      speaker_.tone(bellHz, bellTicks);
+    const WriteOutcome written = writer_.writeReceived(byte);
+    if (written.charShown) copies_.take(written.shownChar);
+  }
+
+ private:
+  const ConfigRecord& config_;
+  const CallState& call_;
+  Speaker& speaker_;
+  StringWatchers& watchers_;
+  FastMenus& fastMenus_;
+  ScreenWriter& writer_;
+  ShownCopies& copies_;
+};
+
+}  // namespace dorv

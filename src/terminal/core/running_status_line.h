@@ -1,0 +1,34 @@
+// The running terminal's status line, drawn from the configuration record, the call and
+// the line's online clock whenever something it shows has changed.
+#pragma once
+
+#include "platform/pc/console.h"
+#include "shared/config/config_record.h"
+#include "terminal/core/status_line.h"
+#include "terminal/serial/online_clock.h"
+#include "terminal/session/call_state.h"
+
+namespace dorv {
+
+class RunningStatusLine {
+ public:
+  RunningStatusLine(Console& console, const ConfigRecord& config, const CallState& call, const OnlineClock& clock)
+      : console_(console), config_(config), call_(call), clock_(clock) {}
+
+  void draw() {
+    StatusLineState s = statusLineStateOf(config_, call_);
+    s.baudRate = static_cast<uint16_t>(config_.baudRate);
+    s.clockHours = clock_.hours();
+    s.clockMinutes = clock_.minutes();
+    drawStatusLine(console_, s);
+  }
+  void drawClock() { dorv::drawClock(console_, clock_.hours(), clock_.minutes()); }
+
+ private:
+  Console& console_;
+  const ConfigRecord& config_;
+  const CallState& call_;
+  const OnlineClock& clock_;
+};
+
+}  // namespace dorv
