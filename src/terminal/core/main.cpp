@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
     TerminalKeys terminalKeys(terminal);  // the keyboard dispatch takes the loop's keys
     TerminalFastMenus fastMenus(terminal);  // the detector in the receive chain, Alt-B
     idle.attach(terminal.driver(), terminal.keyboard());
+    keys.setBeforeWait([&] {  // a dialog waiting for a key has sent what it had
+      terminal.driver().flushOutput();
+      display.refresh(true);
+    });
     idle.setOnInputClosed([&] { terminal.state().exitRequested = true; });
 
     StartOutcome start = terminal.startUp();

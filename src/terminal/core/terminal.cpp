@@ -63,7 +63,11 @@ Terminal::Terminal(TerminalParts parts)
       modemCommands_(modemSender_, dialogs_, log_),
       autoWatch_(config_, state_.autoMatchPos),
       chatWatch_(config_, state_.chatMatchPos) {
-  clock_.setBeforeWait([this] { refreshDisplay(true); });
+  // Nothing sent sits in the driver while the program waits.
+  clock_.setBeforeWait([this] {
+    driver_.flushOutput();
+    refreshDisplay(true);
+  });
   if (!idleWait_) {
     ownIdleWait_ = std::make_unique<DriverIdleWait>(driver_, keyboard_);
     idleWait_ = ownIdleWait_.get();
@@ -375,13 +379,17 @@ void Terminal::turn() {
   if (state_.clockRefreshCount >= clockRefreshTurns) refreshClock();
   if (state_.carrierPollCount >= carrierPollTurns) pollCarrier();
 
+  // What a turn sends (a key's sequence, a cursor report) goes to the line together.
   uint8_t byte;
   if (takeReceivedByte(byte)) {
     processReceivedByte(byte);
+    driver_.flushOutput();
     byteShown();
     return;
   }
-  if (idleStep()) {
+  const bool acted = idleStep();
+  driver_.flushOutput();
+  if (acted) {
     activitySinceRefresh_ = true;
     return;
   }
@@ -404,6 +412,7 @@ void Terminal::plainByteTurns() {
     ++state_.carrierPollCount;
     ++state_.clockRefreshCount;
     processReceivedByte(batch_[batchNext_++]);
+    driver_.flushOutput();
     byteShown();
   }
 }

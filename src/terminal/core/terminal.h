@@ -113,6 +113,7 @@ class Terminal {
    public:
     explicit DriverByteSink(SerialDriver& driver) : driver_(driver) {}
     void sendByte(uint8_t byte) override { driver_.sendByte(byte); }
+    void flush() override { driver_.flushOutput(); }
 
    private:
     SerialDriver& driver_;

@@ -16,6 +16,7 @@ struct DriverSink final : ByteSink {
   explicit DriverSink(SerialDriver& d) : driver(d) {}
   SerialDriver& driver;
   void sendByte(uint8_t byte) override { driver.sendByte(byte); }
+  void flush() override { driver.flushOutput(); }
 };
 
 struct ModemStringLineTest : ::testing::Test {
