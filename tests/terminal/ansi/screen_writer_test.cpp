@@ -73,6 +73,7 @@ struct Case {
 std::string ofLength(char c, std::size_t n) { return std::string(n, c); }
 const std::string fiftyFirst = "\x1b[" + ofLength(';', 49);       // 51 characters
 const std::string fiftyThenM = "\x1b[" + ofLength(';', 48) + "m";  // 50, then a final
+const std::string longestNumberThenH = "\x1b[" + ofLength('0', 45) + "3;7H";  // 50, then H
 const std::string privateFiftyFirst = "\x1b[?" + ofLength('1', 48);
 
 const std::vector<Case> cases = {
@@ -101,8 +102,12 @@ const std::vector<Case> cases = {
      .cursorRow = 5, .screenCleared = false},
     {.name = "EraseDisplayClearsInTheEmulatorColours", .input = "\x1b[33;44m\x1b[2J",
      .attrs = {{1, 1, 0x16}, {80, 24, 0x16}}, .screenCleared = true},
-    {.name = "EraseDisplayWithAnAbandonedParameterClearsNothing", .input = "\x1b[222J",
-     .fill = '.', .text = {{1, 1, "\x1b[222J"}, {1, 2, "."}}, .screenCleared = false},
+    {.name = "EraseDisplayWithALargeParameterDoesNothing", .input = "\x1b[222J\x1b[3J",
+     .startColumn = 3, .startRow = 3, .fill = '.', .text = {{1, 1, "."}, {1, 3, "."}},
+     .cursorColumn = 3, .cursorRow = 3, .screenCleared = false},
+    {.name = "EraseDisplayTakesAllTheDigitsOfItsNumber", .input = "\x1b[0002J", .fill = '.',
+     .text = {{1, 1, " "}, {80, 24, " "}}, .cursorColumn = 1, .cursorRow = 1,
+     .screenCleared = true},
     {.name = "FormFeedClearsEvenAfterAStoredScreen", .input = "\x1b[44m\f", .startColumn = 9,
      .startRow = 9, .clearAllowed = false, .fill = '.', .text = {{1, 1, " "}, {80, 24, " "}},
      .attrs = {{1, 1, 0x17}}, .cursorColumn = 1, .cursorRow = 1, .screenCleared = true,
@@ -113,9 +118,25 @@ const std::vector<Case> cases = {
      .startColumn = 10, .startRow = 5, .fill = '.',
      .text = {{9, 5, ". "}, {80, 5, " "}, {1, 6, "."}}, .attrs = {{10, 5, 0x17}},
      .cursorColumn = 10, .cursorRow = 5},
-    {.name = "EraseLineReadsNoParameterSoIsNeverAbandoned", .input = "\x1b[123K",
+    {.name = "EraseLineWithAnyOtherParameterClearsToTheRight", .input = "\x1b[123K",
      .startColumn = 10, .startRow = 5, .fill = '.', .text = {{1, 5, ".........  "}},
      .cursorColumn = 10, .cursorRow = 5},
+    {.name = "EraseLine0ClearsToTheRight", .input = "\x1b[0K", .startColumn = 10,
+     .startRow = 5, .fill = '.', .text = {{1, 5, ".........  "}, {80, 5, " "}},
+     .cursorColumn = 10, .cursorRow = 5},
+    {.name = "EraseLine1ClearsFromTheLeftEdgeToTheCursorInclusive",
+     .input = "\x1b[44m\x1b[1K", .startColumn = 10, .startRow = 5, .fill = '.',
+     .text = {{80, 4, "."}, {1, 5, "          ."}, {80, 5, "."}, {1, 6, "."}},
+     .attrs = {{1, 5, 0x17}, {10, 5, 0x17}, {11, 5, 0x07}}, .cursorColumn = 10,
+     .cursorRow = 5},
+    {.name = "EraseLine1InColumn1ClearsOneCell", .input = "\x1b[1K", .startRow = 5,
+     .fill = '.', .text = {{80, 4, "."}, {1, 5, " ."}}, .cursorColumn = 1, .cursorRow = 5},
+    {.name = "EraseLine2ClearsTheWholeLine", .input = "\x1b[41m\x1b[2K", .startColumn = 40,
+     .startRow = 24, .fill = '.',
+     .text = {{80, 23, "."}, {1, 24, std::string_view("                                        "
+                                                     "                                        ")},
+              {1, 25, "."}},
+     .attrs = {{1, 24, 0x47}, {80, 24, 0x47}}, .cursorColumn = 40, .cursorRow = 24},
 
     // Colours.
     {.name = "BoldRedIsColour12AndBoldStaysOnForTheNextColour",
@@ -126,8 +147,28 @@ const std::vector<Case> cases = {
      .attrs = {{1, 1, 0x83}, {2, 1, 0x83}}},
     {.name = "ReverseIsAppliedAgainAfterEveryChange", .input = "\x1b[7mA\x1b[34mB",
      .attrs = {{1, 1, 0x70}, {2, 1, 0x17}}},
-    {.name = "Sgr39SetsNoColourButAppliesReverseAgain", .input = "\x1b[7mA\x1b[39mB",
+    {.name = "Sgr38SetsNoColourButAppliesReverseAgain", .input = "\x1b[7mA\x1b[38mB",
      .attrs = {{1, 1, 0x70}, {2, 1, 0x07}}},
+    {.name = "Sgr22InsideALineEndsBoldForTheRestOfIt",
+     .input = "\x1b[1;36mname \x1b[22;36mLocalhost", .text = {{1, 1, "name Localhost"}},
+     .attrs = {{1, 1, 0x0B}, {5, 1, 0x0B}, {6, 1, 0x03}, {14, 1, 0x03}}},
+    {.name = "Sgr22AloneClearsBit3OfTheForeground", .input = "\x1b[1;33mA\x1b[22mB\x1b[31mC",
+     .attrs = {{1, 1, 0x0E}, {2, 1, 0x06}, {3, 1, 0x04}}},
+    {.name = "Sgr25EndsBlink", .input = "\x1b[5;32mA\x1b[25mB\x1b[33mC",
+     .attrs = {{1, 1, 0x82}, {2, 1, 0x02}, {3, 1, 0x06}}},
+    {.name = "Sgr25KeepsBold", .input = "\x1b[1;5;32mA\x1b[25mB",
+     .attrs = {{1, 1, 0x8A}, {2, 1, 0x0A}}},
+    {.name = "Sgr27EndsReverseButTheExchangedColoursStay",
+     .input = "\x1b[7;34mA\x1b[27mB\x1b[32mC", .attrs = {{1, 1, 0x10}, {2, 1, 0x10}, {3, 1, 0x12}}},
+    {.name = "Sgr39IsTheDefaultForeground", .input = "\x1b[31;44mA\x1b[39mB",
+     .attrs = {{1, 1, 0x14}, {2, 1, 0x17}}},
+    {.name = "Sgr39KeepsBold", .input = "\x1b[1;31mA\x1b[39mB", .attrs = {{1, 1, 0x0C}, {2, 1, 0x0F}}},
+    {.name = "Sgr49IsTheDefaultBackground", .input = "\x1b[31;44mA\x1b[49mB",
+     .attrs = {{1, 1, 0x14}, {2, 1, 0x04}}},
+    {.name = "Sgr49WhileReverseAppliesTheExchangeAgain", .input = "\x1b[7mA\x1b[49mB",
+     .attrs = {{1, 1, 0x70}, {2, 1, 0x00}}},
+    {.name = "OtherSgrValuesStayIgnored", .input = "\x1b[32mA\x1b[21;23;24;28;48;90;100mB",
+     .attrs = {{1, 1, 0x02}, {2, 1, 0x02}}},
     {.name = "BackgroundColours", .input = "\x1b[41mX\x1b[47mY",
      .attrs = {{1, 1, 0x47}, {2, 1, 0x77}}},
     {.name = "Sgr0ResetsColoursAndBold", .input = "\x1b[1;31;44mX\x1b[0mY",
@@ -144,11 +185,14 @@ const std::vector<Case> cases = {
      .attrs = {{2, 1, 0x02}}},
 
     // Abandoned sequences and text.
-    {.name = "ThreeDigitsShowTheSequenceAndTheMoveStartsWhereTheTextLeftTheCursor",
-     .input = "\x1b[123A", .startRow = 5, .text = {{1, 5, "\x1b[123A"}}, .cursorColumn = 7,
-     .cursorRow = 4, .charShown = false},
-    {.name = "ThreeDigitsInTheSecondParameterShowWhatIsLeft", .input = "\x1b[5;500H",
-     .startRow = 10, .text = {{1, 10, "\x1b[500H"}}, .cursorColumn = 1, .cursorRow = 5},
+    {.name = "ThreeDigitsAreOneNumber", .input = "\x1b[123A\x1b[005B\x1b[010C", .startRow = 20,
+     .fill = '.', .text = {{1, 20, "."}}, .cursorColumn = 11, .cursorRow = 6, .charShown = false},
+    {.name = "ThreeDigitsInTheSecondParameterAreOneNumber", .input = "\x1b[5;500H",
+     .startRow = 10, .fill = '.', .text = {{1, 10, "."}}, .cursorColumn = 80, .cursorRow = 5},
+    {.name = "ANumberAbove255CountsAs255", .input = "\x1b[99999999999999999999C\x1b[32mA\x1b[4294967327mB",
+     .startRow = 3, .attrs = {{80, 3, 0x02}, {1, 4, 0x02}}, .cursorColumn = 2, .cursorRow = 4},
+    {.name = "ALongNumberWithinTheLimitIsStillANumber", .input = longestNumberThenH,
+     .cursorColumn = 7, .cursorRow = 3},
     {.name = "EscFollowedByAnythingButABracketIsText", .input = "\x1b" "X",
      .text = {{1, 1, "\x1bX"}}, .cursorColumn = 3, .cursorRow = 1, .charShown = false},
     {.name = "EscInsideASequenceIsTextAndStartsNothing", .input = "\x1b\x1b[2J",
@@ -186,12 +230,15 @@ const std::vector<Case> cases = {
      .cursorColumn = 15, .cursorRow = 5},
     {.name = "LeftStopsAtColumn1", .input = "\x1b[99D", .startColumn = 10, .startRow = 5,
      .cursorColumn = 1, .cursorRow = 5},
-    {.name = "PositionToRow25OfTheTerminalWindowLeavesTheCursor", .input = "\x1b[25;1H",
-     .startColumn = 10, .startRow = 5, .cursorColumn = 10, .cursorRow = 5},
+    {.name = "PositionBelowTheTerminalWindowGoesToItsLastRow", .input = "\x1b[25;1HX",
+     .startColumn = 10, .startRow = 5, .fill = '.', .text = {{1, 24, "X"}, {1, 25, "."}},
+     .cursorColumn = 2, .cursorRow = 24},
     {.name = "PositionToTheBottomRightCorner", .input = "\x1b[24;80H", .cursorColumn = 80,
      .cursorRow = 24},
-    {.name = "PositionBeyondColumn80DoesNothing", .input = "\x1b[10;81H", .startColumn = 3,
-     .startRow = 3, .cursorColumn = 3, .cursorRow = 3},
+    {.name = "PositionBeyondColumn80GoesToColumn80", .input = "\x1b[10;81H", .startColumn = 3,
+     .startRow = 3, .cursorColumn = 80, .cursorRow = 10},
+    {.name = "PositionWithAColumnOnlyBeyondTheRightEdge", .input = "\x1b[;200H",
+     .startColumn = 3, .startRow = 3, .cursorColumn = 80, .cursorRow = 1},
     {.name = "PositionWithoutParametersHomes", .input = "\x1b[H", .startColumn = 10,
      .startRow = 5, .cursorColumn = 1, .cursorRow = 1},
     {.name = "PositionWithALeadingSeparatorTakesRow1", .input = "\x1b[;5H", .startRow = 5,
@@ -219,8 +266,21 @@ const std::vector<Case> cases = {
      .text = {{1, 1, "  B."}}, .cursorColumn = 4, .cursorRow = 1},
     {.name = "Byte11BlanksItselfAndTheNextCharacter", .input = "\x0b\rB", .fill = '.',
      .text = {{1, 1, "  B."}}, .cursorColumn = 4, .cursorRow = 1},
-    {.name = "ControlCharactersShownAsBlanks", .input = "\x01\x07\x0e\x1a", .fill = '.',
-     .text = {{1, 1, "    ."}}},
+    {.name = "ControlCodes1To5And14To26AreTheirGlyphs",
+     .input = "\x01\x02\x03\x04\x05\x0e\x0f\x10\x12\x14\x15\x16\x17\x18\x19\x1a",
+     .fill = '.',
+     .text = {{1, 1, "\x01\x02\x03\x04\x05\x0e\x0f\x10\x12\x14\x15\x16\x17\x18\x19\x1a."}},
+     .cursorColumn = 17, .cursorRow = 1, .charShown = true},
+    {.name = "TheArrowGlyphsOfABoardsKeyHelp", .input = "\x18\x19\x1e\x1f: move",
+     .text = {{1, 1, "\x18\x19\x1e\x1f: move"}}, .cursorColumn = 11, .cursorRow = 1},
+    {.name = "BellIsNotDrawnAndDoesNotMoveTheCursor", .input = "A\x07" "B", .fill = '.',
+     .text = {{1, 1, "AB."}}, .cursorColumn = 3, .cursorRow = 1},
+    {.name = "BellAloneLeavesTheCellAndItsColour", .input = "\x1b[44m\x07", .startColumn = 5,
+     .fill = '.', .text = {{5, 1, "."}}, .attrs = {{5, 1, 0x07}}, .cursorColumn = 5,
+     .cursorRow = 1, .charShown = true},
+    {.name = "BellAfterByte6IsNotDrawnAndTheBlankWaitsForTheNextCharacter",
+     .input = "\x06\x07" "AB", .fill = '.', .text = {{1, 1, "  B."}}, .cursorColumn = 4,
+     .cursorRow = 1},
     {.name = "ControlCharactersShownAsGlyphs", .input = std::string_view("\x00\x1c\x1f\x7f", 4),
      .text = {{1, 1, std::string_view("\x00\x1c\x1f\x7f", 4)}}},
     {.name = "CarriageReturnLineFeedAndBackspace", .input = "ab\rc\nd\b\b\bx", .fill = '.',
@@ -237,9 +297,15 @@ const std::vector<Case> cases = {
      .charShown = false, .reply = "\x1b[5;10R"},
     {.name = "ScreenSizeRequestIsAnswered", .input = "\x1b[255n", .startColumn = 80,
      .startRow = 24, .reply = "\x1b[24;80R"},
-    {.name = "TheScreenSizeProbeKeepsTheThreeDigitRule", .input = "\x1b[999;999H\x1b[255n",
-     .startColumn = 5, .startRow = 5, .text = {{5, 5, "\x1b[999;999H"}}, .cursorColumn = 1,
-     .cursorRow = 1, .reply = "\x1b[1;1R"},
+    {.name = "TheScreenSizeProbeByPositionReportsTheBottomRightCorner",
+     .input = "\x1b[999;999H\x1b[6n", .startColumn = 5, .startRow = 5, .fill = '.',
+     .text = {{5, 5, "."}}, .cursorColumn = 80, .cursorRow = 24, .reply = "\x1b[24;80R"},
+    {.name = "TheScreenSizeProbeByMovesReportsTheBottomRightCorner",
+     .input = "\x1b[255B\x1b[255C\x1b[6n", .startColumn = 5, .startRow = 5, .fill = '.',
+     .text = {{5, 5, "."}, {1, 25, "."}}, .cursorColumn = 80, .cursorRow = 24,
+     .reply = "\x1b[24;80R"},
+    {.name = "TheProbeAfter255nStillReports", .input = "\x1b[999;999H\x1b[255n",
+     .cursorColumn = 80, .cursorRow = 24, .reply = "\x1b[24;80R"},
     {.name = "OtherStatusRequestsGetNoAnswer", .input = "\x1b[5n\x1b[?6n\x1b[6;1n\x1b[n",
      .fill = '.', .text = {{1, 1, "."}}, .cursorColumn = 1, .cursorRow = 1, .reply = ""},
     {.name = "PrivateModesAreConsumed", .input = "\x1b[?25l\x1b[?33h", .startColumn = 10,
@@ -303,13 +369,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenWriterCase, ::testing::ValuesIn(cases),
 TEST(ScreenWriter, ReportsShownCharactersButNotSequencesOrAbandonedText) {
   Terminal t;
   std::string shown;
-  for (char c : std::string_view("a\x1b[1mb\x1b[123Cc\x1bXd")) {
+  for (char c : std::string_view("a\x1b[1mb\x1b[1[c\x1bXd")) {
     t.state.charShown = false;
     t.writer.writeReceived(static_cast<uint8_t>(c));
     if (t.state.charShown) shown += static_cast<char>(t.state.shownChar);
   }
   EXPECT_EQ(shown, "abcd");
-  EXPECT_EQ(t.textAt(1, 1, 13), "ab\x1b[123C c\x1bXd") << "the move starts after the text";
+  EXPECT_EQ(t.textAt(1, 1, 10), "ab\x1b[1[c\x1bXd");
 }
 
 TEST(ScreenWriter, SuppressedColourShowsAndClearsGreyOnBlack) {
