@@ -73,14 +73,17 @@ TEST_F(LineSegmentsE2e, EveryKeySequenceAndCursorReportArrivesInOneSegment) {
   ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
   pty.send("ATDT" + server.address() + "\r");
   ASSERT_TRUE(server.waitForCaller());
-  ASSERT_TRUE(server.waitForReceived("R", 5000)) << printable(server.received());
-  bool reportWhole = false;
-  for (const std::string& segment : server.segments())
-    reportWhole = reportWhole || std::regex_match(segment, std::regex("\x1b\\[[0-9]+;[0-9]+R"));
-  EXPECT_TRUE(reportWhole) << printable(server.received());
+  auto reportInOneSegment = [&] {
+    for (const std::string& segment : server.segments())
+      if (std::regex_match(segment, std::regex("\x1b\\[[0-9]+;[0-9]+R"))) return true;
+    return false;
+  };
+  EXPECT_TRUE(pty.waitUntil(reportInOneSegment)) << printable(server.received());
   server.send("\x1b[2J\x1b[HFirst screen\x1b[6n");
   ASSERT_TRUE(pty.waitForText("First screen")) << pty.screenText();
   ASSERT_TRUE(server.waitForReceived("\x1b[1;13R")) << printable(server.received());
+  const std::vector<std::string> afterFirstScreen = server.segments();
+  EXPECT_EQ(printable(afterFirstScreen.back()), printable("\x1b[1;13R"));
 
   // Sequences go out only on line: the status line says so once the carrier is seen.
   ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find(" Online ") != std::string::npos; })) << pty.rowText(25);
