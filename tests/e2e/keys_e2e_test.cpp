@@ -234,5 +234,33 @@ TEST_F(KeysE2e, AltZShowsTheHelpScreenWithARunningClockUntilAKey) {
   ASSERT_TRUE(pty.waitForExit());
 }
 
+// The demo board's page of today's codes: the size probe is answered with the bottom
+// right corner, normal intensity ends bold inside a line, a line is erased whole, the
+// arrow glyphs are drawn and the bell leaves no mark.
+TEST_F(KeysE2e, TodaysCodesPageShowsWhatABoardMeans) {
+  PtySession pty({DORVTERM}, in(directory));
+  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+  pty.send("ATDT127.0.0.1:" + std::to_string(board.port()) + "\r");
+  ASSERT_TRUE(pty.waitForText("Welcome to Keys Test Board")) << pty.screenText();
+  ASSERT_TRUE(pty.waitForText("Probe and today's codes")) << "in the menu\n" << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == " Online "; })) << pty.rowText(25);
+
+  pty.send("p");
+  ASSERT_TRUE(pty.waitForText("Your screen: 80 x 24")) << pty.screenText();
+  ASSERT_TRUE(pty.waitForText("Bell: rings")) << pty.screenText();
+  EXPECT_EQ(pty.rowText(1), "name Localhost");
+  auto bright = [](const Cell& cell) { return cell.bold || cell.foreground.index.value_or(0) >= 8; };
+  EXPECT_TRUE(bright(pty.cellAt(1, 1))) << "name is bright cyan";
+  EXPECT_FALSE(bright(pty.cellAt(6, 1))) << "Localhost is normal cyan";
+  EXPECT_EQ(pty.rowText(3), "") << "the erased line";
+  EXPECT_EQ(pty.rowText(4), "\u2191\u2193\u25B2\u25BC: move");
+  EXPECT_EQ(pty.rowText(5), "Bell: rings");
+
+  pty.send("\x1bx");  // Alt-X
+  ASSERT_TRUE(pty.waitForText("Exit Dorvane:")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit());
+}
+
 }  // namespace
 }  // namespace dorv::test

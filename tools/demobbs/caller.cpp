@@ -101,6 +101,11 @@ void Caller::handleInput(const char* data, std::size_t size) {
 // Keys are single letters; the escape sequences of cursor and function keys are
 // skipped so their letters do not open pages.
 void Caller::handleKey(uint8_t key) {
+  if (page_ && page_->wantsKeys() && page_->takesSequences()) {
+    page_->key(key);
+    pump();
+    return;
+  }
   switch (keyState_) {
     case KeyState::escape:
       keyState_ = (key == '[' || key == 'O') ? KeyState::sequence : KeyState::normal;

@@ -124,6 +124,58 @@ std::unique_ptr<PageStream> openInfo(const BoardOptions&, CallerInfo& caller) {
   return std::make_unique<TextStream>(b.take() + commandPrompt());
 }
 
+// What today's boards send: the size probe (cursor far down and right, then a position
+// request), whose answer the page shows, normal intensity inside a line, a line erased
+// whole, the arrow glyphs of a key help and a bell.
+class TodaysCodesStream final : public PageStream {
+ public:
+  TodaysCodesStream() : pending_("\x1b[2J\x1b[H\x1b[255B\x1b[255C\x1b[6n") {}
+
+  bool produce(std::string& out, std::size_t max) override {
+    std::size_t take = std::min(max, pending_.size());
+    out.append(pending_, 0, take);
+    pending_.erase(0, take);
+    return !pending_.empty() || !answered_;
+  }
+  bool wantsKeys() const override { return !answered_; }
+  bool takesSequences() const override { return true; }
+
+  // The answer is ESC [ row ; column R; anything else ends the wait unanswered.
+  void key(uint8_t k) override {
+    const bool partOfReport = (report_.empty() && k == 0x1b) || (report_.size() == 1 && k == '[') ||
+                              (report_.size() >= 2 && ((k >= '0' && k <= '9') || k == ';'));
+    if (partOfReport) {
+      report_ += static_cast<char>(k);
+      return;
+    }
+    std::string size = "(no answer)";
+    const std::size_t separator = report_.find(';');
+    if (k == 'R' && report_.size() > 2 && separator != std::string::npos)
+      size = report_.substr(separator + 1) + " x " + report_.substr(2, separator - 2);
+    answered_ = true;
+    pending_ += body(size);
+  }
+
+ private:
+  static std::string body(const std::string& size) {
+    std::string text = "\x1b[H\x1b[0m";
+    text += "\x1b[1;36mname \x1b[22;36mLocalhost\x1b[0m\r\n";
+    text += "Your screen: " + size + "\r\n";
+    text += "This line is erased\x1b[2K\r\n";
+    text += "\x18\x19\x1e\x1f: move\r\n";
+    text += "Bell:\x07 rings\r\n";
+    return text + commandPrompt();
+  }
+
+  std::string pending_;
+  std::string report_;
+  bool answered_ = false;
+};
+
+std::unique_ptr<PageStream> openTodaysCodes(const BoardOptions&, CallerInfo&) {
+  return std::make_unique<TodaysCodesStream>();
+}
+
 // Name and password, one line each, with the editing keys a caller expects.
 class LogonStream final : public PageStream {
  public:
@@ -257,6 +309,7 @@ const std::vector<Page>& pageTable() {
       {'F', "Fast menu screen", openFastMenu, false},
       {'I', "Your terminal", openInfo, false},
       {'L', "Log on (name and password)", openLogonPage, false},
+      {'P', "Probe and today's codes", openTodaysCodes, false},
       {'T', "Throughput test (a long page)", openFlood, false},
       {'W', "Welcome screen", openWelcome, false},
       {'Z', "ZMODEM download start", openZmodemStart, false},
@@ -274,7 +327,9 @@ const Page* findPage(char key) {
 }
 
 std::string welcomeScreen(const BoardOptions& options, const CallerInfo& caller) {
-  return welcomeBanner(options, caller) + menuScreen(options);
+  // The banner ends at the start of a fresh row: the menu follows without a blank row,
+  // so banner, menu and prompt fill the 24 rows of a terminal's window.
+  return welcomeBanner(options, caller) + menuBox(options);
 }
 
 std::unique_ptr<PageStream> openLogon(const BoardOptions& options, CallerInfo& caller, std::string before) {
@@ -304,15 +359,15 @@ std::string fastMenuScreen(const BoardOptions& options) {
   canvas.colour(yellow, blue).centred(11, 3, 58, options.boardName + " - Fast Menu");
   canvas.colour(white, blue).centred(11, 5, 58, std::string("Fast menu screen ") + key);
   const std::vector<Page>& pages = pageTable();
-  canvas.colour(white, blue).box(10, 8, 60, static_cast<int>(pages.size()) + 2);
+  canvas.colour(white, blue).box(10, 7, 60, static_cast<int>(pages.size()) + 2);
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    const int row = 9 + static_cast<int>(i);
+    const int row = 8 + static_cast<int>(i);
     canvas.colour(lightCyan, blue).put(14, row, "[");
     canvas.colour(yellow, blue).put(15, row, std::string(1, pages[i].key));
     canvas.colour(lightCyan, blue).put(16, row, "] ");
     canvas.colour(lightGray, blue).put(18, row, pages[i].label);
   }
-  const int promptRow = 9 + static_cast<int>(pages.size()) + 2;
+  const int promptRow = 8 + static_cast<int>(pages.size()) + 2;
   canvas.colour(lightGreen, black).put(10, promptRow, "Command");
   canvas.colour(darkGray, black).put(17, promptRow, " (M = menu)");
   canvas.colour(white, black).put(28, promptRow, ": ");
@@ -332,9 +387,11 @@ std::string welcomeBanner(const BoardOptions& options, const CallerInfo& caller)
   return b.take();
 }
 
-std::string menuScreen(const BoardOptions& options) {
+std::string menuScreen(const BoardOptions& options) { return "\r\n" + menuBox(options); }
+
+std::string menuBox(const BoardOptions& options) {
   AnsiBuilder b;
-  b.newLine().colour(white).text(std::string(1, cp437::doubleTopLeft));
+  b.colour(white).text(std::string(1, cp437::doubleTopLeft));
   std::string title = " " + options.boardName + " - Main Menu ";
   b.text(std::string(3, cp437::doubleHorizontal)).colour(yellow).text(title).colour(white);
   b.repeat(cp437::doubleHorizontal, 40 - static_cast<int>(title.size())).newLine();

@@ -48,6 +48,9 @@ class PageStream {
   // chooses a page.
   virtual bool wantsKeys() const { return false; }
   virtual void key(uint8_t) {}
+  // A page that reads a terminal's answer (a cursor report) takes escape sequences
+  // too, byte by byte, while it wants keys.
+  virtual bool takesSequences() const { return false; }
   // A paced page has bytes that fall due later: produce appends nothing until they do,
   // and the board comes back for them often.
   virtual bool paced() const { return false; }
@@ -105,7 +108,10 @@ std::string fastMenuCode(uint32_t key);
 // 1-24 and never scrolls, so a 25-row screen and the terminal's 24-row window show it
 // alike.
 std::string fastMenuScreen(const BoardOptions& options);
+// The main menu on a row of its own, after a blank row.
 std::string menuScreen(const BoardOptions& options);
+// The main menu's box alone, from the cursor's row on.
+std::string menuBox(const BoardOptions& options);
 std::string commandPrompt();
 
 // The .ans files of the art path, sorted; the path itself when it names a file.

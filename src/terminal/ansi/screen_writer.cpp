@@ -8,7 +8,8 @@ namespace {
 
 constexpr uint8_t escapeByte = 27;
 
-// What displayChar does with a byte besides writing it.
+// What displayChar does with a byte besides writing it. Every byte not named here,
+// control codes included, is drawn as its code page 437 glyph.
 enum CharKind : uint8_t {
   plainChar = 0,
   blanked = 1,          // shown as a blank
@@ -16,15 +17,13 @@ enum CharKind : uint8_t {
   formFeed = 4,
   tabChar = 8,
   cursorControl = 16,   // CR, LF and BS: the console moves the cursor
+  bellChar = 32,        // sounded by the receive chain; nothing is drawn
 };
 
 constexpr std::array<uint8_t, 256> charKinds = [] {
   std::array<uint8_t, 256> kinds{};
-  for (int c = 1; c <= 7; ++c) kinds[c] = blanked;
-  kinds[11] = blanked;
-  for (int c = 14; c <= 26; ++c) kinds[c] = blanked;
-  kinds[6] |= blanksNext;
-  kinds[11] |= blanksNext;
+  kinds[6] = kinds[11] = blanked | blanksNext;
+  kinds[7] = bellChar;
   kinds[12] = formFeed;
   kinds[9] = tabChar;
   kinds[8] = kinds[10] = kinds[13] = cursorControl;
@@ -99,7 +98,7 @@ bool ScreenWriter::step(uint8_t c) {
       buffer_[1] = c;
       length_ = 2;
     } else {
-      showAsText(0, c);  // also a second ESC, which starts nothing
+      showAsText(c);  // also a second ESC, which starts nothing
       endSequence();
     }
     return false;
@@ -125,7 +124,7 @@ bool ScreenWriter::step(uint8_t c) {
     default:
       break;
   }
-  showAsText(0, c);
+  showAsText(c);
   endSequence();
   return false;
 }
@@ -133,7 +132,7 @@ bool ScreenWriter::step(uint8_t c) {
 void ScreenWriter::appendToSequence(uint8_t c) {
   buffer_[length_++] = c;
   if (length_ > escapeLimit) {
-    showAsText(0, -1);
+    showAsText(-1);
     endSequence();
   }
 }
@@ -155,19 +154,14 @@ void ScreenWriter::endSequence() {
   foreign_ = intermediate_ = false;
 }
 
-// Shows ESC, "[" when present, the buffer from `from` on (from 0: all of it), then
-// `last` when it is a byte.
-void ScreenWriter::showAsText(int from, int last) {
-  if (from > 0) {
-    displayChar(buffer_[0]);
-    displayChar(buffer_[1]);
-  }
-  for (int i = from > 0 ? from : 0; i < length_; ++i) displayChar(buffer_[i]);
+// Shows the buffer, then `last` when it is a byte.
+void ScreenWriter::showAsText(int last) {
+  for (int i = 0; i < length_; ++i) displayChar(buffer_[i]);
   if (last >= 0) displayChar(static_cast<uint8_t>(last));
 }
 
-// Takes the next parameter from the front of the buffer; -1 when absent. A third digit
-// abandons the sequence: what is left of it and the final are shown as text.
+// Takes the next parameter from the front of the buffer; -1 when absent. A number is
+// all its digits; a value above 255 counts as 255.
 int ScreenWriter::readParameter() {
   if (readPos_ > lastDigit_) return -1;  // no digit follows
   if (buffer_[readPos_] == ';') {
@@ -175,21 +169,14 @@ int ScreenWriter::readParameter() {
     return 0;
   }
   int pos = readPos_;
-  int value = buffer_[pos++] - '0';
-  if (pos < length_ && isDigit(buffer_[pos])) value = value * 10 + (buffer_[pos++] - '0');
-  if (pos < length_ && isDigit(buffer_[pos])) {
-    showAsText(readPos_, abandonFinal_);
-    length_ = 0;
-    lastDigit_ = -1;
-    return -1;
-  }
+  int value = 0;
+  while (pos < length_ && isDigit(buffer_[pos])) value = std::min(value * 10 + (buffer_[pos++] - '0'), maxParameter);
   if (pos < length_ && buffer_[pos] == ';') ++pos;
   readPos_ = pos;
   return value;
 }
 
 void ScreenWriter::runFinal(uint8_t final) {
-  abandonFinal_ = final;
   switch (final) {
     case 'A':
       cursorUpDown(-1);
@@ -217,8 +204,7 @@ void ScreenWriter::runFinal(uint8_t final) {
       eraseDisplay();
       break;
     case 'K':
-      console_.textBackground(colorSuppressed_ ? 0 : backColor_);
-      console_.clrEol();
+      eraseLine();
       break;
     case 'm':
       setGraphicRendition();
@@ -245,13 +231,29 @@ void ScreenWriter::cursorUpDown(int direction) {
   console_.gotoXY(console_.whereX(), row);
 }
 
+// A position beyond the window goes to its last row or column, so the size probe
+// ESC [ 999 ; 999 H lands in the bottom right corner.
 void ScreenWriter::cursorPosition() {
   int row = readParameter();
   int column = readParameter();
-  row = std::max(row, 1);
-  column = std::max(column, 1);
-  if (column > screenColumns || row > screenRows) return;
-  console_.gotoXY(column, row);  // a row beyond the window leaves the cursor
+  row = std::clamp(row, 1, console_.windowHeight());
+  column = std::clamp(column, 1, console_.windowWidth());
+  console_.gotoXY(column, row);
+}
+
+// 1 clears from the window's left edge to the cursor, 2 the whole line; any other
+// value, or none, from the cursor to the right edge. The cursor stays.
+void ScreenWriter::eraseLine() {
+  console_.textBackground(colorSuppressed_ ? 0 : backColor_);
+  const int mode = readParameter();
+  if (mode != 1 && mode != 2) {
+    console_.clrEol();
+    return;
+  }
+  Screen& screen = console_.screen();
+  const int last = mode == 1 ? screen.cursorColumn : console_.windowRight();
+  for (int column = console_.windowLeft(); column <= last; ++column)
+    screen.put(column, screen.cursorRow, ' ', console_.textAttr());
 }
 
 void ScreenWriter::eraseDisplay() {
@@ -314,8 +316,25 @@ void ScreenWriter::setGraphicRendition() {
     } else if (value == 7) {
       reverseOn_ = true;
       attrChanged_ = true;
+    } else if (value == 22) {  // normal intensity
+      boldOn_ = false;
+      textColor_ &= ~8;
+      attrChanged_ = true;
+    } else if (value == 25) {  // blink off
+      blinkOn_ = false;
+      textColor_ &= ~16;
+      attrChanged_ = true;
+    } else if (value == 27) {  // reverse off; colours already exchanged stay
+      reverseOn_ = false;
+      attrChanged_ = true;
+    } else if (value == 39) {  // default foreground
+      textColor_ = 7;
+      attrChanged_ = true;
+    } else if (value == 49) {  // default background
+      backColor_ = 0;
+      attrChanged_ = true;
     } else if (value >= 30 && value <= 47) {
-      // 38 and 39 set no colour but, like every colour value, apply bold, blink and
+      // 38 sets no colour but, like every colour value, applies bold, blink and
       // reverse again.
       if (value <= 37) textColor_ = pcColours[static_cast<std::size_t>(value - 30)];
       if (value >= 40) backColor_ = pcColours[static_cast<std::size_t>(value - 40)];
@@ -345,6 +364,7 @@ void ScreenWriter::displayChar(uint8_t c) {
     }
     return;
   }
+  if (kind == bellChar) return;
   if (blankNext_) {
     blankNext_ = false;
     c = ' ';

@@ -31,6 +31,8 @@ class ScreenWriter {
 
   // The buffer is shown as text once it holds more than this many characters.
   static constexpr int escapeLimit = 50;
+  // A parameter's value counts as this when its number is larger.
+  static constexpr int maxParameter = 255;
 
   explicit ScreenWriter(Console& console, ReplySink reply = {});
 
@@ -76,11 +78,12 @@ class ScreenWriter {
   void runFinal(uint8_t final);
   void reportCursor();
   int readParameter();
-  void showAsText(int from, int last);
+  void showAsText(int last);
   void endSequence();
 
   void cursorUpDown(int delta);
   void cursorPosition();
+  void eraseLine();
   void eraseDisplay();
   void clearRows(int firstRow, int lastRow);
   void setGraphicRendition();
@@ -104,7 +107,6 @@ class ScreenWriter {
   int lastDigit_ = -1;          // index of the buffer's last digit; -1 = none
   bool foreign_ = false;        // holds a byte outside the subset: private marker, ":" ...
   bool intermediate_ = false;   // an intermediate byte (20h-2Fh) has been seen
-  uint8_t abandonFinal_ = 0;    // final of the sequence being run, shown if it is abandoned
 
   int savedRow_ = -1, savedCol_ = -1;
   int textColor_ = 7;

@@ -47,7 +47,18 @@ int main(int argc, char** argv) {
   Screen screen;
   HostTerminal host;
   HostDisplay display(host, screen, clock);
-  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")), display);
+  // A dialog waiting for a key has sent what it had: the line's gathered bytes go out
+  // before the screen is brought up to date.
+  struct KeyWaitDisplay final : DisplayRefresh {
+    explicit KeyWaitDisplay(HostDisplay& d) : display(d) {}
+    void refreshDisplay(bool force) override {
+      if (driver) driver->flushOutput();
+      display.refreshDisplay(force);
+    }
+    HostDisplay& display;
+    SerialDriver* driver = nullptr;
+  } keyWait(display);
+  HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")), keyWait);
 
   const PortsConfig ports = loadPortsFile(".");
   // Reported before the screen is taken and again after the end, where they stay readable.
@@ -82,6 +93,7 @@ int main(int argc, char** argv) {
   try {
     Terminal terminal(std::move(parts));
     idle.attach(terminal.driver(), terminal.keyboard());
+    keyWait.driver = &terminal.driver();
     idle.setOnInputClosed([&] { terminal.state().exitRequested = true; });
 
     StartOutcome start = terminal.startUp();

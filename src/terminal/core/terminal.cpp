@@ -39,7 +39,7 @@ Terminal::Terminal(TerminalParts parts)
       screen_(*parts_.screen),
       clock_(*parts_.clock),
       speaker_(*parts_.speaker),
-      display_(parts_.display ? *parts_.display : noDisplay()),
+      display_(driver_, parts_.display ? *parts_.display : noDisplay()),
       idleWait_(parts_.idleWait),
       console_(screen_),
       keyboard_(*parts_.keys),
@@ -288,13 +288,17 @@ void Terminal::turn() {
   if (state_.clockRefreshCount >= clockRefreshTurns) refreshClock();
   if (state_.carrierPollCount >= carrierPollTurns) pollCarrier();
 
+  // What a turn sends (a key's sequence, a cursor report) goes to the line together.
   uint8_t byte;
   if (takeReceivedByte(byte)) {
     chain_.take(byte);
+    driver_.flushOutput();
     byteShown();
     return;
   }
-  if (idleStep()) {
+  const bool acted = idleStep();
+  driver_.flushOutput();
+  if (acted) {
     activitySinceRefresh_ = true;
     return;
   }
@@ -317,6 +321,7 @@ void Terminal::plainByteTurns() {
     ++state_.carrierPollCount;
     ++state_.clockRefreshCount;
     chain_.take(batch_[batchNext_++]);
+    driver_.flushOutput();
     byteShown();
   }
 }

@@ -131,11 +131,26 @@ class Terminal {
   void waitWhileIdle();
   void refreshDisplay(bool force);
 
+  // What waits shows the screen first; and before that, what the loop gathered for the
+  // line goes out, so nothing sent sits in the driver while the program waits.
+  class OutputFirstDisplay final : public DisplayRefresh {
+   public:
+    OutputFirstDisplay(SerialDriver& driver, DisplayRefresh& display) : driver_(driver), display_(display) {}
+    void refreshDisplay(bool force) override {
+      driver_.flushOutput();
+      display_.refreshDisplay(force);
+    }
+
+   private:
+    SerialDriver& driver_;
+    DisplayRefresh& display_;
+  };
+
   TerminalParts parts_;
   Screen& screen_;
   Clock& clock_;
   Speaker& speaker_;
-  DisplayRefresh& display_;
+  OutputFirstDisplay display_;
   IdleWait* idleWait_;
   std::unique_ptr<IdleWait> ownIdleWait_;
 

@@ -33,6 +33,7 @@ std::vector<ModemStep> expandModemString(std::string_view text) {
 void ModemStringSender::sendModemString(std::string_view text) {
   for (const ModemStep& step : expandModemString(text)) {
     if (step.pause) {
+      line_.flush();  // what came before the pause goes out before it
       display_.refreshDisplay(true);
       clock_.waitTicks(modemPauseTicks);
       continue;
@@ -40,6 +41,7 @@ void ModemStringSender::sendModemString(std::string_view text) {
     line_.sendByte(step.byte);
     if (localEcho_) console_.writeChar(step.byte);
   }
+  line_.flush();
 }
 
 }  // namespace dorv

@@ -20,6 +20,12 @@ class FakeLineProxy final : public Line {
   void interruptReceive() override { line_.interruptReceive(); }
   bool receivesInline() const override { return line_.receivesInline(); }
   SendResult send(uint8_t byte, int64_t deadlineMillis) override { return line_.send(byte, deadlineMillis); }
+  SendResult sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override {
+    return line_.sendBlock(bytes, n, deadlineMillis);
+  }
+  SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override {
+    return line_.sendTyped(bytes, n, deadlineMillis);
+  }
   bool carrier() override { return line_.carrier(); }
   void setBreak(bool on) override { line_.setBreak(on); }
   bool readState(LineState& state) override { return line_.readState(state); }
@@ -76,6 +82,11 @@ SendResult FakeLine::send(uint8_t byte, int64_t deadlineMillis) {
   }
   if (onSend_) onSend_(byte);
   return SendResult::sent;
+}
+
+SendResult FakeLine::sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
+  writes_.emplace_back(reinterpret_cast<const char*>(bytes), n);
+  return sendBlock(bytes, n, deadlineMillis);
 }
 
 void FakeLine::setBreak(bool on) {

@@ -42,6 +42,8 @@ class FakeLine final : public Line {
   void setOpenFailure(std::string reason) { openFailure_ = std::move(reason); }
 
   const std::string& sent() const { return sent_; }
+  // What the driver handed over in each of its writes, in order.
+  const std::vector<std::string>& writes() const { return writes_; }
   std::string takeSent() { return std::exchange(sent_, {}); }
   bool isOpen() const { return open_; }
   int openCount() const { return opens_; }
@@ -58,6 +60,7 @@ class FakeLine final : public Line {
   void interruptReceive() override {}
   bool receivesInline() const override { return true; }
   SendResult send(uint8_t byte, int64_t deadlineMillis) override;
+  SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
   bool carrier() override { return carrier_; }
   void setBreak(bool on) override;
   bool readState(LineState& state) override {
@@ -81,6 +84,7 @@ class FakeLine final : public Line {
   std::function<void(uint8_t)> onSend_;
   std::vector<Response> responses_;
   std::string sent_;
+  std::vector<std::string> writes_;
   std::string openFailure_;
   LineState state_;
   std::vector<int64_t> breakTimes_;

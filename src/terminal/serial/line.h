@@ -60,6 +60,12 @@ class Line {
     }
     return SendResult::sent;
   }
+  // What one turn of the terminal sent (a key's whole sequence, a cursor report, a
+  // string up to its pause): handed over as one write, one segment over Telnet. Each
+  // byte counts as typed: the built-in modem still looks for its escape in them.
+  virtual SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
+    return sendBlock(bytes, n, deadlineMillis);
+  }
   // The descriptor a program can be given as the line itself, or -1 when the line has
   // none (the built-in modem's data needs a bridge).
   virtual int programDescriptor() const { return -1; }

@@ -172,9 +172,12 @@ void SerialDevice::interruptReceive() {
 
 bool SerialDevice::modemLines(int& bits) { return fd_ >= 0 && ::ioctl(fd_, TIOCMGET, &bits) == 0; }
 
-SendResult SerialDevice::send(uint8_t byte, int64_t deadlineMillis) {
+SendResult SerialDevice::send(uint8_t byte, int64_t deadlineMillis) { return sendBlock(&byte, 1, deadlineMillis); }
+
+// Waits for CTS, where the device reports it, then writes the run in as few writes as
+// the transmitter allows (one, unless its buffer is full).
+SendResult SerialDevice::sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
   if (fd_ < 0) return SendResult::blocked;
-  // CTS, where the device reports it.
   for (;;) {
     int bits = 0;
     if (!modemLines(bits) || (bits & TIOCM_CTS)) break;
@@ -182,15 +185,20 @@ SendResult SerialDevice::send(uint8_t byte, int64_t deadlineMillis) {
     if (left <= 0) return SendResult::blocked;
     clock_.sleepMillis(std::min(left, ctsPollMillis));
   }
-  for (;;) {
-    ssize_t n = ::write(fd_, &byte, 1);
-    if (n == 1) return SendResult::sent;
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return SendResult::blocked;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(fd_, bytes + done, n - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno != EAGAIN && errno != EINTR) return SendResult::blocked;
     int64_t left = deadlineMillis - clock_.nowMillis();
     if (left <= 0) return SendResult::blocked;
     pollfd p{fd_, POLLOUT, 0};
     ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1000)));
   }
+  return SendResult::sent;
 }
 
 bool SerialDevice::carrier() {

@@ -30,6 +30,7 @@ class SerialDevice final : public Line {
   size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) override;
   void interruptReceive() override;
   SendResult send(uint8_t byte, int64_t deadlineMillis) override;
+  SendResult sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
   bool carrier() override;
   void setBreak(bool on) override;
   bool readState(LineState& state) override;

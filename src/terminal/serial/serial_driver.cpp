@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace dorv {
 
@@ -112,6 +113,7 @@ bool SerialDriver::openPort(int port, uint16_t speed, uint8_t lineControl) {
 
 void SerialDriver::closePort() {
   if (!open_) return;
+  flushOutput();
   stopReceiver();
   line_->close();
   open_ = false;
@@ -144,7 +146,10 @@ void SerialDriver::stopReceiver() {
   receiver_.join();
 }
 
-void SerialDriver::suspendReception() { stopReceiver(); }
+void SerialDriver::suspendReception() {
+  flushOutput();
+  stopReceiver();
+}
 
 void SerialDriver::resumeReception() {
   if (open_) startReceiver();
@@ -269,6 +274,7 @@ size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
 }
 
 bool SerialDriver::armWake() {
+  flushOutput();  // nothing sits unsent while the main loop sleeps
   mainWaiting_.store(true, std::memory_order_seq_cst);
   // The receiver may have gone to sleep on a full ring just as this side emptied it.
   if (receiverWaiting_.load(std::memory_order_seq_cst) && receiverWaiting_.exchange(false)) {
@@ -299,6 +305,7 @@ void SerialDriver::waitForEvent(int64_t millis) {
 }
 
 bool SerialDriver::waitForByte(int timeoutMillis) {
+  flushOutput();
   int64_t deadline = clock_.nowMillis() + timeoutMillis;
   for (;;) {
     if (byteAvailable()) return true;
@@ -315,13 +322,11 @@ bool SerialDriver::waitForByte(int timeoutMillis) {
   }
 }
 
-void SerialDriver::sendByte(uint8_t byte) {
+void SerialDriver::sendGathered() {
+  const size_t n = std::exchange(outLength_, 0);
   if (!open_) return;
-  if (translateOutgoing_.load(std::memory_order_relaxed)) {
-    byte = outgoing_[byte].load(std::memory_order_relaxed);
-  }
-  // After a stall the line gets no new 10-second waits until it takes a byte again,
-  // so a dead line costs one wait, not one a byte.
+  // After a stall the line gets no new 10-second waits until it takes a write again,
+  // so a dead line costs one wait, not one a key.
   int64_t deadline = clock_.nowMillis() + (sendBlocked_ ? 0 : sendTimeoutMillis);
   pump();
   while (xoffReceived()) {
@@ -339,7 +344,7 @@ void SerialDriver::sendByte(uint8_t byte) {
   }
   bool sent = false;
   if (!xoffReceived() || !line_->carrier()) {
-    sent = line_->send(byte, deadline) == SendResult::sent;
+    sent = line_->sendTyped(outBuffer_.data(), n, deadline) == SendResult::sent;
   }
   if (sent) {
     sendBlocked_ = false;
@@ -363,6 +368,7 @@ bool SerialDriver::readBackLineSettings(LineSettings& settings) {
 }
 
 void SerialDriver::sendBreak() {
+  flushOutput();
   if (notices_) notices_->breakStarted();
   Line* line = line_ ? line_ : lineFor(port_);
   if (line) line->setBreak(true);

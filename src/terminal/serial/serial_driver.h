@@ -1,7 +1,9 @@
 // The serial driver: one port at a time, a receive ring filled beside the main loop,
 // XON/XOFF, the two translation tables, carrier, break, the line's settings read back,
-// and the online clock. Every byte to the line goes through sendByte. Its operations
-// are called from the main loop only; the receiver thread is its own.
+// and the online clock. Every byte to the line goes through sendByte, which gathers
+// what one turn of the main loop sends; flushOutput hands it to the line in one write
+// (one segment over Telnet), and the driver flushes before it waits itself. Its
+// operations are called from the main loop only; the receiver thread is its own.
 #pragma once
 
 #include <array>
@@ -34,6 +36,8 @@ class SerialDriver {
   static constexpr uint8_t xoff = 0x13;
   static constexpr int64_t sendTimeoutMillis = 10'000;
   static constexpr int64_t breakTicks = 18;
+  // Bytes gathered beyond this go out before the next is taken.
+  static constexpr size_t outputCapacity = 1024;
 
   SerialDriver(Clock& clock, LineFactory lines, DriverNotices* notices = nullptr);
   ~SerialDriver();
@@ -56,8 +60,20 @@ class SerialDriver {
   uint8_t receiveByte();
   // Takes up to max received bytes at once; returns how many.
   size_t receiveBytes(uint8_t* out, size_t max);
-  // Returns when the line took the byte, or drops it after 10 seconds of a blocked line.
-  void sendByte(uint8_t byte);
+  // Translates the byte and gathers it for the next flushOutput.
+  void sendByte(uint8_t byte) {
+    if (!open_) return;
+    if (outLength_ == outBuffer_.size()) sendGathered();
+    outBuffer_[outLength_++] = translateOutgoing_.load(std::memory_order_relaxed)
+                                   ? outgoing_[byte].load(std::memory_order_relaxed)
+                                   : byte;
+  }
+  // Hands what was gathered to the line as one write. Returns when the line took it,
+  // or drops it after 10 seconds of a blocked line (XOFF, CTS or a full transmitter).
+  void flushOutput() {
+    if (outLength_ != 0) sendGathered();
+  }
+  size_t outputPending() const { return outLength_; }
   bool carrierPresent();
   void setPortBase(uint16_t base);
   bool xoffReceived() const { return xoff_.load(std::memory_order_acquire); }
@@ -121,6 +137,7 @@ class SerialDriver {
   // Inline lines: takes what is due into the ring.
   void pump();
   void notifyMain();
+  void sendGathered();
   void noteTaken(size_t taken);
   // Waits up to millis for the receiver to report something (or, inline, for time to
   // pass) without spinning.
@@ -135,6 +152,8 @@ class SerialDriver {
   bool open_ = false;
   std::string openFailure_;
   bool sendBlocked_ = false;
+  std::array<uint8_t, outputCapacity> outBuffer_{};
+  size_t outLength_ = 0;
 
   RxRing ring_;
   std::atomic<bool> xoff_{false};

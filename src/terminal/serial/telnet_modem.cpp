@@ -182,8 +182,14 @@ SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
     toTerminal(out);
     return SendResult::sent;
   }
-  // On line. "+++" counts only after a guard time of silence and with each "+"
-  // coming within the guard time of the one before.
+  countEscape(byte, now);
+  if (!session_) return SendResult::sent;
+  return sendOnline(&byte, 1, deadlineMillis, lock);
+}
+
+// On line, "+++" counts only after a guard time of silence and with each "+" coming
+// within the guard time of the one before.
+void TelnetModem::countEscape(uint8_t byte, int64_t now) {
   int64_t guard = commands_.guardMillis();
   if (byte == commands_.escapeChar()) {
     if (plusCount_ > 0 && plusCount_ < 3 && now - lastPlus_ < guard) {
@@ -197,8 +203,19 @@ SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
     plusCount_ = 0;
   }
   lastSent_ = now;
-  if (!session_) return SendResult::sent;
-  return sendOnline(&byte, 1, deadlineMillis, lock);
+}
+
+SendResult TelnetModem::sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
+  std::unique_lock lock(mutex_);
+  if (mode_ != Mode::online || !session_ || n == 1) {
+    // In command mode every byte is a command character; one byte alone goes the
+    // single byte's way.
+    lock.unlock();
+    return Line::sendBlock(bytes, n, deadlineMillis);
+  }
+  const int64_t now = clock_.nowMillis();
+  for (size_t i = 0; i < n; ++i) countEscape(bytes[i], now);
+  return sendOnline(bytes, n, deadlineMillis, lock);
 }
 
 SendResult TelnetModem::sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {

@@ -64,6 +64,8 @@ class TelnetModem final : public Line, private ModemActions {
   // On line, a run of bytes goes out as one Telnet write (no escape sequence is looked
   // for inside it); otherwise byte by byte as typed.
   SendResult sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
+  // On line, one Telnet write in which "+++" counts as if typed byte by byte.
+  SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
 
  private:
   enum class Mode { command, dialing, online };
@@ -75,6 +77,8 @@ class TelnetModem final : public Line, private ModemActions {
   bool goOnline() override;
   bool callUp() const override { return socket_ >= 0 && mode_ != Mode::dialing; }
 
+  // The escape sequence's count for one byte sent on line at now.
+  void countEscape(uint8_t byte, int64_t now);
   void toTerminal(std::string_view bytes);
   void result(ModemResult code);
   void endDial(ModemResult code);

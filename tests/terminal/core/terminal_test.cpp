@@ -219,6 +219,18 @@ TEST(MainLoop, TypedKeysGoToTheLineAndEchoWhenAsked) {
   EXPECT_EQ(rig.row(1).substr(0, 2), "hi");
 }
 
+TEST(MainLoop, WhatATurnSendsGoesToTheLineInOneWrite) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  const size_t before = rig.line.writes().size();
+  rig.line.deliver("\x1b[5;10H\x1b[6n");  // a board's probe: the report is one write
+  rig.keys.pushText("q");
+  rig.settle();
+  const std::vector<std::string> writes(rig.line.writes().begin() + static_cast<std::ptrdiff_t>(before),
+                                        rig.line.writes().end());
+  EXPECT_EQ(writes, (std::vector<std::string>{"\x1b[5;10R", "q"}));
+}
+
 TEST(MainLoop, ChatStringClearsTheScreenAndShowsItself) {
   TerminalRig rig;
   ASSERT_TRUE(rig.start().running);

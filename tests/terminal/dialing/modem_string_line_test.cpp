@@ -58,6 +58,11 @@ TEST_F(ModemStringLineTest, TheHangUpStringsPausesAreMeasuredOnTheClock) {
   EXPECT_EQ(sentAt, (std::vector<int64_t>{1650, 1650, 1650, 3300, 3300, 3300, 3300, 3300}));
 }
 
+TEST_F(ModemStringLineTest, EachStretchBetweenPausesIsOneWrite) {
+  sender.sendModemString("~~~+++~~~ATH0^M");
+  EXPECT_EQ(line.writes(), (std::vector<std::string>{"+++", "ATH0\r"}));
+}
+
 TEST_F(ModemStringLineTest, TheOutgoingTranslationStillApplies) {
   driver.setOutgoingEntry('Z', 'z');
   driver.setTranslateOutgoing(true);

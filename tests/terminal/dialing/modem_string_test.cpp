@@ -114,7 +114,14 @@ namespace {
 
 struct CountingDriver {
   std::string sent;
+  std::vector<std::string> writes;  // what each flush handed over
+  size_t flushed = 0;
   void sendByte(uint8_t byte) { sent.push_back(static_cast<char>(byte)); }
+  void flushOutput() {
+    if (flushed == sent.size()) return;
+    writes.push_back(sent.substr(flushed));
+    flushed = sent.size();
+  }
 };
 
 TEST(DriverByteSink, EveryByteReachesTheDriversSendByte) {
@@ -126,6 +133,26 @@ TEST(DriverByteSink, EveryByteReachesTheDriversSendByte) {
   const bool echo = false;
   ModemStringSender(line, clock, console, echo).sendModemString("AT^M");
   EXPECT_EQ(driver.sent, "AT\r");
+}
+
+TEST(DriverByteSink, TheTextBeforeEachPauseGoesOutInOneWriteBeforeThePause) {
+  CountingDriver driver;
+  DriverByteSink<CountingDriver> line(driver);
+  Screen screen;
+  Console console(screen);
+  VirtualClock clock;
+  // What had gone out when each pause began (the sender shows the screen before it).
+  struct PauseWatch final : DisplayRefresh {
+    explicit PauseWatch(CountingDriver& d) : driver(d) {}
+    void refreshDisplay(bool) override { flushedAt.push_back(static_cast<int64_t>(driver.writes.size())); }
+    CountingDriver& driver;
+    std::vector<int64_t> flushedAt;
+  } watch(driver);
+  const bool echo = false;
+  ModemStringSender(line, clock, console, echo, watch).sendModemString("+++~~ATH0^M");
+  const std::vector<int64_t>& flushedAt = watch.flushedAt;
+  EXPECT_EQ(driver.writes, (std::vector<std::string>{"+++", "ATH0\r"}));
+  EXPECT_EQ(flushedAt, (std::vector<int64_t>{1, 1}));  // "+++" was out before both pauses
 }
 
 }  // namespace

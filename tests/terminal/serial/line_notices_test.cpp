@@ -74,7 +74,9 @@ TEST(LineNotices, BlockedLineShowsTheErrorBoxOnce) {
   ASSERT_TRUE(driver.openPort(1, 2400, 0x03));
   line.setClearToSend(false);
   driver.sendByte('a');
+  driver.flushOutput();
   driver.sendByte('b');
+  driver.flushOutput();
   ASSERT_EQ(watcher.rows.size(), 1u);  // one box, closed with Esc
   EXPECT_NE(watcher.rows[0].find(LineNotices::sendTimedOutText), std::string::npos) << watcher.rows[0];
   EXPECT_EQ(line.sent(), "");

@@ -83,6 +83,7 @@ TEST_F(PtyFixture, BytesBothWays) {
   ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
   EXPECT_TRUE(driver->carrierPresent());  // no modem lines: carrier present
   for (char c : std::string("AT\r")) driver->sendByte(static_cast<uint8_t>(c));
+  driver->flushOutput();
   EXPECT_EQ(readMaster(3), "AT\r");
   std::string reply = "OK\r\n\x13more";
   ASSERT_EQ(::write(master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
@@ -97,6 +98,7 @@ TEST_F(PtyFixture, CloseAndReopenKeepWorking) {
   driver->closePort();
   ASSERT_TRUE(driver->openPort(1, 2400, 0x03));
   driver->sendByte('x');
+  driver->flushOutput();
   EXPECT_EQ(readMaster(1), "x");
 }
 
@@ -124,6 +126,7 @@ TEST_F(PtyFixture, PortsFileNamesWhatEachPortIs) {
   ASSERT_TRUE(fromFile.openPort(2, 2400, 0x03));
   EXPECT_TRUE(fromFile.carrierPresent());  // the pty: no modem lines
   fromFile.sendByte('d');
+  fromFile.flushOutput();
   EXPECT_EQ(readMaster(1), "d");
   ASSERT_TRUE(fromFile.openPort(1, 1200, 0x03));  // COM1: the built-in modem
   EXPECT_FALSE(fromFile.carrierPresent());

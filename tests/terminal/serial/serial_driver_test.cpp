@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "terminal/serial/fake_line.h"
 
@@ -71,6 +73,7 @@ TEST_F(DriverFixture, XoffHoldsSendByteUntilTheNextByte) {
   line.deliver("\x13");
   line.deliverAt(3000, "k");
   driver.sendByte('A');
+  driver.flushOutput();
   EXPECT_EQ(line.sent(), "A");
   EXPECT_GE(clock.nowMillis(), 3000);
   EXPECT_LT(clock.nowMillis(), 3200);
@@ -84,6 +87,7 @@ TEST_F(DriverFixture, XoffWaitEndsWhenCarrierGoes) {
   ASSERT_FALSE(driver.byteAvailable());
   line.setCarrier(false);
   driver.sendByte('A');
+  driver.flushOutput();
   EXPECT_EQ(line.sent(), "A");
   EXPECT_LT(clock.nowMillis(), 100);
 }
@@ -91,16 +95,20 @@ TEST_F(DriverFixture, XoffWaitEndsWhenCarrierGoes) {
 TEST_F(DriverFixture, BlockedLineDropsTheByteAfterTenSecondsAndSaysSoOnce) {
   line.setClearToSend(false);
   driver.sendByte('A');
+  driver.flushOutput();
   EXPECT_EQ(clock.nowMillis(), 10'000);
-  driver.sendByte('B');  // still blocked: no second wait
+  driver.sendByte('B');
+  driver.flushOutput();  // still blocked: no second wait
   EXPECT_EQ(clock.nowMillis(), 10'000);
   EXPECT_EQ(line.sent(), "");
   EXPECT_EQ(notices.events, "timeout ");
   line.setClearToSend(true);
   driver.sendByte('C');
+  driver.flushOutput();
   EXPECT_EQ(line.sent(), "C");
   line.setClearToSend(false);
   driver.sendByte('D');
+  driver.flushOutput();
   EXPECT_EQ(clock.nowMillis(), 20'000);
   EXPECT_EQ(notices.events, "timeout timeout ");
 }
@@ -111,7 +119,71 @@ TEST_F(DriverFixture, OutgoingTranslation) {
   driver.setTranslateOutgoing(true);
   driver.sendByte('a');
   driver.sendByte('b');
+  driver.flushOutput();
   EXPECT_EQ(line.sent(), "azb");
+}
+
+TEST_F(DriverFixture, WhatIsGatheredGoesToTheLineInOneWriteWhenFlushed) {
+  for (char c : std::string("\x1b[A")) driver.sendByte(static_cast<uint8_t>(c));
+  EXPECT_EQ(line.sent(), "") << "gathered, not yet sent";
+  EXPECT_EQ(driver.outputPending(), 3u);
+  driver.flushOutput();
+  driver.flushOutput();  // nothing more: no empty write
+  driver.sendByte('x');
+  driver.flushOutput();
+  EXPECT_EQ(line.writes(), (std::vector<std::string>{"\x1b[A", "x"}));
+}
+
+TEST_F(DriverFixture, MoreThanTheGatheringHoldsGoesOutInWholeWrites) {
+  const size_t n = SerialDriver::outputCapacity + 10;
+  for (size_t i = 0; i < n; ++i) driver.sendByte(static_cast<uint8_t>('a' + i % 26));
+  driver.flushOutput();
+  ASSERT_EQ(line.writes().size(), 2u);
+  EXPECT_EQ(line.writes()[0].size(), SerialDriver::outputCapacity);
+  EXPECT_EQ(line.writes()[1].size(), 10u);
+  EXPECT_EQ(line.sent().size(), n);
+}
+
+// Whatever waits in the driver itself (a byte from the line, a break, the main loop's
+// sleep) sends what was gathered first; so does closing the port.
+TEST_F(DriverFixture, TheDriverSendsWhatWasGatheredBeforeItWaits) {
+  struct Case {
+    const char* what;
+    std::function<void(SerialDriver&)> wait;
+  };
+  const std::vector<Case> cases = {
+      {"waitForByte", [](SerialDriver& d) { d.waitForByte(100); }},
+      {"armWake", [](SerialDriver& d) {
+         d.armWake();
+         d.disarmWake();
+       }},
+      {"sendBreak", [](SerialDriver& d) { d.sendBreak(); }},
+      {"closePort", [](SerialDriver& d) { d.closePort(); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(driver.openPort(1, 2400, 0x03));
+    line.takeSent();
+    bool breakWasOn = false;
+    line.setOnSend([&](uint8_t) { breakWasOn = breakWasOn || line.breakOn(); });
+    driver.sendByte('A');
+    driver.sendByte('T');
+    c.wait(driver);
+    EXPECT_EQ(line.sent(), "AT") << c.what;
+    EXPECT_FALSE(breakWasOn) << c.what << ": sent before the break";
+    EXPECT_EQ(driver.outputPending(), 0u) << c.what;
+  }
+}
+
+TEST_F(DriverFixture, XoffHoldsTheWholeWriteAndTranslationStaysPerByte) {
+  driver.setOutgoingEntry('a', 'z');
+  driver.setTranslateOutgoing(true);
+  line.deliver("\x13");
+  line.deliverAt(2000, "\x11");
+  driver.sendByte('a');
+  driver.sendByte('b');
+  driver.flushOutput();
+  EXPECT_GE(clock.nowMillis(), 2000);
+  EXPECT_EQ(line.writes(), (std::vector<std::string>{"zb"}));
 }
 
 TEST_F(DriverFixture, FullRingLeavesTheRestInTheLineAndLosesNothing) {
@@ -202,6 +274,7 @@ TEST_F(DriverFixture, WaitForByteWaitsUntilABytesIsDue) {
 TEST_F(DriverFixture, FakeLinePlaysAModem) {
   line.respond("ATDT5551234\r", "\r\nCONNECT 2400\r\n", 3000);
   for (char c : std::string("ATDT5551234\r")) driver.sendByte(static_cast<uint8_t>(c));
+  driver.flushOutput();
   EXPECT_FALSE(driver.waitForByte(2900));
   ASSERT_TRUE(driver.waitForByte(200));
   EXPECT_GE(clock.nowMillis(), 3000);

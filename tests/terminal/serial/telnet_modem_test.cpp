@@ -68,6 +68,7 @@ struct ModemFixture : ::testing::Test {
   void TearDown() override { driver.reset(); }
   void type(std::string_view text) {
     for (char c : text) driver->sendByte(static_cast<uint8_t>(c));
+    driver->flushOutput();
   }
   // Everything received up to and including needle (or until the time is up).
   std::string readUntil(std::string_view needle, int timeoutMillis = 5000) {
@@ -457,6 +458,7 @@ TEST(TelnetTestServerProgram, GreetsLogsAndEnds) {
   EXPECT_NE(readUntil("CONNECT 2400\r\n").find("CONNECT 2400"), std::string::npos);
   EXPECT_EQ(readUntil("|"), "Welcome to the board|");
   for (char c : std::string("hello")) driver.sendByte(static_cast<uint8_t>(c));
+  driver.flushOutput();
   std::string log;
   for (int i = 0; i < 50 && log.find("hello") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -152,6 +152,7 @@ void TelnetTestServer::acceptLoop() {
       connection_ = c;
       callerGone_ = false;
       received_.clear();
+      segments_.clear();
       echoState_ = 0;
       if (!greeting_.empty()) queue_.push_front(greeting_);
       ++callers_;
@@ -162,6 +163,7 @@ void TelnetTestServer::acceptLoop() {
     std::lock_guard lock(mutex_);
     if (n > 0) {
       received_.append(buffer.data(), static_cast<size_t>(n));
+      segments_.emplace_back(buffer.data(), static_cast<size_t>(n));
       if (echo_) {
         std::string back = echoOf(buffer.data(), static_cast<size_t>(n));
         if (!back.empty()) queue_.push_back(std::move(back));
@@ -249,6 +251,11 @@ std::string TelnetTestServer::received() const {
   return received_;
 }
 
+std::vector<std::string> TelnetTestServer::segments() const {
+  std::lock_guard lock(mutex_);
+  return segments_;
+}
+
 bool TelnetTestServer::waitForReceived(std::string_view needle, int timeoutMillis) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMillis),
@@ -264,6 +271,7 @@ std::string TelnetTestServer::receivedAfter(std::string_view needle) const {
 void TelnetTestServer::clearReceived() {
   std::lock_guard lock(mutex_);
   received_.clear();
+  segments_.clear();
 }
 
 void TelnetTestServer::hangUp() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace dorv {
 
@@ -42,6 +43,9 @@ class TelnetTestServer {
 
   // What the caller sent so far.
   std::string received() const;
+  // The same, as each read from the socket returned it: with pauses between the
+  // caller's writes, one entry a write.
+  std::vector<std::string> segments() const;
   bool waitForReceived(std::string_view needle, int timeoutMillis = 5000);
   // Bytes received after the needle's first occurrence.
   std::string receivedAfter(std::string_view needle) const;
@@ -71,6 +75,7 @@ class TelnetTestServer {
   bool echo_ = false;
   int echoState_ = 0;  // where the echo is in a Telnet command
   std::string received_;
+  std::vector<std::string> segments_;
   std::deque<std::string> queue_;
   size_t patternQueued_ = 0;
   size_t patternSent_ = 0;

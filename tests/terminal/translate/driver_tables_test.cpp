@@ -47,6 +47,7 @@ TEST_F(DriverTablesTest, LoadedTablesTranslateWhatTheDriverReceivesAndSends) {
   EXPECT_EQ(received(), "@bc");
   driver.sendByte('k');
   driver.sendByte('a');
+  driver.flushOutput();
   EXPECT_EQ(line.takeSent(), "Ka");
 }
 
