@@ -39,6 +39,8 @@ class Keyboard {
   bool waitForKey(int timeoutMillis);
 
   void stuffKeys(KeyWord k1, KeyWord k2, KeyWord k3);
+  // Puts an ordinary key back in front of the type-ahead, to be read next.
+  void putBack(KeyWord key) { queue_.push_front(key); }
   void discardWaiting();
 
  private:
