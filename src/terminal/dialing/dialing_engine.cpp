@@ -378,7 +378,10 @@ DialOutcome DialingEngine::manualDial() {
     windows_.hideCursor();
     if (widgets_.editEscaped()) number.clear();
   }
-  if (number.empty()) return DialOutcome::escape;
+  if (number.empty()) {
+    windows_.showCursor();
+    return DialOutcome::escape;
+  }
 
   openRedialWindow();
   log_.writeLogLine("Manually Dialing: " + number);

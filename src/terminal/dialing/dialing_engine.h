@@ -75,7 +75,8 @@ class DialingEngine {
   bool promptEntryNumbers(char typedDigit);
   bool promptEntryNumbers(std::span<const std::string> arguments);
   // Asks for a number and dials it with the scratch entry until it connects, the
-  // user leaves, or deletes it.
+  // user leaves, or deletes it; "Escape" at once when no number was given. Sets no
+  // password, database or script.
   DialOutcome manualDial();
 
   // One attempt on entry 1..101; the redial window must be open.
