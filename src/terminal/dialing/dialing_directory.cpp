@@ -1,7 +1,11 @@
 #include "terminal/dialing/dialing_directory.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "terminal/dialing/phone_file.h"
 #include "terminal/session/output_file.h"
@@ -54,6 +58,21 @@ bool startsWithNoCase(std::string_view name, std::string_view prefix) {
 
 char parityLetter(uint8_t parity) { return parity == 1 ? 'O' : parity == 2 ? 'E' : 'N'; }
 const char* parityName(uint8_t parity) { return parity == 1 ? "Odd " : parity == 2 ? "Even" : "None"; }
+
+// Creates (truncates) the file and writes text; the listing holds the passwords, so a
+// new file is its owner's only.
+int createOwnerOnly(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600);
+}
+
+void writeAllOf(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
 
 }  // namespace
 
@@ -536,13 +555,14 @@ void DialingDirectory::printTo(bool printer) {
   windows_.hideCursor();
   if (name.empty()) return;
   windows_.writeAt(3, 2, "Writing Dialing Directory To Disk...", normal);
-  if (!out.create(hostPath(name))) {
+  const int fd = createOwnerOnly(hostPath(name));
+  if (fd < 0) {
     windows_.writeAt(3, 2, "Error - Can Not Open File !!!       ", normal);
     if (windows_.keyboard().readKey() == 0) windows_.keyboard().readKey();
     return;
   }
-  out.write(listing);
-  out.close();
+  writeAllOf(fd, listing);
+  ::close(fd);
 }
 
 std::string DialingDirectory::chooseToLoad() {

@@ -350,6 +350,9 @@ TEST_F(DirectoryTest, PrintingToAFileWritesTheListingWithLineFeeds) {
             "1.  BBS 1" + std::string(16, ' ') + "555-0001" + std::string(8, ' ') + "pw1" + std::string(13, ' ') +
                 "memo 1" + std::string(15, ' ') + "\n" + "2.  BBS 2" + std::string(16, ' ') + "555-0002" +
                 std::string(8, ' ') + "pw2" + std::string(13, ' ') + "memo 2" + std::string(15, ' ') + "\n");
+  struct stat st {};
+  ::stat(out.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the listing holds the passwords";
 }
 
 TEST_F(DirectoryTest, APrintFileThatCannotBeCreatedIsReported) {
