@@ -98,5 +98,35 @@ TEST_F(ModemDialTest, CallsThatFailShowTheModemsAnswer) {
   EXPECT_FALSE(driver.carrierPresent());
 }
 
+TEST_F(ModemDialTest, ATaggedRunPassesARefusedEntryAndConnectsToTheBoard) {
+  DialEntry& refused = directory.table.entry(1);
+  refused.name = "Closed Port";
+  refused.phoneNumber = "555-0001";
+  DialEntry& board = directory.table.entry(2);
+  board.name = "Demo Board";
+  board.phoneNumber = "555-1234";
+  board.dataFile = "LOOPBACK";
+  board.password = "secret";
+  for (int n : {1, 2}) {
+    directory.table.entry(n).tagged = 1;
+    directory.table.entry(n).baudRate = 1200;
+  }
+  directory.savedTags.takeFrom(directory.table);
+  config.bbsDataPath = "boards";
+
+  const DialRunResult result = engine.runDialQueue(1);
+  EXPECT_EQ(result.outcome, DialOutcome::connect);
+  EXPECT_EQ(result.entry, 2);
+  EXPECT_EQ(result.screenDatabase, "LOOPBACK");
+  EXPECT_EQ(result.screenDatabasePath, "boards/LOOPBACK");
+  EXPECT_EQ(result.password, "secret");
+  EXPECT_EQ(engine.attemptCount(), 2);
+  EXPECT_EQ(directory.table.entry(2).tagged, 0);
+  EXPECT_EQ(directory.savedTags.tags[1], 0);
+  EXPECT_EQ(directory.table.entry(1).tagged, 1) << "the refused entry stays tagged";
+  EXPECT_EQ(log.lines, std::vector<std::string>{"Connected To: Demo Board At 1200 Baud"});
+  EXPECT_TRUE(server.waitForCaller());
+}
+
 }  // namespace
 }  // namespace dorv
