@@ -16,7 +16,7 @@ cmake --build build -j"$(nproc)" --target dorvterm dorvscom dorv_demobbs dorv_de
 
 demo=${DORV_DEMO_DIR:-$root/build/demo}
 mkdir -p "$demo"
-build/tools/democonfig/dorv_democonfig "$demo" --bbs-data-path boards --user-name "Demo Caller"
+build/tools/democonfig/dorv_democonfig "$demo" --bbs-data-path boards --user-name "Demo Caller" --phone-file
 
 # The board's fast-menu screen in a screen database, under the key its F page sends.
 mkdir -p "$demo/boards"
@@ -35,28 +35,42 @@ board_out="$demo/board.out"
 : >"$board_out"
 build/tools/demobbs/dorv_demobbs --port 0 --ask-logon "${art[@]}" >"$board_out" 2>&1 &
 board=$!
-trap 'kill "$board" 2>/dev/null; wait "$board" 2>/dev/null || true' EXIT
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$board_out")
-  [ -n "$port" ] && break
-  kill -0 "$board" 2>/dev/null || { cat "$board_out" >&2; exit 1; }
-  sleep 0.05
-done
-[ -n "$port" ] || { echo "demo board did not start" >&2; exit 1; }
+# A second "board" that never answers, for the directory's failing entry.
+silent_out="$demo/silent.out"
+: >"$silent_out"
+build/tools/demobbs/dorv_demobbs --unanswered --port 0 >"$silent_out" 2>&1 &
+silent=$!
+trap 'kill "$board" "$silent" 2>/dev/null; wait "$board" "$silent" 2>/dev/null || true' EXIT
+listening_port() {  # FILE PID
+  local found=
+  for _ in $(seq 100); do
+    found=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$1")
+    [ -n "$found" ] && break
+    kill -0 "$2" 2>/dev/null || { cat "$1" >&2; return 1; }
+    sleep 0.05
+  done
+  [ -n "$found" ] || { echo "demo board did not start" >&2; return 1; }
+  echo "$found"
+}
+port=$(listening_port "$board_out" "$board")
+silent_port=$(listening_port "$silent_out" "$silent")
 
 cat >"$demo/dorvterm.ports" <<PORTS
 # The built-in modem on every port; its phonebook holds the demo board.
 COM1 = modem
 DIAL 555-1234 = 127.0.0.1:$port
+# The directory's failing entries: a closed port (BUSY) and a board that never answers.
+DIAL 555-0001 = 127.0.0.1:1
+DIAL 555-0002 = 127.0.0.1:$silent_port
 PORTS
 
 cat <<TEXT
 The demo board listens on 127.0.0.1:$port.
 In DorvTerm type  ATDT555-1234  and Enter to call it (or ATDT127.0.0.1:$port);
 the board asks for a name and a password (any password will do); the log-on script
-LOGON in the demo directory answers both when F9 runs it. Then pick pages with their
-letters, G logs off; Alt-X and Enter leave DorvTerm.
+LOGON in the demo directory answers both when F9 runs it. The phone file DorvTerm.FON
+(Alt-D) lists the board with two boards that fail, for the redial loop. Pick pages
+with their letters, G logs off; Alt-X and Enter leave DorvTerm.
 Fast menus: Alt-B and Enter choose the board's screen database LOOPBACK; then F shows
 the stored screen at once, while the board's own copy follows at a slow line's pace.
 The log and capture files are written to $demo.

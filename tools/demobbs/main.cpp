@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "board_server.h"
+#include "unanswered_listener.h"
 
 namespace {
 
@@ -23,10 +26,12 @@ void usage(std::ostream& out) {
          "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
          "                    [--fast-menu-key HEX] [--fast-menu-cps N] [--ask-logon]\n"
          "       dorv_demobbs [--name BOARD-NAME] [--fast-menu-key HEX] --write-fast-menu FILE\n"
+         "       dorv_demobbs --unanswered [--port N]\n"
          "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n"
          "The F page sends the fast-menu code, then its screen at --fast-menu-cps characters\n"
          "a second (default 480; 0: at once). --write-fast-menu writes that screen as an ANSI\n"
-         "file for dorvzdb and ends.\n";
+         "file for dorvzdb and ends. --unanswered listens but never answers a caller (a\n"
+         "modem dialling it gives up with NO CARRIER).\n";
 }
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -57,11 +62,16 @@ std::optional<uint32_t> hexNumber(std::string_view text) {
 int main(int argc, char** argv) {
   dorv::demobbs::BoardOptions options;
   std::string fastMenuFile;
+  bool unanswered = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       usage(std::cout);
       return 0;
+    }
+    if (arg == "--unanswered") {
+      unanswered = true;
+      continue;
     }
     if (arg == "--ask-logon") {
       options.askLogon = true;
@@ -128,6 +138,19 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
+
+  if (unanswered) {
+    dorv::demobbs::UnansweredListener listener;
+    std::string error;
+    if (!listener.listen(options.port, error)) {
+      std::cerr << "dorv_demobbs: cannot listen on " << error << "\n";
+      return 1;
+    }
+    std::printf("dorv_demobbs listening on 127.0.0.1:%d and never answering\n", listener.port());
+    std::fflush(stdout);
+    while (!stopRequested) ::sleep(1);
+    return 0;
+  }
 
   dorv::demobbs::BoardServer server(options);
   std::string error;

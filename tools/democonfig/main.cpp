@@ -2,6 +2,11 @@
 // demo and the end-to-end tests, with a few settings changed on request.
 //   dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]
 //                       [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]
+//                       [--phone-file]
+// --phone-file also writes the phone file DorvTerm.FON: the demo board as entry 1
+// (555-1234, its screen database LOOPBACK), then a board whose port is closed
+// (555-0001) and one that never answers (555-0002), the numbers of the demo's
+// dorvterm.ports phonebook.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,13 +15,16 @@
 
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "terminal/dialing/dial_table.h"
+#include "terminal/dialing/phone_file.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
                "usage: dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]\n"
-               "                           [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]\n");
+               "                           [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]\n"
+               "                           [--phone-file]\n");
   return 2;
 }
 
@@ -26,6 +34,33 @@ bool number(const char* text, long low, long high, long& value) {
   return end && *end == '\0' && end != text && value >= low && value <= high;
 }
 
+bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& directory) {
+  const dorv::LineDefaults line{static_cast<uint16_t>(record.baudRate), record.parity, record.dataBits,
+                                record.stopBits, record.autoBaudChange};
+  dorv::DialTable table;
+  for (int n = 1; n <= dorv::dialLimit; ++n) table.entry(n) = dorv::DialEntry::blank(line);
+  struct Board {
+    const char* name;
+    const char* number;
+    const char* dataFile;
+    const char* memo;
+  };
+  const Board boards[] = {
+      {"DorvTerm Demo Board", "555-1234", "LOOPBACK", "the loopback board"},
+      {"Closed Port", "555-0001", "", "refused: BUSY"},
+      {"Silent Board", "555-0002", "", "never answers"},
+  };
+  int n = 1;
+  for (const Board& b : boards) {
+    dorv::DialEntry& e = table.entry(n++);
+    e.name = b.name;
+    e.phoneNumber = b.number;
+    e.dataFile = b.dataFile;
+    e.memo = b.memo;
+  }
+  return dorv::writePhoneFile(dorv::joinPath(directory, "DorvTerm.FON"), table);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +68,7 @@ int main(int argc, char** argv) {
   const std::string directory = argv[1];
   dorv::ConfigRecord record = dorv::ConfigRecord::defaults();
   std::string version;
+  bool phoneFile = false;
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
     long value = 0;
@@ -54,6 +90,8 @@ int main(int argc, char** argv) {
       record.bbsDataPath = argv[++i];
     } else if (arg == "--user-name" && i + 1 < argc) {
       record.userName = argv[++i];
+    } else if (arg == "--phone-file") {
+      phoneFile = true;
     } else if (arg == "--version" && i + 1 < argc) {
       version = argv[++i];
     } else {
@@ -62,6 +100,10 @@ int main(int argc, char** argv) {
   }
   if (int error = dorv::writeConfigFile(record, directory); error != 0) {
     std::fprintf(stderr, "dorv_democonfig: cannot write %s/dorvterm.cfg: %s\n", directory.c_str(), std::strerror(error));
+    return 1;
+  }
+  if (phoneFile && !writeDemoPhoneFile(record, directory)) {
+    std::fprintf(stderr, "dorv_democonfig: cannot write %s/DorvTerm.FON\n", directory.c_str());
     return 1;
   }
   if (!version.empty()) {

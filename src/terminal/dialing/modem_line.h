@@ -1,0 +1,49 @@
+// What the dialing engine needs of the serial driver: the received bytes, read
+// directly while a dial runs, and the port's settings.
+#pragma once
+
+#include <cstdint>
+
+#include "shared/config/config_record.h"
+
+namespace dorv {
+
+class ModemLine {
+ public:
+  virtual ~ModemLine() = default;
+  virtual bool byteAvailable() = 0;
+  virtual uint8_t receiveByte() = 0;
+  // True when the driver took the settings.
+  virtual bool openPort(int port, uint16_t speed, uint8_t lineControl) = 0;
+  // The speed and framing the line really runs at, into the record.
+  virtual void readBackLineSettings(ConfigRecord& config) = 0;
+  virtual void resetOnlineClock() = 0;
+};
+
+// The terminal's SerialDriver as the engine's line.
+template <class Driver>
+class DriverModemLine final : public ModemLine {
+ public:
+  explicit DriverModemLine(Driver& driver) : driver_(driver) {}
+  bool byteAvailable() override { return driver_.byteAvailable(); }
+  uint8_t receiveByte() override { return driver_.receiveByte(); }
+  bool openPort(int port, uint16_t speed, uint8_t lineControl) override {
+    return driver_.openPort(port, speed, lineControl);
+  }
+  void readBackLineSettings(ConfigRecord& config) override { driver_.readBackLineSettings(config); }
+  void resetOnlineClock() override { driver_.resetOnlineClock(); }
+
+ private:
+  Driver& driver_;
+};
+
+// The status line's two drawings that dialing asks for: the whole line after the line
+// settings changed, and its clock before each attempt.
+class DialStatusLine {
+ public:
+  virtual ~DialStatusLine() = default;
+  virtual void drawStatusLine() = 0;
+  virtual void drawStatusClock() = 0;
+};
+
+}  // namespace dorv
