@@ -18,6 +18,8 @@
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/terminal_state.h"
+#include "terminal/core/utility_commands.h"
 #include "terminal/dialing/hang_up.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
@@ -29,6 +31,8 @@
 #include "terminal/session/dialog_windows.h"
 #include "terminal/session/log_file.h"
 #include "terminal/session/option_toggles.h"
+#include "terminal/session/printer_capture.h"
+#include "shared/widgets/input_widgets.h"
 
 namespace dorv {
 
@@ -51,6 +55,10 @@ struct KeyCommandParts {
   RunningStatusLine& statusLine;
   FastMenus& fastMenus;
   FileChooser& chooser;
+  TerminalState& state;  // the main loop's; the exit question sets its end request
+  InputWidgets& widgets;
+  PrinterCapture& printer;
+  UtilityCommands& utilities;
 };
 
 class KeyCommands {
@@ -82,22 +90,37 @@ class KeyCommands {
   // Alt-B and the main menu's "Change BBS": the chooser, then the status line and clock.
   void changeBbs();
 
+  // The session utilities.
+  void backScrollView() { utilities_.backScrollView(); }
+  void chatMode() { utilities_.chatMode(); }
+  void editMacros() { utilities_.editMacros(); }
+  void writeScreenImage(int rowsLeftOut) { utilities_.writeScreenImage(rowsLeftOut); }
+  void sendMacro(int macroNumber) { utilities_.sendMacro(macroNumber); }
+
+  // F10: the main menu, whose items call these same functions.
+  void openMainMenu();
+  // Commands of the main menu only.
+  void confirmExit();
+  void drawStatusLine() { statusLine_.draw(); }
+  void toggleLog() { log_.toggleLog(); }
+  void togglePrinterCapture() { printer_.togglePrinterCapture(); }
+  // The entry's password and a carriage return, or the carriage return alone; never
+  // shown, even while local echo is on.
+  void sendPasswordLine();
+  void translationUsageMenu() { utilities_.translationUsageMenu(); }
+  void editIncomingTable() { utilities_.editIncomingTable(); }
+  void editOutgoingTable() { utilities_.editOutgoingTable(); }
+
   // Commands whose subsystems the terminal does not hold.
   void swapSchemeMenu() { notAvailable(); }
   void executeScriptCommand() { notAvailable(); }
   void openDialingDirectory() { notAvailable(); }
-  void openMainMenu() { notAvailable(); }
   void editConfiguration() { notAvailable(); }
-  void backScrollView() { notAvailable(); }
   void manualDial() { notAvailable(); }
-  void chatMode() { notAvailable(); }
   void fileTagMenu() { notAvailable(); }
   void sendNextTaggedFile() { notAvailable(); }
-  void editMacros() { notAvailable(); }
   void modemParameters() { notAvailable(); }
   void transferMenu(TransferDirection) { notAvailable(); }
-  void writeScreenImage(int /*rowsLeftOut*/) { notAvailable(); }
-  void sendMacro(int /*macroNumber*/) { notAvailable(); }
   void shellCommand() { notAvailable(); }
   void runHotKeyProgram(const std::string& /*commandLine*/) { notAvailable(); }
 
@@ -106,7 +129,10 @@ class KeyCommands {
  private:
   void notAvailable() { windows_.showErrorBox(notAvailableText); }
 
+  CallState& call_;
+  TerminalState& state_;
   WindowLibrary& windows_;
+  InputWidgets& widgets_;
   LogFile& log_;
   SerialDriver& driver_;
   ModemStringSender& modemSender_;
@@ -114,6 +140,8 @@ class KeyCommands {
   RunningStatusLine& statusLine_;
   FastMenus& fastMenus_;
   FileChooser& chooser_;
+  PrinterCapture& printer_;
+  UtilityCommands& utilities_;
   OptionToggles toggles_;
   HelpScreen help_;
   TerminalModemCommands modem_;

@@ -74,7 +74,7 @@ class DriverBytes final : public ReceivedBytes {
   Keyboard& keyboard_;
 };
 
-class BackScrollCopies final : public ShownCopies {
+class BackScrollCopies final : public ChatCopies {
  public:
   explicit BackScrollCopies(BackScroll& lines) : lines_(lines) {}
   void feedCopies(uint8_t shown) override { lines_.recordBackScroll(shown); }
