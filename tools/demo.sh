@@ -15,19 +15,19 @@ cmake --build build -j"$(nproc)" --target dorvterm dorv_demobbs dorv_democonfig 
 
 demo=${DORV_DEMO_DIR:-$root/build/demo}
 mkdir -p "$demo"
-build/tools/democonfig/dorv_democonfig "$demo" --bbs-data-path boards
+build/bin/dorv_democonfig "$demo" --bbs-data-path boards
 
 # The board's fast-menu screen in a screen database, under the key its F page sends.
 mkdir -p "$demo/boards"
-build/tools/demobbs/dorv_demobbs --write-fast-menu "$demo/fastmenu.ans"
-build/src/terminal/screendb/dorvzdb build "$demo/boards/LOOPBACK" 0x00C0FFEE full "$demo/fastmenu.ans" >/dev/null
+build/bin/dorv_demobbs --write-fast-menu "$demo/fastmenu.ans"
+build/bin/dorvzdb build "$demo/boards/LOOPBACK" 0x00C0FFEE full "$demo/fastmenu.ans" >/dev/null
 
-# The board picks a free port and says which.
-art=()
-[ -d "$root/../shared/corpus/ansi" ] && art=(--art "$root/../shared/corpus/ansi")
+# The board picks a free port and says which; its art page shows the art files kept
+# with the tests.
+art=(--art "$root/tests/fixtures/corpus/ansi")
 board_out="$demo/board.out"
 : >"$board_out"
-build/tools/demobbs/dorv_demobbs --port 0 "${art[@]}" >"$board_out" 2>&1 &
+build/bin/dorv_demobbs --port 0 "${art[@]}" >"$board_out" 2>&1 &
 board=$!
 trap 'kill "$board" 2>/dev/null; wait "$board" 2>/dev/null || true' EXIT
 port=
@@ -55,4 +55,4 @@ The log and capture files are written to $demo.
 TEXT
 sleep 2
 cd "$demo"
-"$root/build/src/terminal/core/dorvterm" || true
+"$root/build/bin/dorvterm" || true
