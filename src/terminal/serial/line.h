@@ -35,7 +35,9 @@ class Line {
 
   // Receiving side, used by one context only (the driver's receiver). Waits at most
   // timeoutMillis (negative: until bytes come or interruptReceive is called) and
-  // returns how many bytes it put in buffer, at most capacity.
+  // returns how many bytes it put in buffer, at most capacity. With capacity 0 it
+  // takes nothing and waits for the time or interruptReceive, keeping the line's own
+  // state going meanwhile (the built-in modem's guard times, commands and call).
   virtual size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) = 0;
   // Makes a waiting receive return soon, from any thread.
   virtual void interruptReceive() = 0;
