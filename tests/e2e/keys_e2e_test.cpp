@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 // time: a second caller is told the lines are busy until the first has gone.
 class Board {
  public:
-  Board() : server_(options()) {
+  explicit Board(int floodMegabytes = 1) : server_(options(floodMegabytes)) {
     std::string error;
     listening_ = server_.listen(error);
     if (listening_) thread_ = std::thread([this] { server_.run(stop_); });
@@ -68,9 +68,10 @@ class Board {
   }
 
  private:
-  static demobbs::BoardOptions options() {
+  static demobbs::BoardOptions options(int floodMegabytes) {
     demobbs::BoardOptions o;
     o.port = 0;
+    o.floodMegabytes = floodMegabytes;
     o.maxCallers = 1;
     o.boardName = "Keys Test Board";
     return o;
@@ -165,6 +166,37 @@ TEST_F(KeysE2e, AltHHangsUpTheCallThroughTheBuiltInModem) {
   EXPECT_NE(log.find("  Hanging Up\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  Elapsed Time On-Line: 00:00\n"), std::string::npos) << log;
   EXPECT_LT(log.find("Hanging Up"), log.find("Modem Offline")) << log;
+}
+
+// The board floods the line as fast as it goes while the hang-up dialog and the hang-up
+// string's pauses keep the main loop from reading: the modem's guard times still run,
+// so "+++" and ATH0 end the call instead of reaching the board as data.
+TEST(KeysE2eFlood, AltHHangsUpWhileTheBoardIsSending) {
+  Board board(200);
+  TerminalDirectory directory;
+  ASSERT_TRUE(board.listening());
+  ASSERT_TRUE(directory.ok());
+  PtyOptions options = in(directory);
+  options.timeout = milliseconds(20000);
+  PtySession pty({DORVTERM}, options);
+  ASSERT_TRUE(pty.waitForText("OK")) << "the init string's answer\n" << pty.screenText();
+  pty.send("ATDT127.0.0.1:" + std::to_string(board.port()) + "\r");
+  ASSERT_TRUE(pty.waitForText("Welcome to Keys Test Board")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == " Online "; })) << pty.rowText(25);
+  pty.send("T");
+  ASSERT_TRUE(pty.waitForText("│─┼┌┐└┘")) << pty.screenText();
+
+  pty.send("\x1bh");  // Alt-H
+  ASSERT_TRUE(pty.waitForText("Hang Up - Are You Sure:")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForText("Hanging Up...")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == "Offline "; })) << pty.rowText(25);
+  EXPECT_NE(board.call().find("Welcome"), std::string::npos) << "the board saw the call end";
+
+  pty.send("\x1bx");  // Alt-X
+  ASSERT_TRUE(pty.waitForText("Exit Dorvane:")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit());
 }
 
 TEST_F(KeysE2e, TheOptionTogglesShowTheirWindowsAndLogTheirNewStates) {
