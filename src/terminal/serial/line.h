@@ -17,6 +17,10 @@ struct LineState {
   uint8_t lineControl = 0;
 };
 
+// How long a line may take nothing before what waits for it is given up: a byte to
+// send, or the built-in modem's call to a far end that reads nothing.
+inline constexpr int64_t blockedLineMillis = 10'000;
+
 enum class SendResult {
   sent,     // the line took the byte
   blocked,  // CTS or the transmitter stayed blocked until the deadline

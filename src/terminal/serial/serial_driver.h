@@ -36,7 +36,7 @@ class SerialDriver {
  public:
   static constexpr uint8_t xon = 0x11;
   static constexpr uint8_t xoff = 0x13;
-  static constexpr int64_t sendTimeoutMillis = 10'000;
+  static constexpr int64_t sendTimeoutMillis = blockedLineMillis;
   static constexpr int64_t breakTicks = 18;
 
   SerialDriver(Clock& clock, LineFactory lines, DriverNotices* notices = nullptr);

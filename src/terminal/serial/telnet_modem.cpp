@@ -21,7 +21,9 @@ namespace {
 
 // Received data waiting for the terminal beyond this stays in the network.
 constexpr size_t terminalBacklog = 64 * 1024;
-// Sent data waiting for the network beyond this makes sendByte wait.
+// Sent data waiting for the network beyond this makes sendByte wait and stops reading
+// from the far end (its option requests are answered in that queue); when the far end
+// takes none of it for the blocked-line time, the call ends.
 constexpr size_t networkBacklog = 256 * 1024;
 // Paced data may come in bursts of this much time's worth.
 constexpr int64_t paceBurstMicros = 50'000;
@@ -281,6 +283,7 @@ void TelnetModem::dropCall() {
   connecting_ = false;
   session_.reset();
   plusCount_ = 0;
+  sendProgress_ = -1;
   wake();  // the receiver may be waiting on the socket just closed
 }
 
@@ -352,6 +355,11 @@ void TelnetModem::flushNetwork() {
     done += static_cast<size_t>(n);
   }
   out.erase(0, done);
+  if (out.empty()) {
+    sendProgress_ = -1;
+  } else if (done > 0 || sendProgress_ < 0) {
+    sendProgress_ = clock_.nowMillis();
+  }
   if (done > 0) drained_.notify_all();
 }
 
@@ -367,6 +375,16 @@ int64_t TelnetModem::runTimers(int64_t now) {
       plusCount_ = 0;
       mode_ = Mode::command;  // the call stays up
       result(ModemResult::ok);
+    } else {
+      due(at);
+    }
+  }
+  if (callUp() && session_ && session_->outgoing().size() > networkBacklog && sendProgress_ >= 0) {
+    int64_t at = sendProgress_ + blockedLineMillis;
+    if (now >= at) {
+      dropCall();
+      mode_ = Mode::command;
+      result(ModemResult::noCarrier);
     } else {
       due(at);
     }
@@ -446,7 +464,10 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
       if (connecting_) {
         events = POLLOUT;
       } else if (mode_ == Mode::online) {
-        if (terminalOut_.size() - terminalRead_ < terminalBacklog) events |= POLLIN;
+        if (terminalOut_.size() - terminalRead_ < terminalBacklog &&
+            (!session_ || session_->outgoing().size() <= networkBacklog)) {
+          events |= POLLIN;
+        }
       } else {
         events |= POLLRDHUP;  // in command mode with the call up: notice the far end going
       }

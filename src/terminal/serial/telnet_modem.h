@@ -135,6 +135,9 @@ class TelnetModem final : public Line, private ModemActions {
   int64_t lastPlus_ = 0;
   int plusCount_ = 0;
 
+  // When the far end last took sent data while some waited for it; -1 when none waits.
+  int64_t sendProgress_ = -1;
+
   // Pacing, in microseconds of the clock.
   int64_t paceNext_ = 0;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -418,6 +419,105 @@ TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
 }
 
 // The server as a program of its own, as end-to-end tests run it.
+// A clock the test moves on by hand, readable from the receiver's thread.
+class SteppedClock final : public Clock {
+ public:
+  int64_t nowMillis() const override { return now_.load(); }
+  void sleepMillis(int64_t millis) override {
+    if (millis > 0) now_ += millis;
+  }
+  std::tm localTime() const override { return {}; }
+  void advance(int64_t millis) { now_ += millis; }
+
+ private:
+  std::atomic<int64_t> now_{0};
+};
+
+// A board that asks for Telnet option 200 again and again and never reads a byte.
+class DeafBoard {
+ public:
+  DeafBoard() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) return;
+      int caller = ::accept(listener_, nullptr, nullptr);
+      std::string requests;
+      for (int i = 0; i < 4096; ++i) requests += s({IAC, DO, static_cast<char>(200)});
+      // Ends when the call does, or after 512 MB.
+      for (int i = 0; i < 512 * 1024 * 1024 / static_cast<int>(requests.size()); ++i) {
+        ssize_t n = ::send(caller, requests.data(), requests.size(), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent_ += static_cast<size_t>(n);
+      }
+      ::close(caller);
+    });
+  }
+  ~DeafBoard() {
+    ::shutdown(listener_, SHUT_RDWR);
+    waitForEnd();
+    ::close(listener_);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  size_t sent() const { return sent_.load(); }
+  void waitForEnd() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<size_t> sent_{0};
+  std::thread thread_;
+};
+
+// Every request is answered, but the answers cannot go out: the modem stops reading
+// once a bounded queue of them waits, and ends the call with NO CARRIER once the far
+// end has taken nothing for the blocked-line time.
+TEST(DeafBoardCall, OptionFloodIsBoundedAndTheCallEndsWhenNothingIsTaken) {
+  SteppedClock clock;
+  PortsConfig ports;
+  SerialDriver driver(clock, [&](int) { return std::make_unique<TelnetModem>(clock, ports); });
+  ASSERT_TRUE(driver.openPort(1, 9600, 0x03));
+  DeafBoard board;
+  for (char c : "ATDT" + board.address() + "\r") driver.sendByte(static_cast<uint8_t>(c));
+
+  std::string got;
+  // Waits in real time: the modem's clock moves only when the test moves it.
+  auto readSome = [&](int millis) {
+    if (driver.armWake()) {
+      pollfd p{driver.wakeFd(), POLLIN, 0};
+      ::poll(&p, 1, millis);
+    }
+    driver.disarmWake();
+    while (driver.byteAvailable()) got.push_back(static_cast<char>(driver.receiveByte()));
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got.find("CONNECT") == std::string::npos && std::chrono::steady_clock::now() < deadline) readSome(100);
+  ASSERT_NE(got.find("CONNECT"), std::string::npos) << got;
+
+  // Time passes on the modem's clock until the call ends; the board's sending stops
+  // with it.
+  for (int turn = 0; turn < 200 && driver.carrierPresent(); ++turn) {
+    clock.advance(blockedLineMillis);
+    driver.line()->interruptReceive();
+    readSome(50);
+  }
+  EXPECT_FALSE(driver.carrierPresent());
+  board.waitForEnd();
+  for (int turn = 0; turn < 20 && got.find("NO CARRIER") == std::string::npos; ++turn) readSome(100);
+  EXPECT_NE(got.find("NO CARRIER"), std::string::npos) << got;
+  EXPECT_LT(board.sent(), size_t{64} << 20) << "the modem kept reading a board that takes nothing";
+}
+
 TEST(TelnetTestServerProgram, GreetsLogsAndEnds) {
   char dir[] = "/tmp/dorv-server-XXXXXX";
   ASSERT_NE(::mkdtemp(dir), nullptr);
