@@ -157,8 +157,9 @@ void TelnetModem::setBreak(bool on) {
 void TelnetModem::wake() { signal(wake_); }
 
 void TelnetModem::interruptReceive() {
-  std::lock_guard lock(mutex_);
-  interrupted_ = true;
+  // Without the lock: the main loop calls this to say there is room again, and must not
+  // wait while the receiver decodes.
+  interrupted_.store(true, std::memory_order_release);
   wake();
 }
 
@@ -439,10 +440,7 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
     int64_t paceWait = -1;
     size_t n = deliver(buffer, capacity, now, paceWait);
     if (n > 0) return n;
-    if (interrupted_) {
-      interrupted_ = false;
-      return 0;
-    }
+    if (interrupted_.exchange(false, std::memory_order_acq_rel)) return 0;
     if (until >= 0 && now >= until) return 0;
     auto sooner = [&](int64_t w) {
       if (w >= 0 && (wait < 0 || w < wait)) wait = w;

@@ -113,7 +113,7 @@ class TelnetModem final : public Line, private ModemActions {
   uint16_t speed_ = 9600;
   uint8_t lineControl_ = 0x03;
   int wake_ = -1;
-  bool interrupted_ = false;
+  std::atomic<bool> interrupted_{false};
 
   int socket_ = -1;
   bool connecting_ = false;
