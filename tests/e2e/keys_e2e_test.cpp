@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -82,6 +83,56 @@ class Board {
   bool listening_ = false;
   std::thread thread_;
 };
+
+// A board on a free loopback port that answers a call by asking for Telnet option 200
+// again and again and never reads a byte; it stops when the call ends.
+class DeafBoard {
+ public:
+  DeafBoard() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) return;
+      int caller = ::accept(listener_, nullptr, nullptr);
+      std::string requests;
+      for (int i = 0; i < 4096; ++i) requests += "\xFF\xFD\xC8";  // IAC DO 200
+      for (size_t sent = 0; sent < (size_t{1} << 30);) {
+        ssize_t n = ::send(caller, requests.data(), requests.size(), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      ::close(caller);
+    });
+  }
+  ~DeafBoard() {
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+long residentKilobytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
 
 // A directory of its own with the default configuration, the log on.
 class TerminalDirectory {
@@ -192,6 +243,35 @@ TEST(KeysE2eFlood, AltHHangsUpWhileTheBoardIsSending) {
   ASSERT_TRUE(pty.waitForText("Hanging Up...")) << pty.screenText();
   ASSERT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == "Offline "; })) << pty.rowText(25);
   EXPECT_NE(board.call().find("Welcome"), std::string::npos) << "the board saw the call end";
+
+  pty.send("\x1bx");  // Alt-X
+  ASSERT_TRUE(pty.waitForText("Exit Dorvane:")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit());
+}
+
+// A board that floods option requests and reads nothing: the terminal's memory stays
+// small, and the call ends with NO CARRIER once the board has taken nothing for the
+// blocked-line time.
+TEST(KeysE2eDeafBoard, AnOptionFloodNobodyReadsEndsTheCallWithBoundedMemory) {
+  DeafBoard board;
+  TerminalDirectory directory;
+  ASSERT_TRUE(directory.ok());
+  PtyOptions options = in(directory);
+  options.timeout = milliseconds(30000);
+  PtySession pty({DORVTERM}, options);
+  ASSERT_TRUE(pty.waitForText("OK")) << "the init string's answer\n" << pty.screenText();
+  const long residentAtStart = residentKilobytes(pty.pid());
+  pty.send("ATDT127.0.0.1:" + std::to_string(board.port()) + "\r");
+  ASSERT_TRUE(pty.waitForText("CONNECT")) << pty.screenText();
+
+  long peak = 0;
+  ASSERT_TRUE(pty.waitUntil([&] {
+    peak = std::max(peak, residentKilobytes(pty.pid()));
+    return pty.screenText().find("NO CARRIER") != std::string::npos;
+  })) << pty.screenText();
+  EXPECT_LT(peak - residentAtStart, 32 * 1024) << "resident kB at start " << residentAtStart << ", peak " << peak;
+  EXPECT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == "Offline "; })) << pty.rowText(25);
 
   pty.send("\x1bx");  // Alt-X
   ASSERT_TRUE(pty.waitForText("Exit Dorvane:")) << pty.screenText();
