@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -297,12 +299,12 @@ TEST(DemoBoard, FastMenuPageSendsItsScreenAtItsPaceAfterTheCode) {
 }
 
 TEST(DemoBoard, WritesItsFastMenuScreenForTheDatabase) {
-  const std::string file = (std::filesystem::temp_directory_path() / ("dorv-fastmenu-" + std::to_string(::getpid()) + ".ans")).string();
+  dorv::TempDir dir;
+  const std::string file = dir.file("fastmenu.ans");
   const std::string run = std::string(DEMOBBS_PROGRAM) + " --name 'Test Board' --write-fast-menu " + file;
   ASSERT_EQ(std::system(run.c_str()), 0);
   std::ifstream in(file, std::ios::binary);
   const std::string screen{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::filesystem::remove(file);
   EXPECT_TRUE(screen.starts_with("\x1b[0m\x1b[2J")) << screen.substr(0, 20);
   EXPECT_NE(screen.find("Test Board - Fast Menu"), std::string::npos);
   EXPECT_NE(screen.find("Fast menu screen 00C0FFEE"), std::string::npos);

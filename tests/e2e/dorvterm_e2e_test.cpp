@@ -18,6 +18,7 @@
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace dorv::test {
 namespace {
@@ -26,14 +27,6 @@ using namespace std::chrono_literals;
 
 class DemoDir {
  public:
-  DemoDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorv-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~DemoDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
   std::string path() const { return path_.string(); }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   void write(const std::string& name, const std::string& bytes) const {
@@ -50,7 +43,8 @@ class DemoDir {
   }
 
  private:
-  std::filesystem::path path_;
+  TempDir dir_;
+  std::filesystem::path path_ = dir_.path();
 };
 
 PtyOptions in(const DemoDir& dir) {

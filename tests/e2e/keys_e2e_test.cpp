@@ -22,6 +22,7 @@
 #include "board_server.h"
 #include "shared/config/config_file.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace dorv::test {
 namespace {
@@ -138,15 +139,11 @@ long residentKilobytes(pid_t pid) {
 class TerminalDirectory {
  public:
   TerminalDirectory() {
-    path_ = fs::temp_directory_path() / ("dorv_keys_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
     ConfigRecord record = ConfigRecord::defaults();
     record.logOn = true;
     record.logFileName = "keys.log";
     ok_ = writeConfigFile(record, path_.string()) == 0;
   }
-  ~TerminalDirectory() { fs::remove_all(path_); }
   bool ok() const { return ok_; }
   std::string path() const { return path_.string(); }
   std::string log() const {
@@ -155,7 +152,8 @@ class TerminalDirectory {
   }
 
  private:
-  fs::path path_;
+  TempDir dir_;
+  fs::path path_ = dir_.path();
   bool ok_ = false;
 };
 

@@ -24,6 +24,7 @@
 #include "telnet_test_server.h"
 #include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
+#include "support/temp_dir.h"
 
 namespace dorv {
 namespace {
@@ -519,9 +520,8 @@ TEST(DeafBoardCall, OptionFloodIsBoundedAndTheCallEndsWhenNothingIsTaken) {
 }
 
 TEST(TelnetTestServerProgram, GreetsLogsAndEnds) {
-  char dir[] = "/tmp/dorv-server-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  std::string base = dir;
+  TempDir dir;
+  const std::string base = dir.path();
   {
     std::ofstream greeting(base + "/greeting");
     greeting << "Welcome to the board|";
@@ -569,8 +569,6 @@ TEST(TelnetTestServerProgram, GreetsLogsAndEnds) {
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
-  for (const char* name : {"/greeting", "/port", "/log"}) ::unlink((base + name).c_str());
-  ::rmdir(dir);
 }
 
 TEST(DialTarget, NumbersNamesAndPorts) {
