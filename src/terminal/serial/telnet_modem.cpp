@@ -175,6 +175,9 @@ SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
   std::unique_lock lock(mutex_);
   CarrierPublisher publisher{*this};  // a command may dial or hang up
   int64_t now = clock_.nowMillis();
+  // A guard time or dial time that ran out before this byte counts before it, whether
+  // or not the receiver has looked at the timers since.
+  runTimers(now);
   if (mode_ == Mode::dialing) {
     endDial(ModemResult::noCarrier);  // any character given while dialling ends the call
     return SendResult::sent;

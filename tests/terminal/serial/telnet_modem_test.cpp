@@ -266,6 +266,23 @@ TEST_F(ModemFixture, EscapeWithGuardTimesThenOnlineThenHangUp) {
   EXPECT_TRUE(server.waitForCallerGone());
 }
 
+// The board keeps sending and nobody reads, so the ring and everything behind it fill:
+// the guard times still run, "+++" still returns to command mode and ATH0 hangs up,
+// instead of both reaching the board as data.
+TEST_F(ModemFixture, EscapeAndHangUpWorkWhileTheRingIsFull) {
+  start();
+  dialServer();
+  const std::string flood(8 << 20, 'x');
+  server.send(flood);
+  pass(1000);
+  type("+++");
+  pass(1000);
+  type("ATH0\r");
+  EXPECT_TRUE(server.waitForCallerGone());
+  EXPECT_FALSE(driver->carrierPresent());
+  EXPECT_EQ(server.received(), "+++") << "ATH0 went to the modem, not to the board";
+}
+
 TEST_F(ModemFixture, QuietHangUpStillHangsUp) {
   start();
   dialServer();
