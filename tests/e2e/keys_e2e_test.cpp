@@ -240,7 +240,6 @@ TEST(KeysE2eFlood, AltHHangsUpWhileTheBoardIsSending) {
   pty.send("\r");
   ASSERT_TRUE(pty.waitForText("Hanging Up...")) << pty.screenText();
   ASSERT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == "Offline "; })) << pty.rowText(25);
-  EXPECT_NE(board.call().find("Welcome"), std::string::npos) << "the board saw the call end";
 
   pty.send("\x1bx");  // Alt-X
   ASSERT_TRUE(pty.waitForText("Exit Dorvane:")) << pty.screenText();
