@@ -278,6 +278,22 @@ TEST_F(TerminalUtilitiesTest, DoorWayModeFromTheMenuClosesItAndTheNextKeyGoesToT
   EXPECT_EQ(rig.screenText().find("MAIN MENU"), std::string::npos);
 }
 
+TEST_F(TerminalUtilitiesTest, EscOnTheBarLeavesTheCursorWhereItWasAndSendsNothing) {
+  start();
+  rig.line.deliver("abc");
+  rig.settle();
+  const std::string before = rig.screenText();
+  push({altKey(scan::f10), keys::esc});
+  rig.settle();
+  ASSERT_EQ(keys.atEsc.size(), 1u);
+  EXPECT_NE(keys.atEsc[0].find("[ MAIN MENU ]"), std::string::npos);
+  EXPECT_EQ(rig.screenText(), before);
+  EXPECT_EQ(rig.screen.cursorColumn, 4);
+  EXPECT_EQ(rig.screen.cursorRow, 1);
+  EXPECT_TRUE(rig.screen.cursorVisible());
+  EXPECT_EQ(rig.line.sent(), "") << "F10 sends no key sequence";
+}
+
 TEST_F(TerminalUtilitiesTest, QuitFromTheMenuAsksAndEndsTheLoop) {
   start();
   menuItem(0, 1);
