@@ -4,6 +4,7 @@
 // whole while a dialog holds the loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -245,6 +246,41 @@ TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
   // The capture buffer reached its file.
   EXPECT_NE(dir.read("Dorvane.Cap").find("Command (M = menu):"), std::string::npos);
 }
+
+// A board's burst of bells neither holds the screen nor the keyboard: the text after the
+// bells shows and a key typed then is answered, whatever SPEAKER says. Each bell once
+// froze the loop for the tone's length, 200 of them for over 40 seconds.
+class DorvtermBells : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DorvtermBells, TwoHundredBellsThenAKeyIsAnsweredAtOnce) {
+  DemoBoardProcess board;
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  dir.write("dorvterm.ports", std::string("COM1 = modem\nSPEAKER = ") + GetParam() +
+                                  "\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  pty.send("b");
+  ASSERT_TRUE(pty.waitForText("The bells have rung.", 10000ms)) << pty.screenText();
+  pty.send("w");
+  ASSERT_TRUE(pty.waitForText("Welcome to The Loopback Board", 10000ms)) << pty.screenText();
+  const std::string written = pty.transcript();
+  const auto rung = std::count(written.begin(), written.end(), '\a');
+  if (std::string_view(GetParam()) == "bell") {
+    EXPECT_GE(rung, 1);
+    EXPECT_LT(rung, 200);  // a burst faster than the tone merges
+  } else {
+    EXPECT_EQ(rung, 0);
+  }
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit(5000ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Speakers, DorvtermBells, ::testing::Values("off", "bell"));
 
 // The flood page's lines as the capture file keeps them: the shown characters only.
 std::string floodLineText(std::size_t n) {

@@ -2,24 +2,27 @@
 
 namespace dorv {
 
-void BellSpeaker::tone(int hz, int ticks) {
-  if (hz == bellToneHz && write_) write_("\a");
-  if (ticks > 0) clock_.waitTicks(ticks);
+bool ToneSpan::start(int ticks) {
+  const int64_t now = clock_.nowMillis();
+  if (now < until_) return false;
+  until_ = now + (ticks > 0 ? ticks * tickMillis : 0);
+  return true;
 }
 
-void SilentSpeaker::tone(int, int ticks) {
-  if (ticks > 0) clock_.waitTicks(ticks);
+void BellSpeaker::tone(int hz, int ticks) {
+  if (!span_.start(ticks)) return;
+  if (hz == bellToneHz && write_) write_("\a");
 }
 
 RecordingSpeaker::RecordingSpeaker(Clock& clock, const std::string& path)
-    : clock_(clock), out_(path, std::ios::app) {}
+    : span_(clock), out_(path, std::ios::app) {}
 
 void RecordingSpeaker::tone(int hz, int ticks) {
+  if (!span_.start(ticks)) return;
   if (out_.is_open()) {
     out_ << hz << ' ' << ticks << '\n';
     out_.flush();  // a test may read the file while the program still runs
   }
-  if (ticks > 0) clock_.waitTicks(ticks);
 }
 
 std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write) {
