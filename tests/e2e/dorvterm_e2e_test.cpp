@@ -282,6 +282,38 @@ TEST_P(DorvtermBells, TwoHundredBellsThenAKeyIsAnsweredAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Speakers, DorvtermBells, ::testing::Values("off", "bell"));
 
+// A file-size limit reached while capturing is a failed write, as a full disk is: the
+// capture is turned off with its error box and the program goes on; the limit once
+// ended it (SIGXFSZ) with the host terminal left raw in the alternate screen.
+TEST(DorvtermE2e, AFileSizeLimitTurnsCaptureOffAndTheProgramGoesOn) {
+  DemoBoardProcess board({"--megabytes", "1"});
+  DemoDir dir;
+  ConfigRecord config = ConfigRecord::defaults();
+  config.captureOn = true;
+  dir.writeConfig(config);
+  dir.writePorts(board.port());
+  const std::string command = std::string("ulimit -f 64 && exec ") + DORVTERM;
+  PtySession pty({"/bin/sh", "-c", command}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  pty.send("t");
+  ASSERT_TRUE(pty.waitForText("Error In Capture File !!!", 30000ms)) << pty.screenText();
+  EXPECT_TRUE(pty.waitForText("Turning Capture Off", 1000ms)) << pty.screenText();
+  EXPECT_TRUE(pty.running());
+  pty.send("\x1b");
+  ASSERT_TRUE(pty.waitForText("End of 1 MB flood.", 60000ms)) << pty.screenText();
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(10000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  expectRestored(pty);
+  EXPECT_LE(std::filesystem::file_size(dir.file("Dorvane.Cap")), 64u * 512u);
+}
+
 // The flood page's lines as the capture file keeps them: the shown characters only.
 std::string floodLineText(std::size_t n) {
   static constexpr char shades[] = {'\xB0', '\xB1', '\xB2', '\xDB'};

@@ -44,6 +44,7 @@ void printForUser(const std::string& cp437Text) {
 int main(int argc, char** argv) {
   using namespace dorv;
   std::signal(SIGPIPE, SIG_IGN);  // a spooler or a peer that has gone is an error, not an end
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write (EFBIG), as a full disk does
 
   SystemClock clock;
   Screen screen;
