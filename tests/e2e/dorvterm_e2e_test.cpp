@@ -75,7 +75,7 @@ struct FatalStart {
 
 class DorvtermFatalStart : public ::testing::TestWithParam<FatalStart> {};
 
-TEST_P(DorvtermFatalStart, PrintsTheMessageAndEndsWithZero) {
+TEST_P(DorvtermFatalStart, PrintsTheMessageAndEndsWithOne) {
   DemoDir dir;
   const FatalStart& c = GetParam();
   if (c.fileBytes) {
@@ -91,8 +91,45 @@ TEST_P(DorvtermFatalStart, PrintsTheMessageAndEndsWithZero) {
   PtySession pty({DORVTERM}, in(dir));
   auto status = pty.waitForExit(5000ms);
   ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(status->exited(1));
   for (const std::string& line : c.lines) EXPECT_TRUE(pty.waitForText(line, 100ms)) << pty.screenText();
+  expectRestored(pty);
+
+  // The message is on standard error; standard output has none of it.
+  PtySession quiet({"/bin/sh", "-c", std::string("exec ") + DORVTERM + " 2>errors.txt"}, in(dir));
+  auto quietStatus = quiet.waitForExit(5000ms);
+  ASSERT_TRUE(quietStatus) << quiet.screenText();
+  EXPECT_TRUE(quietStatus->exited(1));
+  for (const std::string& line : c.lines) {
+    if (line.empty()) continue;
+    EXPECT_NE(dir.read("errors.txt").find(line), std::string::npos) << dir.read("errors.txt");
+    EXPECT_EQ(quiet.transcript().find(line), std::string::npos) << quiet.transcript();
+  }
+}
+
+// The other ways the program cannot run: each ends with its message on standard error
+// and status 1, the host terminal as it was.
+TEST(DorvtermE2e, APortThatCannotBeOpenedEndsWithStatusOne) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  dir.write("dorvterm.ports", "COM1 = /nonexistent/ttyS9\n");
+  PtySession pty({"/bin/sh", "-c", std::string("exec ") + DORVTERM + " 2>errors.txt"}, in(dir));
+  auto status = pty.waitForExit(10000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(1));
+  EXPECT_NE(dir.read("errors.txt").find("Com Port Fatal Error !!!"), std::string::npos) << dir.read("errors.txt");
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();  // standard output
+  expectRestored(pty);
+}
+
+TEST(DorvtermE2e, StandardInputThatIsNoTerminalEndsWithStatusOne) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  PtySession pty({"/bin/sh", "-c", std::string("exec ") + DORVTERM + " </dev/null 2>errors.txt"}, in(dir));
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(1));
+  EXPECT_NE(dir.read("errors.txt").find("must be a terminal"), std::string::npos) << dir.read("errors.txt");
   expectRestored(pty);
 }
 
@@ -218,9 +255,20 @@ TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   pty.sendSignal(SIGSEGV);
   auto status = pty.waitForExit(5000ms);
   ASSERT_TRUE(status);
-  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(status->exited(128 + SIGSEGV));
   EXPECT_TRUE(pty.waitForText("Fatal Error Number 216 At Address: ", 500ms)) << pty.screenText();
   expectRestored(pty);
+
+  // The line is on standard error.
+  PtySession quiet({"/bin/sh", "-c", std::string("exec ") + DORVTERM + " 2>errors.txt"}, in(dir));
+  ASSERT_TRUE(quiet.waitForText("Offline 00:00")) << quiet.screenText();
+  quiet.sendSignal(SIGFPE);
+  auto quietStatus = quiet.waitForExit(5000ms);
+  ASSERT_TRUE(quietStatus);
+  EXPECT_TRUE(quietStatus->exited(128 + SIGFPE));
+  EXPECT_NE(dir.read("errors.txt").find("Fatal Error Number 200 At Address: "), std::string::npos);
+  EXPECT_EQ(quiet.transcript().find("Fatal Error Number"), std::string::npos);
+  expectRestored(quiet);
 }
 
 TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {

@@ -1,8 +1,9 @@
 // dorvterm: the terminal program. Builds the terminal from the host's parts (the user's
 // terminal as screen and keyboard, the system clock, the ports of dorvterm.ports, the
 // speaker) and runs it: start-up, the main loop, the end. Whatever it prints for the
-// user (fatal start-up messages, the farewell, a fatal error) comes after the user's
-// terminal has been put back, so it stays readable in the shell.
+// user comes after the user's terminal has been put back, so it stays readable in the
+// shell: the farewell on standard output, fatal start-up messages and a fatal error on
+// standard error with a non-zero exit status.
 #include <unistd.h>
 
 #include <csignal>
@@ -33,10 +34,10 @@
 
 namespace {
 
-void printForUser(const std::string& cp437Text) {
+void printForUser(const std::string& cp437Text, std::FILE* stream = stdout) {
   const std::string text = dorv::cp437ToUtf8(cp437Text);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
     StartOutcome start = terminal.startUp();
     if (!start.running) {
       host.stop();
+      printForUser(start.error, stderr);
       printForUser(start.output);
-      return 0;
+      return start.exitStatus;
     }
     terminal.run();
     const std::string farewell = terminal.endProgram();
@@ -102,7 +104,8 @@ int main(int argc, char** argv) {
     printForUser(farewell);
   } catch (const std::exception& failure) {
     host.stop();
-    printForUser(exitOutput(fatalErrorLine({fatalErrorNumber(failure), 0})));
+    printForUser(exitOutput(fatalErrorLine({fatalErrorNumber(failure), 0})), stderr);
+    return EXIT_FAILURE;
   }
   return 0;
 }
