@@ -14,6 +14,11 @@
 
 namespace dorv {
 
+// The mode of a new file that holds what a session said or typed (the log, the capture
+// file, screen images, phone lists with their passwords): its owner's alone, as shells
+// keep their history. A file that exists keeps the mode it has.
+inline constexpr mode_t privateFileMode = 0600;
+
 class FileReplacement {
  public:
   explicit FileReplacement(std::string path, mode_t newFileMode = 0644);

@@ -1,6 +1,9 @@
 // dorvzdb: builds, lists and unpacks the screen databases that the terminal's fast
 // menus draw from, and prints the code a board sends for a screen.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/file_replacement.h"
 #include "platform/pc/screen.h"
 #include "terminal/screendb/ansi_export.h"
 #include "terminal/screendb/bbs_choice.h"
@@ -231,10 +235,18 @@ int extract(int argc, char** argv) {
   decodeScreenImage(record, image);
   std::string output = argv[4];
   std::string bytes = namedAnsi(output) ? ansiOfScreen(image) : std::string(image.begin(), image.end());
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return fail(std::string("cannot write ") + argv[4]);
+  // A file is replaced whole and, when new, kept private like every screen image; a
+  // device or a pipe (/dev/stdout) is written as it is.
+  struct stat there {};
+  if (::stat(output.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+    std::ofstream out(output, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return fail(std::string("cannot write ") + argv[4]);
+    return 0;
+  }
+  if (int failed = replaceFile(output, bytes, privateFileMode))
+    return fail(std::string("cannot write ") + argv[4] + ": " + std::strerror(failed));
   return 0;
 }
 
@@ -257,6 +269,7 @@ int code(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a failed write, reported as such
   if (argc < 2) return usage();
   std::string_view command = argv[1];
   if (command == "build") return build(argc, argv);

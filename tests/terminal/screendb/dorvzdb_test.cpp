@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -88,6 +89,23 @@ TEST_F(Dorvzdb, BuildListExtractRoundTrip) {
     ASSERT_EQ(extracted.status, 0) << extracted.err;
     EXPECT_EQ(dir.read("out.bin"), dir.read(file)) << key;
   }
+}
+
+// An extracted screen is a screen image: new, its owner's alone; replaced, it keeps
+// its mode.
+TEST_F(Dorvzdb, AnExtractedImageIsPrivateAndAReplacedOneKeepsItsMode) {
+  writeImage("main.bin", 'M', 0x1E);
+  ASSERT_EQ(run({"build", "BOARD", "1", "full", "main.bin"}).status, 0);
+  ASSERT_EQ(run({"extract", "BOARD.zhd", "1", "new.bin"}).status, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("new.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  dir.write("shared.ans", std::string_view("old"));
+  ::chmod(dir.file("shared.ans").c_str(), 0644);
+  ASSERT_EQ(run({"extract", "BOARD.zhd", "1", "shared.ans"}).status, 0);
+  ASSERT_EQ(::stat(dir.file("shared.ans").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_NE(dir.readText("shared.ans"), "old");
 }
 
 TEST_F(Dorvzdb, BuildsFromAList) {
