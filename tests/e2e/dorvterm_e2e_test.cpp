@@ -247,6 +247,29 @@ TEST(DorvtermE2e, AMalformedPortsLineIsReportedAndDoesNotStopTheProgram) {
   EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 100ms)) << pty.screenText();
 }
 
+// A ports file whose bad line holds control sequences (the alternate screen, a hidden
+// cursor, a window title): the problem is shown once, escaped, after the end, and the
+// terminal stays as the program left it.
+TEST(DorvtermE2e, ControlBytesInThePortsFileNeverReachTheTerminal) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  dir.write("dorvterm.ports", "COM1 = modem\n\x1b[?1049h\x1b[?25l\x1b]2;owned\x07 = 1\n");
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status && status->exited(0));
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  expectRestored(pty);
+  const std::string shown = "dorvterm.ports line 2: unknown setting \\x1b[?1049h\\x1b[?25l\\x1b]2;owned\\x07";
+  EXPECT_TRUE(pty.waitForText(shown, 500ms)) << pty.screenText();
+  const std::string written = pty.transcript();
+  EXPECT_EQ(written.find("owned\x07"), std::string::npos);
+  EXPECT_EQ(written.find(shown), written.rfind(shown)) << "the problem is told once";
+}
+
 TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   DemoDir dir;
   dir.writeConfig(ConfigRecord::defaults());

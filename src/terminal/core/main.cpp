@@ -55,8 +55,10 @@ int main(int argc, char** argv) {
   keys.setBeforeWait([&] { display.refresh(true); });
 
   const PortsConfig ports = loadPortsFile(".");
-  // Reported before the screen is taken and again after the end, where they stay readable.
-  for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  // Reported once, after the end, where they stay readable.
+  auto reportPortsProblems = [&] {
+    for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  };
   auto speaker = makeSpeaker(ports.speaker, clock, [&](std::string_view bytes) {
     if (host.active()) host.write(bytes);
   });
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     StartOutcome start = terminal.startUp();
     if (!start.running) {
       host.stop();
+      reportPortsProblems();
       printForUser(start.error, stderr);
       printForUser(start.output);
       return start.exitStatus;
@@ -100,10 +103,11 @@ int main(int argc, char** argv) {
     terminal.run();
     const std::string farewell = terminal.endProgram();
     host.stop();
-    for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    reportPortsProblems();
     printForUser(farewell);
   } catch (const std::exception& failure) {
     host.stop();
+    reportPortsProblems();
     printForUser(exitOutput(fatalErrorLine({fatalErrorNumber(failure), 0})), stderr);
     return EXIT_FAILURE;
   }

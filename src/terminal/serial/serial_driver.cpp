@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/pc/printable_text.h"
+
 namespace dorv {
 
 namespace {
@@ -103,7 +105,10 @@ bool SerialDriver::openPort(int port, uint16_t speed, uint8_t lineControl) {
   }
   port_ = port;
   line_ = line;
-  if (!line->open(portSpeed(speed), lineControl, openFailure_)) return false;
+  if (!line->open(portSpeed(speed), lineControl, openFailure_)) {
+    openFailure_ = printableText(openFailure_);  // it may name a device path from dorvterm.ports
+    return false;
+  }
   open_ = true;
   sendBlocked_ = false;
   startReceiver();
