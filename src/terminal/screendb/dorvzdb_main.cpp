@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/pc/file_replacement.h"
+#include "platform/pc/printable_text.h"
 #include "platform/pc/screen.h"
 #include "terminal/screendb/ansi_export.h"
 #include "terminal/screendb/bbs_choice.h"
@@ -27,6 +28,7 @@
 #include "terminal/screendb/screen_file.h"
 #include "terminal/screendb/screen_index.h"
 #include "terminal/screendb/screen_key_text.h"
+#include "terminal/screendb/screen_list.h"
 
 namespace {
 
@@ -72,19 +74,18 @@ std::optional<uint8_t> parseMode(std::string_view word) {
   return std::nullopt;
 }
 
-struct Input {
-  std::string key, mode, file, where;  // where: "LIST:LINE" or "screen N" of the command line
-};
+// where: "LIST:LINE" or "screen N" of the command line
+using Input = ScreenListEntry;
 
 bool addInput(ScreenDbBuilder& builder, const Input& in, std::string& error) {
   auto key = parseScreenKey(in.key);
   if (!key) {
-    error = in.where + ": bad key \"" + in.key + "\" (8 hex digits and h, 0x and hex digits, or decimal)";
+    error = in.where + ": bad key \"" + printableText(in.key) + "\" (8 hex digits and h, 0x and hex digits, or decimal)";
     return false;
   }
   auto mode = parseMode(in.mode);
   if (!mode) {
-    error = in.where + ": bad mode \"" + in.mode + "\" (full or overlay)";
+    error = in.where + ": bad mode \"" + printableText(in.mode) + "\" (full or overlay)";
     return false;
   }
   VideoBuffer image;
@@ -100,33 +101,13 @@ bool addInput(ScreenDbBuilder& builder, const Input& in, std::string& error) {
 }
 
 bool readList(const std::string& listPath, std::vector<Input>& inputs, std::string& error) {
-  std::ifstream list(listPath);
+  std::ifstream list(listPath, std::ios::binary);
   if (!list) {
     error = "cannot open list " + listPath + ": " + std::strerror(errno);
     return false;
   }
-  auto slash = listPath.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : listPath.substr(0, slash + 1);
-  std::string line;
-  for (int number = 1; std::getline(list, line); ++number) {
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream words(line);
-    Input in;
-    in.where = listPath + ":" + std::to_string(number);
-    if (!(words >> in.key)) continue;
-    std::string rest;
-    words >> in.mode;
-    std::getline(words >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-    if (in.mode.empty() || rest.empty()) {
-      error = in.where + ": expected KEY MODE FILE";
-      return false;
-    }
-    in.file = rest.front() == '/' ? rest : dir + rest;
-    inputs.push_back(in);
-  }
-  return true;
+  const std::string text{std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>()};
+  return parseScreenList(text, listPath, inputs, error);
 }
 
 int build(int argc, char** argv) {
