@@ -18,5 +18,6 @@ void LineNotices::breakEnded() {
 }
 
 void LineNotices::sendTimedOut() { windows_.showErrorBox("The line took no byte for 10 seconds"); }
+void LineNotices::typedBytesDropped() { windows_.showErrorBox("Line still blocked: typed keys not sent"); }
 
 }  // namespace dorv

@@ -16,6 +16,7 @@ class LineNotices final : public DriverNotices {
   void breakStarted() override;
   void breakEnded() override;
   void sendTimedOut() override;
+  void typedBytesDropped() override;
 
  private:
   WindowLibrary& windows_;

@@ -111,6 +111,7 @@ bool SerialDriver::openPort(int port, uint16_t speed, uint8_t lineControl) {
   }
   open_ = true;
   sendBlocked_ = false;
+  droppedTold_ = false;
   startReceiver();
   return true;
 }
@@ -348,9 +349,15 @@ void SerialDriver::sendByte(uint8_t byte) {
   }
   if (sent) {
     sendBlocked_ = false;
+    droppedTold_ = false;
     return;
   }
-  if (!sendBlocked_ && notices_) notices_->sendTimedOut();
+  if (!sendBlocked_) {
+    if (notices_) notices_->sendTimedOut();
+  } else if (!droppedTold_) {
+    droppedTold_ = true;
+    if (notices_) notices_->typedBytesDropped();
+  }
   sendBlocked_ = true;
 }
 

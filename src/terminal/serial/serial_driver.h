@@ -135,6 +135,7 @@ class SerialDriver {
   bool open_ = false;
   std::string openFailure_;
   bool sendBlocked_ = false;
+  bool droppedTold_ = false;  // this stretch of blocking has had its dropped-bytes notice
 
   RxRing ring_;
   std::atomic<bool> xoff_{false};

@@ -14,5 +14,6 @@ void WindowNotices::breakEnded() {
 }
 
 void WindowNotices::sendTimedOut() { windows_.showErrorBox(sendTimedOutText); }
+void WindowNotices::typedBytesDropped() { windows_.showErrorBox(typedBytesDroppedText); }
 
 }  // namespace dorv

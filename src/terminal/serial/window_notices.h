@@ -12,12 +12,14 @@ namespace dorv {
 class WindowNotices final : public DriverNotices {
  public:
   static constexpr const char* sendTimedOutText = "Serial Port Blocked - Byte Not Sent";
+  static constexpr const char* typedBytesDroppedText = "Port Still Blocked - Typed Keys Not Sent";
 
   explicit WindowNotices(WindowLibrary& windows) : windows_(windows) {}
 
   void breakStarted() override;
   void breakEnded() override;
   void sendTimedOut() override;
+  void typedBytesDropped() override;
 
  private:
   WindowLibrary& windows_;

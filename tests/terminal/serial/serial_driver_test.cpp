@@ -14,6 +14,7 @@ class RecordingNotices : public DriverNotices {
   void breakStarted() override { events += "break+"; }
   void breakEnded() override { events += "break-"; }
   void sendTimedOut() override { events += "timeout "; }
+  void typedBytesDropped() override { events += "dropped "; }
   std::string events;
 };
 
@@ -92,17 +93,20 @@ TEST_F(DriverFixture, BlockedLineDropsTheByteAfterTenSecondsAndSaysSoOnce) {
   line.setClearToSend(false);
   driver.sendByte('A');
   EXPECT_EQ(clock.nowMillis(), 10'000);
-  driver.sendByte('B');  // still blocked: no second wait
+  driver.sendByte('B');  // still blocked: no second wait, one notice for what is dropped
+  driver.sendByte('b');
+  driver.sendByte('b');
   EXPECT_EQ(clock.nowMillis(), 10'000);
   EXPECT_EQ(line.sent(), "");
-  EXPECT_EQ(notices.events, "timeout ");
+  EXPECT_EQ(notices.events, "timeout dropped ");
   line.setClearToSend(true);
   driver.sendByte('C');
   EXPECT_EQ(line.sent(), "C");
   line.setClearToSend(false);
   driver.sendByte('D');
   EXPECT_EQ(clock.nowMillis(), 20'000);
-  EXPECT_EQ(notices.events, "timeout timeout ");
+  driver.sendByte('E');
+  EXPECT_EQ(notices.events, "timeout dropped timeout dropped ");
 }
 
 TEST_F(DriverFixture, OutgoingTranslation) {

@@ -50,7 +50,7 @@ struct EscWatcher : KeySource {
   std::vector<std::string> rows;
 };
 
-TEST(WindowNotices, BlockedLineShowsTheErrorBoxOnce) {
+TEST(WindowNotices, BlockedLineShowsTheErrorBoxOnceAndTheDroppedKeysOnce) {
   Screen screen;
   Console console{screen};
   EscWatcher watcher{screen};
@@ -64,8 +64,11 @@ TEST(WindowNotices, BlockedLineShowsTheErrorBoxOnce) {
   line.setClearToSend(false);
   driver.sendByte('a');
   driver.sendByte('b');
-  ASSERT_EQ(watcher.rows.size(), 1u);  // one box, closed with Esc
+  driver.sendByte('c');
+  driver.sendByte('d');
+  ASSERT_EQ(watcher.rows.size(), 2u);  // each box closed with Esc
   EXPECT_NE(watcher.rows[0].find(WindowNotices::sendTimedOutText), std::string::npos) << watcher.rows[0];
+  EXPECT_NE(watcher.rows[1].find(WindowNotices::typedBytesDroppedText), std::string::npos) << watcher.rows[1];
   EXPECT_EQ(line.sent(), "");
 }
 
