@@ -270,6 +270,44 @@ TEST(DorvtermE2e, ControlBytesInThePortsFileNeverReachTheTerminal) {
   EXPECT_EQ(written.find(shown), written.rfind(shown)) << "the problem is told once";
 }
 
+// A terminal that cannot show the screen well gets one warning before the screen is
+// taken, readable after the end.
+TEST(DorvtermE2e, ADumbTerminalAndALocaleThatIsNotUtf8AreWarnedOfOnce) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  PtyOptions options = in(dir);
+  options.environment["TERM"] = "dumb";
+  options.environment["LANG"] = "C";
+  PtySession pty({DORVTERM}, options);
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status && status->exited(0));
+  // A dumb terminal has no screen of its own to leave: the warning is told again where
+  // the cleared screen is left, once on it.
+  EXPECT_TRUE(pty.waitForText("TERM is \"dumb\"", 500ms)) << pty.screenText();
+  const std::string told = "LANG=C is not a UTF-8 locale";
+  const std::string shown = pty.screenText();
+  ASSERT_NE(shown.find(told), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(told), shown.rfind(told)) << shown;
+  const std::string written = pty.transcript();
+  EXPECT_LT(written.find(told), written.find("Offline 00:00")) << "before the screen is taken";
+
+  // With an alternate screen the warning is told once, before it, and stays readable.
+  options.environment["TERM"] = "xterm-256color";
+  PtySession xterm({DORVTERM}, options);
+  ASSERT_TRUE(xterm.waitForText("Offline 00:00")) << xterm.screenText();
+  xterm.send("\x1bx");
+  ASSERT_TRUE(xterm.waitForText("[ E X I T ]")) << xterm.screenText();
+  xterm.send("\r");
+  ASSERT_TRUE(xterm.waitForExit(5000ms));
+  EXPECT_TRUE(xterm.waitForText(told, 500ms)) << xterm.screenText();
+  const std::string all = xterm.transcript();
+  EXPECT_EQ(all.find(told), all.rfind(told)) << "told once";
+}
+
 TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   DemoDir dir;
   dir.writeConfig(ConfigRecord::defaults());

@@ -53,6 +53,7 @@ class HostTerminal final : public DisplayTerminal {
   termios saved_{};
   TerminalProfile profile_;
   std::string restore_;
+  std::string warning_;  // what the user was told of the terminal before it was taken
 };
 
 }  // namespace dorv
