@@ -56,8 +56,10 @@ int usage(std::FILE* to = stderr) {
   return to == stderr ? 2 : 0;
 }
 
+// Messages name files and words from the command line and the list: what reaches the
+// user's terminal of them is escaped, so no control sequence in a name can act on it.
 int fail(const std::string& message) {
-  std::fprintf(stderr, "dorvzdb: %s\n", message.c_str());
+  std::fprintf(stderr, "dorvzdb: %s\n", printableText(message, 1000).c_str());
   return 1;
 }
 
@@ -80,12 +82,12 @@ using Input = ScreenListEntry;
 bool addInput(ScreenDbBuilder& builder, const Input& in, std::string& error) {
   auto key = parseScreenKey(in.key);
   if (!key) {
-    error = in.where + ": bad key \"" + printableText(in.key) + "\" (8 hex digits and h, 0x and hex digits, or decimal)";
+    error = in.where + ": bad key \"" + in.key + "\" (8 hex digits and h, 0x and hex digits, or decimal)";
     return false;
   }
   auto mode = parseMode(in.mode);
   if (!mode) {
-    error = in.where + ": bad mode \"" + printableText(in.mode) + "\" (full or overlay)";
+    error = in.where + ": bad mode \"" + in.mode + "\" (full or overlay)";
     return false;
   }
   VideoBuffer image;

@@ -194,6 +194,15 @@ TEST_F(Dorvzdb, PrintsTheCodeABoardSends) {
   EXPECT_EQ(raw.out, std::string("\xFF\x08\xFF\x08\xFF\x08\xFF\x08\x8F\x08\x20\x08", 12));
 }
 
+// A list's words and file names reach the user's terminal escaped.
+TEST_F(Dorvzdb, WhatAListHoldsIsShownEscapedInItsErrors) {
+  dir.write("screens.lst", std::string_view("1 full \x1b]2;owned\a.bin\n"));
+  ToolRun built = run({"build", "B", "-f", "screens.lst"});
+  EXPECT_NE(built.status, 0);
+  EXPECT_NE(built.err.find("\\x1b]2;owned\\x07.bin"), std::string::npos) << built.err;
+  EXPECT_EQ(built.err.find('\x1b'), std::string::npos) << built.err;
+}
+
 TEST_F(Dorvzdb, ClearErrors) {
   writeImage("main.bin", 'M', 0x1E);
   dir.write("empty.ans", std::vector<uint8_t>{});
