@@ -250,6 +250,22 @@ TEST(MainLoop, BellSoundsOnlyWithSoundsOn) {
   EXPECT_EQ(rig.speaker.tones.size(), 1u);
 }
 
+// A board's burst of bells takes no time of the loop: the key typed behind them goes out
+// with the clock where it was (each bell once held the loop for the tone's 4 ticks).
+TEST(MainLoop, ABurstOfBellsHoldsNeitherTheLoopNorTheKeys) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.settle();
+  rig.line.takeSent();
+  const int64_t before = rig.clock.nowMillis();
+  rig.line.deliver(std::string(200, '\a') + "after");
+  rig.keys.push('k');
+  rig.settle();
+  EXPECT_EQ(rig.line.sent(), "k");
+  EXPECT_NE(rig.screenText().find("after"), std::string::npos) << rig.screenText();
+  EXPECT_LT(rig.clock.nowMillis() - before, 4 * tickMillis) << "the bells waited on the clock";
+}
+
 TEST(MainLoop, CaptureGetsTheShownCharactersInOrder) {
   TerminalRig rig;
   rig.config.captureOn = true;
