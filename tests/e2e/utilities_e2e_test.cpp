@@ -74,21 +74,23 @@ TEST_F(UtilitiesE2eTest, TheMenuOpensUtilAndItsHotLetterRunsBackScrollAtOnce) {
   for (int i = 0; i < 4; ++i) pty.send(key::right);
   pty.send(key::enter);
   ASSERT_TRUE(pty.waitForText("Back Scroll             Alt-K")) << pty.screenText();
-  EXPECT_TRUE(showing(pty, "Choose Swaping Scheme"));
+  EXPECT_TRUE(pty.waitForText("Choose Swaping Scheme")) << pty.screenText();
   pty.send("B");
-  ASSERT_TRUE(pty.waitForText("[ BACK SCROLL ]")) << pty.screenText();
-  EXPECT_FALSE(showing(pty, "[ MAIN MENU ]"));
   // The page holds what the board showed up to the line before the newest, its prompt;
-  // Down brings the prompt in at the foot of the page.
-  EXPECT_TRUE(showing(pty, "[G] Goodbye (log off)"));
-  EXPECT_FALSE(showing(pty, "Command (M = menu):"));
+  // Down brings the prompt in at the foot of the page. (A frame may reach the screen
+  // in several writes: what it clears is waited for.)
+  ASSERT_TRUE(pty.waitUntil([&] {
+    return showing(pty, "[ BACK SCROLL ]") && !showing(pty, "[ MAIN MENU ]") &&
+           !showing(pty, "Command (M = menu):");
+  })) << pty.screenText();
+  EXPECT_TRUE(pty.waitForText("[G] Goodbye (log off)")) << pty.screenText();
   pty.send(key::down);
   ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(20).find("Command (M = menu):") == 0; })) << pty.screenText();
   esc(pty, "[ BACK SCROLL ]");
-  EXPECT_TRUE(showing(pty, "Back Scroll             Alt-K"));
+  EXPECT_TRUE(pty.waitForText("Back Scroll             Alt-K")) << pty.screenText();
   esc(pty, "Back Scroll             Alt-K");
   esc(pty, "[ MAIN MENU ]");
-  EXPECT_TRUE(showing(pty, "Command (M = menu):"));
+  EXPECT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
   EXPECT_NE(pty.rowText(25).find(" Online "), std::string::npos) << pty.rowText(25);
   end(pty);
 }
@@ -149,9 +151,9 @@ TEST_F(UtilitiesE2eTest, ChatWithTheSysOpSplitsTheScreenAndGivesItBack) {
   pty.send("C");
   ASSERT_TRUE(pty.waitForText("SysOp: Hello there!")) << pty.screenText();
   pty.send(key::alt('y'));
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(15) == "     Chat Mode - Press <ESC> To End."; }))
-      << pty.screenText();
-  EXPECT_FALSE(showing(pty, "SysOp: Hello there!"));
+  ASSERT_TRUE(pty.waitUntil([&] {
+    return pty.rowText(15) == "     Chat Mode - Press <ESC> To End." && !showing(pty, "SysOp: Hello there!");
+  })) << pty.screenText();
   EXPECT_NE(pty.rowText(25).find(" Online "), std::string::npos) << "the status line stays";
   // Letters the board takes for no command, so it stays silent.
   pty.send("hey");
@@ -167,8 +169,8 @@ TEST_F(UtilitiesE2eTest, ChatWithTheSysOpSplitsTheScreenAndGivesItBack) {
   EXPECT_EQ(pty.rowText(15), "     Chat Mode - Press <ESC> To End.");
   EXPECT_EQ(pty.rowText(17), "c");
   esc(pty, "Chat Mode - Press");
-  EXPECT_TRUE(showing(pty, "SysOp: Hello there!"));
-  EXPECT_FALSE(showing(pty, "hey"));
+  EXPECT_TRUE(pty.waitUntil([&] { return showing(pty, "SysOp: Hello there!") && !showing(pty, "hey"); }))
+      << pty.screenText();
   end(pty);
   const std::string log = dir.readText("Dorvane.Log");
   EXPECT_NE(log.find("  Entering Chat Mode\n"), std::string::npos) << log;
