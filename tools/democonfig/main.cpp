@@ -35,8 +35,8 @@ bool number(const char* text, long low, long high, long& value) {
 }
 
 bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& directory) {
-  const dorv::LineDefaults line{static_cast<uint16_t>(record.baudRate), record.parity, record.dataBits,
-                                record.stopBits, record.autoBaudChange};
+  const dorv::DefaultLineSettings line{record.baudRate, record.parity, record.stopBits, record.dataBits,
+                                       record.autoBaudChange};
   dorv::DialTable table;
   for (int n = 1; n <= dorv::dialLimit; ++n) table.entry(n) = dorv::DialEntry::blank(line);
   struct Board {
