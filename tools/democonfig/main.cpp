@@ -4,7 +4,8 @@
 //                       [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]
 //                       [--phone-file]
 // --phone-file also writes the phone file DorvTerm.FON: the demo board as entry 1
-// (555-1234, its screen database LOOPBACK), then a board whose port is closed
+// (555-1234, its screen database LOOPBACK, the password "demo" and the log-on script
+// LOGON), then a board whose port is closed
 // (555-0001) and one that never answers (555-0002), the numbers of the demo's
 // dorvterm.ports phonebook.
 #include <cstdio>
@@ -44,11 +45,13 @@ bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& dir
     const char* number;
     const char* dataFile;
     const char* memo;
+    const char* password;
+    const char* logOnScript;
   };
   const Board boards[] = {
-      {"DorvTerm Demo Board", "555-1234", "LOOPBACK", "the loopback board"},
-      {"Closed Port", "555-0001", "", "refused: BUSY"},
-      {"Silent Board", "555-0002", "", "never answers"},
+      {"DorvTerm Demo Board", "555-1234", "LOOPBACK", "the loopback board", "demo", "LOGON"},
+      {"Closed Port", "555-0001", "", "refused: BUSY", "", ""},
+      {"Silent Board", "555-0002", "", "never answers", "", ""},
   };
   int n = 1;
   for (const Board& b : boards) {
@@ -57,6 +60,8 @@ bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& dir
     e.phoneNumber = b.number;
     e.dataFile = b.dataFile;
     e.memo = b.memo;
+    e.password = b.password;
+    e.logOnScript = b.logOnScript;
   }
   return dorv::writePhoneFile(dorv::joinPath(directory, "DorvTerm.FON"), table);
 }

@@ -15,6 +15,7 @@
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/call_commands.h"
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
@@ -22,6 +23,7 @@
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
 #include "terminal/dialogs/file_chooser.h"
+#include "terminal/script/script_runner.h"
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/session/call_state.h"
@@ -51,6 +53,8 @@ struct KeyCommandParts {
   RunningStatusLine& statusLine;
   FastMenus& fastMenus;
   FileChooser& chooser;
+  CallCommands& calls;
+  ScriptRunner& script;
 };
 
 class KeyCommands {
@@ -82,14 +86,17 @@ class KeyCommands {
   // Alt-B and the main menu's "Change BBS": the chooser, then the status line and clock.
   void changeBbs();
 
+  // F9 and the main menu's "Execute Script": the terminate question while a script
+  // runs, else the chooser of compiled scripts.
+  void executeScriptCommand() { script_.executeScriptCommand(); }
+  void openDialingDirectory() { calls_.openDialingDirectory(); }
+  void manualDial() { calls_.manualDial(); }
+
   // Commands whose subsystems the terminal does not hold.
   void swapSchemeMenu() { notAvailable(); }
-  void executeScriptCommand() { notAvailable(); }
-  void openDialingDirectory() { notAvailable(); }
   void openMainMenu() { notAvailable(); }
   void editConfiguration() { notAvailable(); }
   void backScrollView() { notAvailable(); }
-  void manualDial() { notAvailable(); }
   void chatMode() { notAvailable(); }
   void fileTagMenu() { notAvailable(); }
   void sendNextTaggedFile() { notAvailable(); }
@@ -114,6 +121,8 @@ class KeyCommands {
   RunningStatusLine& statusLine_;
   FastMenus& fastMenus_;
   FileChooser& chooser_;
+  CallCommands& calls_;
+  ScriptRunner& script_;
   OptionToggles toggles_;
   HelpScreen help_;
   TerminalModemCommands modem_;
