@@ -5,6 +5,7 @@
 // dorvscom that the directory and F9 start.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -198,6 +199,24 @@ TEST_F(CallsE2eTest, ManualDialingCallsATypedNumberAndF9ChoosesAScript) {
   // The prompt came before the script ran; the script's first carriage return makes the
   // board ask again.
   ASSERT_TRUE(pty.waitForText("Welcome, Demo Caller!")) << pty.screenText();
+  leave(pty);
+}
+
+// The demo's own files, as tools/demo.sh prepares them: Alt-D, the board (the first
+// entry) and Enter.
+TEST_F(CallsE2eTest, TheDemoBoardDialledFromTheDemoDirectoryLogsOnByItself) {
+  const std::string command = std::string(DEMOCONFIG) + " " + dir.path() +
+                              " --bbs-data-path boards --user-name 'Demo Caller' --phone-file";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  compileDemoLogOn();
+  PtySession pty(dorvterm(), options());
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }));
+  pty.send(terminalKeys::alt('d'));
+  ASSERT_TRUE(pty.waitForText("DorvTerm Demo Board")) << pty.screenText();
+  pty.send(terminalKeys::enter);
+  ASSERT_TRUE(pty.waitForText("Welcome, Demo Caller!")) << pty.screenText();
+  EXPECT_TRUE(showing(pty, "Password: ****"));
+  EXPECT_EQ(statusBbs(pty), "LOOPBACK ");
   leave(pty);
 }
 

@@ -289,9 +289,9 @@ void Terminal::turn() {
     state_.commandLineDialDone = true;
     commandLineDial_->dialFromCommandLine(parts_.arguments);
   }
-  script_.scriptStep();
   ++state_.carrierPollCount;
   ++state_.clockRefreshCount;
+  script_.scriptStep();
   if (state_.clockRefreshCount >= clockRefreshTurns) refreshClock();
   if (state_.carrierPollCount >= carrierPollTurns) pollCarrier();
 
