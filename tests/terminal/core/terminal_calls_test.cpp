@@ -208,6 +208,22 @@ TEST_F(TerminalCallsTest, TheAnswerToAWaitGoesOutBeforeTheBytesAfterItAreShown) 
   EXPECT_EQ(rig.line.sent(), "seen");
 }
 
+TEST_F(TerminalCallsTest, AutoTransferInstructionsSetTheSwitchAndTransfersRunNothing) {
+  compile("AT", "autotransferoff\nautotransferoff\nupload\nasciiupload FILE.TXT\nautotransferon\nsendstring done\n");
+  Terminal& t = start();
+  ASSERT_TRUE(t.script().startScript("AT"));
+  rig.line.takeSent();
+  for (int i = 0; i < 8; ++i) t.turn();
+  EXPECT_FALSE(t.script().running());
+  EXPECT_TRUE(t.config().autoDownloads);
+  EXPECT_EQ(rig.line.takeSent(), "done");
+  const std::string text = log();
+  const std::size_t off = text.find("Auto Transfer Turned Off");
+  ASSERT_NE(off, std::string::npos) << text;
+  EXPECT_NE(text.find("Auto Transfer Turned Off", off + 1), std::string::npos) << "off twice stays off" << text;
+  EXPECT_NE(text.find("Auto Transfer Turned On", off), std::string::npos) << text;
+}
+
 TEST_F(TerminalCallsTest, F9AsksToTerminateARunningScriptAndTheEndOfTheProgramStopsIt) {
   compile("WAIT", "waitforstring never\n");
   Terminal& t = start();
