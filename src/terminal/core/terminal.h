@@ -1,7 +1,8 @@
 // The terminal: one context that owns every single instance of DorvTerm (the
 // configuration record, the loop's and the call's state, the console and window
 // library, the screen writer, the serial driver, the log, capture and printer copies,
-// the fast menus, the receive chain, the key commands and their dispatch), built from
+// the fast menus, the script runner, the receive chain, the dialing directory and
+// manual dialing, the key commands and their dispatch), built from
 // the platform parts handed in. startUp runs the start-up sequence, turn one loop turn,
 // run the loop to its end and endProgram the end of the program.
 #pragma once
