@@ -68,8 +68,9 @@ cat <<TEXT
 The demo board listens on 127.0.0.1:$port.
 In DorvTerm type  ATDT555-1234  and Enter to call it (or ATDT127.0.0.1:$port);
 the board asks for a name and a password (any password will do); the log-on script
-LOGON in the demo directory answers both when F9 runs it. The phone file DorvTerm.FON
-(Alt-D) lists the board with two boards that fail, for the redial loop. Pick pages
+LOGON in the demo directory answers both when F9 runs it. Or press Alt-D, pick the
+board in the directory DorvTerm.FON and press Enter: once it connects, its log-on
+script LOGON answers both prompts (the two boards that fail show the redial loop). Pick pages
 with their letters, G logs off; Alt-X and Enter leave DorvTerm.
 Fast menus: Alt-B and Enter choose the board's screen database LOOPBACK; then F shows
 the stored screen at once, while the board's own copy follows at a slow line's pace.

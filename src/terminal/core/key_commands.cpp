@@ -16,6 +16,8 @@ KeyCommands::KeyCommands(KeyCommandParts parts)
       statusLine_(parts.statusLine),
       fastMenus_(parts.fastMenus),
       chooser_(parts.chooser),
+      calls_(parts.calls),
+      script_(parts.script),
       printer_(parts.printer),
       utilities_(parts.utilities),
       toggles_(parts.call, parts.config, parts.dialogs, parts.log, parts.writer),

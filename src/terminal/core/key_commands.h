@@ -15,6 +15,7 @@
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/call_commands.h"
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
@@ -24,6 +25,7 @@
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
 #include "terminal/dialogs/file_chooser.h"
+#include "terminal/script/script_runner.h"
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/session/call_state.h"
@@ -55,6 +57,8 @@ struct KeyCommandParts {
   RunningStatusLine& statusLine;
   FastMenus& fastMenus;
   FileChooser& chooser;
+  CallCommands& calls;
+  ScriptRunner& script;
   TerminalState& state;  // the main loop's; the exit question sets its end request
   InputWidgets& widgets;
   PrinterCapture& printer;
@@ -90,6 +94,12 @@ class KeyCommands {
   // Alt-B and the main menu's "Change BBS": the chooser, then the status line and clock.
   void changeBbs();
 
+  // F9 and the main menu's "Execute Script": the terminate question while a script
+  // runs, else the chooser of compiled scripts.
+  void executeScriptCommand() { script_.executeScriptCommand(); }
+  void openDialingDirectory() { calls_.openDialingDirectory(); }
+  void manualDial() { calls_.manualDial(); }
+
   // The session utilities.
   void backScrollView() { utilities_.backScrollView(); }
   void chatMode() { utilities_.chatMode(); }
@@ -113,10 +123,7 @@ class KeyCommands {
 
   // Commands whose subsystems the terminal does not hold.
   void swapSchemeMenu() { notAvailable(); }
-  void executeScriptCommand() { notAvailable(); }
-  void openDialingDirectory() { notAvailable(); }
   void editConfiguration() { notAvailable(); }
-  void manualDial() { notAvailable(); }
   void fileTagMenu() { notAvailable(); }
   void sendNextTaggedFile() { notAvailable(); }
   void modemParameters() { notAvailable(); }
@@ -140,6 +147,8 @@ class KeyCommands {
   RunningStatusLine& statusLine_;
   FastMenus& fastMenus_;
   FileChooser& chooser_;
+  CallCommands& calls_;
+  ScriptRunner& script_;
   PrinterCapture& printer_;
   UtilityCommands& utilities_;
   OptionToggles toggles_;

@@ -16,6 +16,7 @@
 #include "terminal/core/stream_watchers.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/screendb/fast_menus.h"
+#include "terminal/script/script_runner.h"
 #include "terminal/session/back_scroll.h"
 #include "terminal/session/call_state.h"
 #include "terminal/session/capture_file.h"
@@ -36,10 +37,12 @@ class AutomaticDownload {
 // from take. Chat mode feeds only the capture file and the back scroll.
 class ShownCopies {
  public:
-  ShownCopies(const ConfigRecord& config, PrinterCapture& printer, CaptureFile& capture, BackScroll& backScroll)
-      : config_(config), printer_(printer), capture_(capture), backScroll_(backScroll) {}
+  ShownCopies(const ConfigRecord& config, ScriptRunner& script, PrinterCapture& printer, CaptureFile& capture,
+              BackScroll& backScroll)
+      : config_(config), script_(script), printer_(printer), capture_(capture), backScroll_(backScroll) {}
 
   void take(uint8_t shown) {
+    script_.scriptOnText(shown);
     if (printer_.printerCaptureOn()) printer_.printByte(shown);
     if (config_.captureOn) capture_.captureByte(shown);
     backScroll_.recordBackScroll(shown);
@@ -51,6 +54,7 @@ class ShownCopies {
 
  private:
   const ConfigRecord& config_;
+  ScriptRunner& script_;
   PrinterCapture& printer_;
   CaptureFile& capture_;
   BackScroll& backScroll_;

@@ -1,7 +1,8 @@
 // The terminal: one context that owns every single instance of DorvTerm (the
 // configuration record, the loop's and the call's state, the console and window
 // library, the screen writer, the serial driver, the log, capture and printer copies,
-// the fast menus, the receive chain, the key commands and their dispatch), built from
+// the fast menus, the script runner, the receive chain, the dialing directory and
+// manual dialing, the key commands and their dispatch), built from
 // the platform parts handed in. startUp runs the start-up sequence, turn one loop turn,
 // run the loop to its end and endProgram the end of the program.
 #pragma once
@@ -18,11 +19,13 @@
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/call_commands.h"
 #include "terminal/core/key_commands.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/serial/line_notices.h"
 #include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/script_toggle_transfers.h"
 #include "terminal/core/terminal_parts.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/core/utility_commands.h"
@@ -30,6 +33,7 @@
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/dialogs/file_search.h"
 #include "terminal/screendb/fast_menus.h"
+#include "terminal/script/script_runner.h"
 #include "terminal/session/call_state.h"
 #include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/modem_commands.h"
@@ -72,7 +76,7 @@ class Terminal {
 
   StartOutcome startUp();
   // One loop turn: a due script step, the clock refresh and the carrier poll when due,
-  // then one received byte or one idle step.
+  // then one received byte or one idle step (the script's idle watch, then a key).
   void turn();
   // Turns until exitRequested.
   void run();
@@ -100,6 +104,8 @@ class Terminal {
   ModemCommands& modemCommands() { return modemCommands_; }
   FastMenus& fastMenus() { return fastMenus_; }
   KeyCommands& keyCommands() { return keyCommands_; }
+  CallCommands& callCommands() { return callCommands_; }
+  ScriptRunner& script() { return script_; }
   BackScroll& backScroll() { return backScroll_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
@@ -196,6 +202,7 @@ class Terminal {
   DiskFileSearch diskSearch_;
   FileChooser chooser_;
   FastMenus fastMenus_;
+  ScriptRunner script_;
 
   BackScroll backScroll_;
   StringWatchers watchers_;
@@ -206,8 +213,11 @@ class Terminal {
   UnavailableScreenTagging screenTagging_;
   UtilityCommands utilities_;
 
+  CallCommands callCommands_;
+  CommandLineDial* commandLineDial_;
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;
+  ScriptToggleTransfers scriptTransfers_;
 
   // Received bytes taken from the ring in runs, handed to the chain one a turn.
   std::array<uint8_t, 1024> batch_{};

@@ -51,8 +51,9 @@ struct TerminalParts {
   IdleWait* idleWait = nullptr;
   // The directory search the database chooser lists *.zhd files with; null: the disk.
   FileSearch* fileSearch = nullptr;
-  // Null: nothing starts on a completed start string, and the command line dials nothing.
+  // Null: nothing starts on a completed start string.
   AutomaticDownload* automaticDownload = nullptr;
+  // Null: the terminal's own dialing directory dials the entries the arguments name.
   CommandLineDial* commandLineDial = nullptr;
   // The host display, brought up to date by the loop before it waits and given to what
   // waits with something drawn (the windows, the modem strings); null: none.
