@@ -1,8 +1,10 @@
 // The terminal: one context that owns every single instance of DorvTerm (the
 // configuration record, the loop's and the call's state, the console and window
 // library, the screen writer, the serial driver, the log, capture and printer copies,
-// the fast menus, the script runner, the receive chain, the dialing directory and
-// manual dialing, the key commands and their dispatch), built from
+// the fast menus, the script runner, the receive chain with the back scroll, the
+// dialing directory and manual dialing, the session utilities (back scroll viewer,
+// screen images, chat, macros, translation tables), the key commands with the main
+// menu and their dispatch), built from
 // the platform parts handed in. startUp runs the start-up sequence, turn one loop turn,
 // run the loop to its end and endProgram the end of the program.
 #pragma once
