@@ -15,9 +15,11 @@
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/terminal_shell.h"
 #include "terminal/dialing/hang_up.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
@@ -51,6 +53,8 @@ struct KeyCommandParts {
   RunningStatusLine& statusLine;
   FastMenus& fastMenus;
   FileChooser& chooser;
+  TerminalShell& shell;
+  ConfigurationCommands& configuration;
 };
 
 class KeyCommands {
@@ -82,24 +86,27 @@ class KeyCommands {
   // Alt-B and the main menu's "Change BBS": the chooser, then the status line and clock.
   void changeBbs();
 
+  // The shell (throws SwapReadBackFailure when the swapped-out buffers cannot be read
+  // back), the swap scheme, the hot-key programs and the two configuration commands.
+  void shellCommand() { shell_.shellCommand(); }
+  void swapSchemeMenu() { shell_.swapSchemeMenu(); }
+  void runHotKeyProgram(const std::string& commandLine) { shell_.runHotKeyProgram(commandLine); }
+  void modemParameters() { configuration_.modemParameters(); }
+  void editConfiguration() { configuration_.editConfiguration(); }
+
   // Commands whose subsystems the terminal does not hold.
-  void swapSchemeMenu() { notAvailable(); }
   void executeScriptCommand() { notAvailable(); }
   void openDialingDirectory() { notAvailable(); }
   void openMainMenu() { notAvailable(); }
-  void editConfiguration() { notAvailable(); }
   void backScrollView() { notAvailable(); }
   void manualDial() { notAvailable(); }
   void chatMode() { notAvailable(); }
   void fileTagMenu() { notAvailable(); }
   void sendNextTaggedFile() { notAvailable(); }
   void editMacros() { notAvailable(); }
-  void modemParameters() { notAvailable(); }
   void transferMenu(TransferDirection) { notAvailable(); }
   void writeScreenImage(int /*rowsLeftOut*/) { notAvailable(); }
   void sendMacro(int /*macroNumber*/) { notAvailable(); }
-  void shellCommand() { notAvailable(); }
-  void runHotKeyProgram(const std::string& /*commandLine*/) { notAvailable(); }
 
   OptionToggles& toggles() { return toggles_; }
 
@@ -114,6 +121,8 @@ class KeyCommands {
   RunningStatusLine& statusLine_;
   FastMenus& fastMenus_;
   FileChooser& chooser_;
+  TerminalShell& shell_;
+  ConfigurationCommands& configuration_;
   OptionToggles toggles_;
   HelpScreen help_;
   TerminalModemCommands modem_;

@@ -18,12 +18,14 @@
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/key_commands.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/serial/line_notices.h"
 #include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_parts.h"
+#include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialogs/file_chooser.h"
@@ -97,6 +99,8 @@ class Terminal {
   ModemCommands& modemCommands() { return modemCommands_; }
   FastMenus& fastMenus() { return fastMenus_; }
   KeyCommands& keyCommands() { return keyCommands_; }
+  TerminalShell& shell() { return shell_; }
+  ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
@@ -147,6 +151,7 @@ class Terminal {
   };
 
   TerminalParts parts_;
+  ProgramRunner& programRunner_;
   Screen& screen_;
   Clock& clock_;
   Speaker& speaker_;
@@ -182,6 +187,9 @@ class Terminal {
   StringWatchers watchers_;
   ShownCopies shownCopies_;
   ReceiveChain chain_;
+
+  TerminalShell shell_;
+  ConfigurationCommands configurationCommands_;
 
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;
