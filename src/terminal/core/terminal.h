@@ -99,6 +99,8 @@ class Terminal {
   ModemCommands& modemCommands() { return modemCommands_; }
   FastMenus& fastMenus() { return fastMenus_; }
   KeyCommands& keyCommands() { return keyCommands_; }
+  // The one runner every child program goes through.
+  ProgramRunner& programRunner() { return programRunner_; }
   TerminalShell& shell() { return shell_; }
   ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   ByteSink& line() { return lineSink_; }
