@@ -175,6 +175,31 @@ TEST_F(ShellE2e, ASwapFileRemovedDuringTheShellEndsTheTerminalWithTheFatalMessag
   EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "dorvterm.swp"));
 }
 
+TEST_F(ShellE2e, TheEmsSchemeUsesTheMemoryOfThePortsFileOrSaysThereIsNone) {
+  config.swapScheme = 1;  // Ems
+  struct Case {
+    const char* ports;  // dorvterm.ports, or null for none
+    bool box;           // "No Ems Driver Found !!!" before the shell
+  } cases[] = {{nullptr, true}, {"COM1 = modem\nEMS = 1024\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ports ? c.ports : "no dorvterm.ports");
+    if (c.ports) dir.write("dorvterm.ports", std::string_view(c.ports));
+    start();
+    pty->send(k::alt('j'));
+    if (c.box) {
+      ASSERT_TRUE(pty->waitForText("No Ems Driver Found !!!")) << pty->screenText();
+      EXPECT_TRUE(pty->altScreen());
+      pty->send(k::esc);
+    }
+    ASSERT_TRUE(pty->waitForText(prompt)) << pty->screenText();
+    EXPECT_EQ(pty->screenText().find("No Ems"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "dorvterm.swp"));
+    pty->send("exit\r");
+    expectTerminalBack();
+    quit();
+  }
+}
+
 TEST_F(ShellE2e, CtrlAndAConfiguredLetterRunsItsProgramInTheStartDirectory) {
   config.hotKeyLetters = {'D', 'E'};
   config.hotKeyCommands = {"touch made-by-ctrl-d", "./where.sh from-ctrl-e"};
