@@ -85,7 +85,7 @@ TEST_F(TerminalShellTest, TheCarrierIsLookedAtAgainSoonAfterTheShell) {
   runner.duringRun = [&] { rig.line.setCarrier(false); };
   rig.keys.push(altKey(scan::altJ));
   rig.terminal->turn();
-  EXPECT_TRUE(rig.terminal->call().online) << "not yet";
+  EXPECT_TRUE(rig.terminal->call().online) << "the poll comes a few turns after the shell";
   for (int i = 0; i < 3; ++i) rig.terminal->turn();
   EXPECT_FALSE(rig.terminal->call().online) << "within the next few turns";
   EXPECT_EQ(rig.row(25).substr(66, 8), "Offline ");
