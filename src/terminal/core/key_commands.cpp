@@ -13,6 +13,8 @@ KeyCommands::KeyCommands(KeyCommandParts parts)
       chooser_(parts.chooser),
       calls_(parts.calls),
       script_(parts.script),
+      shell_(parts.shell),
+      configuration_(parts.configuration),
       toggles_(parts.call, parts.config, parts.dialogs, parts.log, parts.writer),
       help_(parts.windows, parts.clock, [this] { statusLine_.draw(); }),
       modem_(parts.modemCommands, parts.call, parts.carrierPollCount, parts.config,

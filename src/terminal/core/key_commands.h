@@ -16,9 +16,11 @@
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/call_commands.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/terminal_shell.h"
 #include "terminal/dialing/hang_up.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
@@ -55,6 +57,8 @@ struct KeyCommandParts {
   FileChooser& chooser;
   CallCommands& calls;
   ScriptRunner& script;
+  TerminalShell& shell;
+  ConfigurationCommands& configuration;
 };
 
 class KeyCommands {
@@ -92,21 +96,24 @@ class KeyCommands {
   void openDialingDirectory() { calls_.openDialingDirectory(); }
   void manualDial() { calls_.manualDial(); }
 
+  // The shell (throws SwapReadBackFailure when the swapped-out buffers cannot be read
+  // back), the swap scheme, the hot-key programs and the two configuration commands.
+  void shellCommand() { shell_.shellCommand(); }
+  void swapSchemeMenu() { shell_.swapSchemeMenu(); }
+  void runHotKeyProgram(const std::string& commandLine) { shell_.runHotKeyProgram(commandLine); }
+  void modemParameters() { configuration_.modemParameters(); }
+  void editConfiguration() { configuration_.editConfiguration(); }
+
   // Commands whose subsystems the terminal does not hold.
-  void swapSchemeMenu() { notAvailable(); }
   void openMainMenu() { notAvailable(); }
-  void editConfiguration() { notAvailable(); }
   void backScrollView() { notAvailable(); }
   void chatMode() { notAvailable(); }
   void fileTagMenu() { notAvailable(); }
   void sendNextTaggedFile() { notAvailable(); }
   void editMacros() { notAvailable(); }
-  void modemParameters() { notAvailable(); }
   void transferMenu(TransferDirection) { notAvailable(); }
   void writeScreenImage(int /*rowsLeftOut*/) { notAvailable(); }
   void sendMacro(int /*macroNumber*/) { notAvailable(); }
-  void shellCommand() { notAvailable(); }
-  void runHotKeyProgram(const std::string& /*commandLine*/) { notAvailable(); }
 
   OptionToggles& toggles() { return toggles_; }
 
@@ -123,6 +130,8 @@ class KeyCommands {
   FileChooser& chooser_;
   CallCommands& calls_;
   ScriptRunner& script_;
+  TerminalShell& shell_;
+  ConfigurationCommands& configuration_;
   OptionToggles toggles_;
   HelpScreen help_;
   TerminalModemCommands modem_;

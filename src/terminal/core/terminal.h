@@ -20,6 +20,7 @@
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/call_commands.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/key_commands.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/serial/line_notices.h"
@@ -27,6 +28,7 @@
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/script_toggle_transfers.h"
 #include "terminal/core/terminal_parts.h"
+#include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialogs/file_chooser.h"
@@ -105,6 +107,10 @@ class Terminal {
   KeyCommands& keyCommands() { return keyCommands_; }
   CallCommands& callCommands() { return callCommands_; }
   ScriptRunner& script() { return script_; }
+  // The one runner every child program goes through.
+  ProgramRunner& programRunner() { return programRunner_; }
+  TerminalShell& shell() { return shell_; }
+  ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
@@ -155,6 +161,7 @@ class Terminal {
   };
 
   TerminalParts parts_;
+  ProgramRunner& programRunner_;
   Screen& screen_;
   Clock& clock_;
   Speaker& speaker_;
@@ -194,6 +201,9 @@ class Terminal {
 
   CallCommands callCommands_;
   CommandLineDial* commandLineDial_;
+  TerminalShell shell_;
+  ConfigurationCommands configurationCommands_;
+
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;
   ScriptToggleTransfers scriptTransfers_;
