@@ -18,6 +18,8 @@ KeyCommands::KeyCommands(KeyCommandParts parts)
       chooser_(parts.chooser),
       calls_(parts.calls),
       script_(parts.script),
+      shell_(parts.shell),
+      configuration_(parts.configuration),
       printer_(parts.printer),
       utilities_(parts.utilities),
       toggles_(parts.call, parts.config, parts.dialogs, parts.log, parts.writer),

@@ -16,9 +16,11 @@
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/call_commands.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/core/utility_commands.h"
 #include "terminal/dialing/hang_up.h"
@@ -59,6 +61,8 @@ struct KeyCommandParts {
   FileChooser& chooser;
   CallCommands& calls;
   ScriptRunner& script;
+  TerminalShell& shell;
+  ConfigurationCommands& configuration;
   TerminalState& state;  // the main loop's; the exit question sets its end request
   InputWidgets& widgets;
   PrinterCapture& printer;
@@ -100,6 +104,14 @@ class KeyCommands {
   void openDialingDirectory() { calls_.openDialingDirectory(); }
   void manualDial() { calls_.manualDial(); }
 
+  // The shell (throws SwapReadBackFailure when the swapped-out buffers cannot be read
+  // back), the swap scheme, the hot-key programs and the two configuration commands.
+  void shellCommand() { shell_.shellCommand(); }
+  void swapSchemeMenu() { shell_.swapSchemeMenu(); }
+  void runHotKeyProgram(const std::string& commandLine) { shell_.runHotKeyProgram(commandLine); }
+  void modemParameters() { configuration_.modemParameters(); }
+  void editConfiguration() { configuration_.editConfiguration(); }
+
   // The session utilities.
   void backScrollView() { utilities_.backScrollView(); }
   void chatMode() { utilities_.chatMode(); }
@@ -122,14 +134,9 @@ class KeyCommands {
   void editOutgoingTable() { utilities_.editOutgoingTable(); }
 
   // Commands whose subsystems the terminal does not hold.
-  void swapSchemeMenu() { notAvailable(); }
-  void editConfiguration() { notAvailable(); }
   void fileTagMenu() { notAvailable(); }
   void sendNextTaggedFile() { notAvailable(); }
-  void modemParameters() { notAvailable(); }
   void transferMenu(TransferDirection) { notAvailable(); }
-  void shellCommand() { notAvailable(); }
-  void runHotKeyProgram(const std::string& /*commandLine*/) { notAvailable(); }
 
   OptionToggles& toggles() { return toggles_; }
 
@@ -149,6 +156,8 @@ class KeyCommands {
   FileChooser& chooser_;
   CallCommands& calls_;
   ScriptRunner& script_;
+  TerminalShell& shell_;
+  ConfigurationCommands& configuration_;
   PrinterCapture& printer_;
   UtilityCommands& utilities_;
   OptionToggles toggles_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/pc/companion_program.h"
 #include "shared/config/config_file.h"
 #include "terminal/core/exit_dialog.h"
 #include "terminal/session/macro_file.h"
@@ -33,10 +35,28 @@ class DriverIdleWait final : public IdleWait {
   Keyboard& keyboard_;
 };
 
+// The buffers allocated at start-up, which the shell's swap writes out and reads back.
+SwappableArea startUpBuffers(WindowLibrary& windows, CaptureFile& capture, MacroBlock& macros) {
+  SwappableArea area;
+  for (VideoBuffer& level : windows.levelBuffers()) area.emplace_back(level);
+  area.emplace_back(capture.block());
+  area.emplace_back(macros);
+  return area;
+}
+
+std::string absoluteDirectory(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(directory, error).lexically_normal();
+  if (error) return directory;
+  if (absolute.has_relative_path() && absolute.filename().empty()) absolute = absolute.parent_path();  // "dir/"
+  return absolute.string();
+}
+
 }  // namespace
 
 Terminal::Terminal(TerminalParts parts)
     : parts_(std::move(parts)),
+      programRunner_(parts_.programRunner ? *parts_.programRunner : noPrograms()),
       screen_(*parts_.screen),
       clock_(*parts_.clock),
       speaker_(*parts_.speaker),
@@ -67,15 +87,21 @@ Terminal::Terminal(TerminalParts parts)
       watchers_(config_, state_, call_, console_, screenWriter_, parts_.automaticDownload),
       shownCopies_(config_, script_, printer_, capture_, backScroll_),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_),
-      screenTagging_(windows_),
-      utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
-                  backScroll_, shownCopies_, macroBlock_, chatReceived_, screenTagging_, parts_.directory}),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
                      state_.carrierPollCount, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
+      shell_({windows_, config_, log_, programRunner_, statusLine_, state_.carrierPollCount,
+              startUpBuffers(windows_, capture_, macroBlock_), parts_.ports.emsKilobytes,
+              InterpreterEnvironment::fromProcess(), absoluteDirectory(parts_.directory)}),
+      configurationCommands_({windows_, config_, log_, programRunner_, driver_, defaultLineSettings_, watchers_,
+                              statusLine_, absoluteDirectory(parts_.directory),
+                              companionProgram(configurationProgramName)}),
+      screenTagging_(windows_),
+      utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
+                  backScroll_, shownCopies_, macroBlock_, chatReceived_, screenTagging_, parts_.directory}),
       keyCommands_({call_, state_.carrierPollCount, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
                     modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, callCommands_, script_,
-                    state_, widgets_, printer_, utilities_}),
+                    shell_, configurationCommands_, state_, widgets_, printer_, utilities_}),
       dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
       scriptTransfers_(config_, keyCommands_.toggles()) {
   // A directory search that breaks down part-way leaves nothing to trust: the terminal

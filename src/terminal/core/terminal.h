@@ -2,9 +2,9 @@
 // configuration record, the loop's and the call's state, the console and window
 // library, the screen writer, the serial driver, the log, capture and printer copies,
 // the fast menus, the script runner, the receive chain with the back scroll, the
-// dialing directory and manual dialing, the session utilities (back scroll viewer,
-// screen images, chat, macros, translation tables), the key commands with the main
-// menu and their dispatch), built from
+// dialing directory and manual dialing, the shell and the configuration commands, the
+// session utilities (back scroll viewer, screen images, chat, macros, translation
+// tables), the key commands with the main menu and their dispatch), built from
 // the platform parts handed in. startUp runs the start-up sequence, turn one loop turn,
 // run the loop to its end and endProgram the end of the program.
 #pragma once
@@ -22,6 +22,7 @@
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/call_commands.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/key_commands.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/serial/line_notices.h"
@@ -29,6 +30,7 @@
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/script_toggle_transfers.h"
 #include "terminal/core/terminal_parts.h"
+#include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/core/utility_commands.h"
 #include "terminal/dialing/byte_sink.h"
@@ -108,6 +110,10 @@ class Terminal {
   KeyCommands& keyCommands() { return keyCommands_; }
   CallCommands& callCommands() { return callCommands_; }
   ScriptRunner& script() { return script_; }
+  // The one runner every child program goes through.
+  ProgramRunner& programRunner() { return programRunner_; }
+  TerminalShell& shell() { return shell_; }
+  ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   BackScroll& backScroll() { return backScroll_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
@@ -173,6 +179,7 @@ class Terminal {
   };
 
   TerminalParts parts_;
+  ProgramRunner& programRunner_;
   Screen& screen_;
   Clock& clock_;
   Speaker& speaker_;
@@ -211,12 +218,14 @@ class Terminal {
   ShownCopies shownCopies_;
   ReceiveChain chain_;
 
+  CallCommands callCommands_;
+  CommandLineDial* commandLineDial_;
+  TerminalShell shell_;
+  ConfigurationCommands configurationCommands_;
   ChatReceivedBytes chatReceived_{*this};
   UnavailableScreenTagging screenTagging_;
   UtilityCommands utilities_;
 
-  CallCommands callCommands_;
-  CommandLineDial* commandLineDial_;
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;
   ScriptToggleTransfers scriptTransfers_;

@@ -11,6 +11,7 @@
 #include "platform/pc/display_refresh.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/ports_file.h"
+#include "platform/pc/program_runner.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/speaker.h"
 #include "terminal/dialogs/file_search.h"
@@ -58,6 +59,9 @@ struct TerminalParts {
   // The host display, brought up to date by the loop before it waits and given to what
   // waits with something drawn (the windows, the modem strings); null: none.
   DisplayRefresh* display = nullptr;
+  // Runs every child program (the shell, hot-key programs, the configuration program,
+  // transfer programs), lending it the user's terminal; null: no program starts.
+  ProgramRunner* programRunner = nullptr;
   // True once something outside (a signal) asked the terminal to end; looked at at
   // least once a second.
   std::function<bool()> endRequested;

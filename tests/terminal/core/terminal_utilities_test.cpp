@@ -306,12 +306,12 @@ TEST_F(TerminalUtilitiesTest, QuitFromTheMenuAsksAndEndsTheLoop) {
 
 TEST_F(TerminalUtilitiesTest, MenuItemsOfSubsystemsTheTerminalLacksShowNotAvailable) {
   start();
-  menuItem(4, 9);  // UTIL / Choose Swaping Scheme: the terminal holds no swap engine
+  menuItem(3, 0);  // TRANSFER / Download
   push({keys::esc, keys::esc, keys::esc});
   rig.settle();
   ASSERT_EQ(keys.atEsc.size(), 3u);
   EXPECT_NE(keys.atEsc[0].find("Not available yet"), std::string::npos) << keys.atEsc[0];
-  EXPECT_NE(keys.atEsc[1].find("[ UTIL ]"), std::string::npos) << keys.atEsc[1];
+  EXPECT_NE(keys.atEsc[1].find("[ TRANSFER ]"), std::string::npos) << keys.atEsc[1];
   EXPECT_EQ(rig.screenText().find("MAIN MENU"), std::string::npos);
   EXPECT_EQ(rig.line.sent(), "");
 }
