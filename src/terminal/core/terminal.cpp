@@ -36,11 +36,12 @@ class DriverIdleWait final : public IdleWait {
 };
 
 // The buffers allocated at start-up, which the shell's swap writes out and reads back.
-SwappableArea startUpBuffers(WindowLibrary& windows, CaptureFile& capture, MacroBlock& macros) {
+SwappableArea startUpBuffers(WindowLibrary& windows, CaptureFile& capture, MacroBlock& macros, BackScroll& backScroll) {
   SwappableArea area;
   for (VideoBuffer& level : windows.levelBuffers()) area.emplace_back(level);
   area.emplace_back(capture.block());
   area.emplace_back(macros);
+  area.emplace_back(backScroll.storage());
   return area;
 }
 
@@ -91,7 +92,7 @@ Terminal::Terminal(TerminalParts parts)
                      state_.carrierPollCount, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
       shell_({windows_, config_, log_, programRunner_, statusLine_, state_.carrierPollCount,
-              startUpBuffers(windows_, capture_, macroBlock_), parts_.ports.emsKilobytes,
+              startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes,
               InterpreterEnvironment::fromProcess(), absoluteDirectory(parts_.directory)}),
       configurationCommands_({windows_, config_, log_, programRunner_, driver_, defaultLineSettings_, watchers_,
                               statusLine_, absoluteDirectory(parts_.directory),
