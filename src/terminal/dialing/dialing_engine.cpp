@@ -196,6 +196,7 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   showStatus(entry.phoneNumber, entry.name, lastResult_, config_.dialTime);
   windows_.pauseTicks(attemptStartTicks);
 
+  line_.setCallPassword(entry.password);
   sender_.sendModemString(config_.dialPrefix);
   sender_.sendModemString(entry.phoneNumber);
   sender_.sendModemString(config_.dialSuffix);

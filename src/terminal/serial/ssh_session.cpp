@@ -186,6 +186,14 @@ void SshSession::flush(int timeoutMillis) {
   if (session_) ssh_blocking_flush(session_, timeoutMillis);
 }
 
+void SshSession::pump() {
+  if (channel_) ssh_channel_poll(channel_, 0);
+}
+
+bool SshSession::writePending() const {
+  return session_ && (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0;
+}
+
 void SshSession::sendBreak() {
   if (channel_) ssh_channel_request_send_break(channel_, 250);
 }

@@ -499,5 +499,30 @@ TEST(DialTarget, NumbersNamesAndPorts) {
   }
 }
 
+TEST(DialTarget, SshNumbersLeadToSshCalls) {
+  PortsConfig book;
+  book.dial["5552222"] = "ssh://sysop@bbs.example.org:2222";
+  struct Case {
+    const char* typed;
+    const char* user;
+    const char* host;
+    uint16_t port;
+  };
+  const Case cases[] = {
+      {"555-2222", "sysop", "bbs.example.org", 2222},
+      {"ssh://guest@127.0.0.1:2200", "guest", "127.0.0.1", 2200},
+      {"SSH://bbs.example.org", "", "bbs.example.org", 22},
+  };
+  for (const Case& c : cases) {
+    auto t = dialTarget(c.typed, book);
+    ASSERT_TRUE(t && t->ssh) << c.typed;
+    EXPECT_EQ(t->ssh->user, c.user);
+    EXPECT_EQ(t->host, c.host);
+    EXPECT_EQ(t->port, c.port);
+  }
+  EXPECT_FALSE(dialTarget("bbs.example.org", book)->ssh);
+  EXPECT_FALSE(dialTarget("ssh://me@host:0", book));
+}
+
 }  // namespace
 }  // namespace dorv

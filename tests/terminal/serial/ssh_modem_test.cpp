@@ -1,0 +1,242 @@
+// The built-in modem dialling ssh:// numbers, through the driver, against a throw-away
+// sshd on 127.0.0.1.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/local_sshd.h"
+#include "support/temp_dir.h"
+#include "terminal/serial/serial_driver.h"
+#include "terminal/serial/telnet_modem.h"
+
+namespace dorv {
+namespace {
+
+// The remote side's pseudo-terminal passes every byte both ways unchanged.
+constexpr const char* rawTerminal = "stty raw -echo; ";
+
+struct SshModemTest : ::testing::Test {
+  SystemClock clock;
+  TempDir dir;  // the remote side's files and the modem's known_hosts
+  std::unique_ptr<LocalSshd> sshd;
+  PortsConfig ports;
+  std::unique_ptr<SerialDriver> driver;
+
+  // Starts an sshd whose sessions run command, known to the modem unless told otherwise.
+  bool serve(const std::string& command) {
+    sshd = std::make_unique<LocalSshd>(command);
+    if (!sshd->ready()) return false;
+    ports.sshKeys = sshd->userKeyDirectory();
+    ports.sshKnownHosts = dir.file("known_hosts");
+    dir.write("known_hosts", sshd->knownHostsLine());
+    return true;
+  }
+  std::string number() const { return "ssh://root@127.0.0.1:" + std::to_string(sshd->port()); }
+  void start() {
+    driver = std::make_unique<SerialDriver>(clock, [this](int) { return std::make_unique<TelnetModem>(clock, ports); });
+    ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
+  }
+  void TearDown() override { driver.reset(); }
+  void type(std::string_view text) {
+    for (char c : text) driver->sendByte(static_cast<uint8_t>(c));
+    driver->flushOutput();
+  }
+  // Everything received up to and including needle, or until the time is up.
+  std::string readUntil(std::string_view needle, int timeoutMillis = 15000) {
+    std::string got;
+    const int64_t deadline = clock.nowMillis() + timeoutMillis;
+    while (got.find(needle) == std::string::npos) {
+      if (!driver->byteAvailable()) {
+        const int64_t left = deadline - clock.nowMillis();
+        if (left <= 0 || !driver->waitForByte(static_cast<int>(left))) break;
+      }
+      while (driver->byteAvailable()) got.push_back(static_cast<char>(driver->receiveByte()));
+    }
+    return got;
+  }
+  // Waits until the remote side has written wanted to the file (bounded).
+  std::string remoteFileUntil(const std::string& name, std::string_view wanted) {
+    std::string text;
+    for (int i = 0; i < 600 && (text = dir.readText(name)).find(wanted) == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return text;
+  }
+  // A short guard time, so escapes need only a short silence before and after.
+  void shortGuardTime() {
+    type("ATS12=5\r");
+    ASSERT_NE(readUntil("OK\r\n").find("OK"), std::string::npos);
+  }
+  void silenceBeyondGuard() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
+};
+
+// Every byte value, in an order that does not repeat.
+std::string everyByteValue(size_t length) {
+  std::string bytes(length, '\0');
+  uint32_t state = 12345;
+  for (size_t i = 0; i < length; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes[i] = static_cast<char>(i < 256 ? i : state >> 24);
+  }
+  return bytes;
+}
+
+TEST_F(SshModemTest, CallCarriesEveryByteBothWaysAndKeepsTheModemsCommands) {
+  const std::string blob = everyByteValue(256 * 1024);
+  dir.write("blob", blob);
+  if (!serve(std::string(rawTerminal) + "printf '\\033[1;32mWELCOME\\033[0m'; cat " + dir.file("blob") + "; cat > " +
+             dir.file("typed")))
+    GTEST_SKIP() << "needs root and openssh-server";
+  start();
+  shortGuardTime();
+  type("ATDT" + number() + "\r");
+  std::string got = readUntil("CONNECT 9600\r\n");
+  ASSERT_NE(got.find("CONNECT 9600\r\n"), std::string::npos) << got;
+  EXPECT_TRUE(driver->carrierPresent());
+  // The driver takes XON and XOFF as flow control; every other byte arrives as sent.
+  std::string expected = "\x1b[1;32mWELCOME\x1b[0m";
+  for (char c : blob)
+    if (c != SerialDriver::xon && c != SerialDriver::xoff) expected.push_back(c);
+  got = readUntil(expected.substr(expected.size() - 64), 30000);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);  // no IAC layer in either direction
+
+  const std::string typed = std::string("hello\xff\xff\x00\r\n\x1b[A", 12);
+  type(typed);
+  EXPECT_EQ(remoteFileUntil("typed", typed), typed);
+
+  silenceBeyondGuard();
+  type("+++");
+  EXPECT_EQ(readUntil("OK\r\n"), "\r\nOK\r\n");
+  EXPECT_TRUE(driver->carrierPresent());
+  type("ATO\r");
+  EXPECT_EQ(readUntil("CONNECT 9600\r\n"), "ATO\r\r\nCONNECT 9600\r\n");
+  type("more");
+  EXPECT_EQ(remoteFileUntil("typed", "more"), typed + "+++more");
+
+  silenceBeyondGuard();
+  type("+++");
+  EXPECT_EQ(readUntil("OK\r\n"), "\r\nOK\r\n");
+  type("ATH\r");
+  EXPECT_EQ(readUntil("OK\r\n"), "ATH\r\r\nOK\r\n");
+  EXPECT_FALSE(driver->carrierPresent());
+}
+
+TEST_F(SshModemTest, RemoteSideExitingIsNoCarrierAndAPhonebookNumberDialsSsh) {
+  if (!serve("printf bye")) GTEST_SKIP() << "needs root and openssh-server";
+  ports.dial["5557777"] = number();
+  start();
+  type("ATDT555-7777\r");
+  const std::string got = readUntil("NO CARRIER\r\n");
+  EXPECT_NE(got.find("CONNECT 9600\r\nbye\r\nNO CARRIER\r\n"), std::string::npos) << got;
+  EXPECT_FALSE(driver->carrierPresent());
+}
+
+TEST_F(SshModemTest, RefusedSetupsSayWhyBeforeNoCarrierAndNothingReachesTheRemoteSide) {
+  TempDir other;
+  ASSERT_EQ(std::system(("ssh-keygen -q -t ed25519 -N '' -f " + other.file("k") + " >/dev/null 2>&1").c_str()), 0);
+  std::ifstream in(other.file("k.pub"));
+  std::string keyType, key;
+  in >> keyType >> key;
+  if (!serve("touch " + dir.file("ran") + "; cat > " + dir.file("typed"))) GTEST_SKIP() << "needs root and openssh-server";
+  const std::string wrongKey = "[127.0.0.1]:" + std::to_string(sshd->port()) + " " + keyType + " " + key + "\n";
+
+  struct Case {
+    const char* name;
+    std::string knownHosts;
+    bool acceptNew;
+    bool userKey;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"changed key", wrongKey, true, true, "\r\nHOST KEY CHANGED\r\nNO CARRIER\r\n"},
+      {"unknown key", "", false, true, "\r\nHOST KEY UNKNOWN\r\nNO CARRIER\r\n"},
+      {"no key the server takes", sshd->knownHostsLine(), false, false, "\r\nLOGIN REFUSED\r\nNO CARRIER\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("known_hosts", c.knownHosts);
+    ports.sshAcceptNewHostKeys = c.acceptNew;
+    ports.sshKeys = c.userKey ? sshd->userKeyDirectory() : other.path();
+    start();
+    type("ATDT" + number() + "\r");
+    EXPECT_EQ(readUntil("NO CARRIER\r\n"), "ATDT" + number() + "\r" + c.answer);
+    EXPECT_FALSE(driver->carrierPresent());
+    type("typed after the refusal\r");
+    readUntil("never", 300);
+    EXPECT_FALSE(dir.exists("ran"));
+    EXPECT_FALSE(dir.exists("typed"));
+    EXPECT_EQ(dir.readText("known_hosts"), c.knownHosts);  // a changed key is never written over
+  }
+}
+
+TEST_F(SshModemTest, AnUnknownKeyAcceptedOnFirstUseIsKeptForTheNextCall) {
+  if (!serve("printf in")) GTEST_SKIP() << "needs root and openssh-server";
+  dir.write("known_hosts", "");
+  ports.sshAcceptNewHostKeys = true;
+  start();
+  type("ATDT" + number() + "\r");
+  EXPECT_NE(readUntil("NO CARRIER\r\n").find("CONNECT 9600\r\nin\r\nNO CARRIER"), std::string::npos);
+  EXPECT_NE(dir.readText("known_hosts").find("127.0.0.1"), std::string::npos);
+
+  ports.sshAcceptNewHostKeys = false;
+  start();
+  type("ATDT" + number() + "\r");
+  EXPECT_NE(readUntil("NO CARRIER\r\n").find("CONNECT 9600\r\nin\r\nNO CARRIER"), std::string::npos);
+}
+
+// A far end that takes the connection and never answers the handshake.
+struct SilentListener {
+  SilentListener() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd, 4);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+  }
+  ~SilentListener() { ::close(fd); }
+  int fd = -1;
+  uint16_t port = 0;
+};
+
+TEST_F(SshModemTest, HandshakeInProgressEndsByAKeyOrByS7WithoutHoldingTheLoop) {
+  SilentListener silent;
+  start();
+  const std::string dial = "ATDTssh://root@127.0.0.1:" + std::to_string(silent.port) + "\r";
+  type(dial);
+  EXPECT_EQ(readUntil("never", 500), dial);  // the handshake waits on its own thread
+  type("x");
+  EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
+
+  type("ATS7=1\r");
+  readUntil("OK\r\n");
+  type(dial);
+  EXPECT_EQ(readUntil("NO CARRIER\r\n"), dial + "\r\nNO CARRIER\r\n");
+  EXPECT_FALSE(driver->carrierPresent());
+}
+
+TEST_F(SshModemTest, RefusedConnectionIsBusyAndAnUnknownNameHasNoDialtone) {
+  SilentListener closed;
+  const uint16_t port = closed.port;
+  ::close(closed.fd);
+  closed.fd = -1;
+  start();
+  type("ATDTssh://root@127.0.0.1:" + std::to_string(port) + "\r");
+  EXPECT_NE(readUntil("BUSY\r\n").find("\r\nBUSY\r\n"), std::string::npos);
+  type("ATDTssh://root@no-such-host.invalid\r");
+  EXPECT_NE(readUntil("NO DIALTONE\r\n").find("\r\nNO DIALTONE\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorv
