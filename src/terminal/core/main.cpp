@@ -63,12 +63,13 @@ int main(int argc, char** argv) {
   const PortsConfig ports = loadPortsFile(".");
   // Reported before the screen is taken and again after the end, where they stay readable.
   for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  std::string soundProblem;
   auto speaker = makeSpeaker(
       ports.speaker, clock,
       [&](std::string_view bytes) {
         if (host.active()) host.write(bytes);
       },
-      display);
+      display, ports.soundDevice, &soundProblem);
 
   HostIdleWait idle(keys, STDIN_FILENO);
   TerminalParts parts;
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     StartOutcome start = terminal.startUp();
     if (!start.running) {
       host.stop();
+      if (!soundProblem.empty()) std::fprintf(stderr, "%s\n", soundProblem.c_str());
       printForUser(start.output);
       return 0;
     }
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
     const std::string farewell = terminal.endProgram();
     host.stop();
     for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    // Told once, where it stays readable: after the terminal is put back.
+    if (!soundProblem.empty()) std::fprintf(stderr, "%s\n", soundProblem.c_str());
     printForUser(farewell);
   } catch (const std::exception& failure) {
     host.stop();
