@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -24,15 +25,20 @@ struct SshCall {
   bool ready() const { return sshd.ready(); }
   // The program's directory: its configuration and a ports file that points the SSH
   // calls at the test's keys and known_hosts.
+  // The program's directory holds its configuration and a ports file that takes the
+  // user's keys from the test's directory; the home directory is the test's too, so
+  // known_hosts is its ~/.ssh/known_hosts.
   void prepare(const std::string& knownHosts) {
     ASSERT_EQ(writeConfigFile(ConfigRecord::defaults(), dir.path()), 0);
-    dir.write("known_hosts", knownHosts);
-    dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + sshd.userKeyDirectory() +
-                                    "\nSSH KNOWN HOSTS = " + dir.file("known_hosts") + "\n");
+    std::filesystem::create_directories(home.file(".ssh"));
+    home.write(".ssh/known_hosts", knownHosts);
+    dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + sshd.userKeyDirectory() + "\n");
   }
+  std::string knownHosts() const { return home.readText(".ssh/known_hosts"); }
   PtyOptions options() const {
     PtyOptions o;
     o.workingDirectory = dir.path();
+    o.environment["HOME"] = home.path();
     o.environment["SSH_AUTH_SOCK"] = std::nullopt;  // the test's keys only
     return o;
   }
@@ -42,6 +48,7 @@ struct SshCall {
 
   LocalSshd sshd;
   TempDir dir;
+  TempDir home;
 };
 
 TEST(SshModemE2e, TheRemoteSidesScreenThenNoCarrierWhenItExits) {
@@ -98,7 +105,7 @@ TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {
   pty.send("secret\r");
   EXPECT_FALSE(remote.exists("ran"));
   EXPECT_FALSE(remote.exists("typed"));
-  EXPECT_EQ(call.dir.readText("known_hosts"), wrongKey);
+  EXPECT_EQ(call.knownHosts(), wrongKey);
 
   pty.send("\x1bx");
   ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
