@@ -15,8 +15,11 @@ LineBridge::LineBridge(SerialDriver& driver) : driver_(driver) {
   if (!driver.portOpen() || !driver.line() || driver.line()->receivesInline()) return;
   line_ = driver.line();
   driver_.suspendReception();
+  // Bytes already read from the line but not yet in the ring go to the program first;
+  // a device with such bytes is bridged like the modem until the program ends.
+  held_ = driver_.takeStaged();
   int direct = line_->programDescriptor();
-  if (direct >= 0) {
+  if (direct >= 0 && held_.empty()) {
     programFd_ = direct;
     return;
   }
@@ -48,17 +51,23 @@ LineBridge::~LineBridge() {
   if (line_) driver_.resumeReception();
 }
 
+bool LineBridge::toProgram(const uint8_t* bytes, size_t n) {
+  size_t done = 0;
+  while (done < n && running_) {
+    ssize_t w = ::send(ours_, bytes + done, n - done, MSG_NOSIGNAL);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
 void LineBridge::lineToProgram() {
+  if (!toProgram(held_.data(), held_.size())) return;
   std::array<uint8_t, 16384> buffer;
   while (running_) {
     size_t n = line_->receive(buffer.data(), buffer.size(), -1);
-    size_t done = 0;
-    while (done < n && running_) {
-      ssize_t w = ::send(ours_, buffer.data() + done, n - done, MSG_NOSIGNAL);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return;
-      done += static_cast<size_t>(w);
-    }
+    if (!toProgram(buffer.data(), n)) return;
   }
 }
 

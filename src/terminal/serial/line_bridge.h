@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "terminal/serial/serial_driver.h"
 
@@ -24,6 +25,7 @@ class LineBridge {
   int programFd() const { return programFd_; }
 
  private:
+  bool toProgram(const uint8_t* bytes, size_t n);
   void lineToProgram();
   void programToLine();
 
@@ -33,6 +35,7 @@ class LineBridge {
   int ours_ = -1;     // our end of the socket pair
   int theirs_ = -1;   // the program's end
   int stop_ = -1;
+  std::vector<uint8_t> held_;  // read from the line before the bridge stood
   std::atomic<bool> running_{false};
   std::thread fromLine_;
   std::thread toLine_;
