@@ -12,6 +12,9 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
+
+#include "stepped_clock.h"
 #include "support/local_sshd.h"
 #include "support/temp_dir.h"
 #include "terminal/serial/serial_driver.h"
@@ -23,8 +26,11 @@ namespace {
 // The remote side's pseudo-terminal passes every byte both ways unchanged.
 constexpr const char* rawTerminal = "stty raw -echo; ";
 
+// The modem's guard times and dial time-outs run on a clock the test moves on itself;
+// the network and the sshd are real (loopback) and are waited for in real time, within
+// bounds.
 struct SshModemTest : ::testing::Test {
-  SystemClock clock;
+  SteppedClock clock;
   TempDir dir;  // the remote side's files and the modem's known_hosts
   std::unique_ptr<LocalSshd> sshd;
   PortsConfig ports;
@@ -49,15 +55,28 @@ struct SshModemTest : ::testing::Test {
     for (char c : text) driver->sendByte(static_cast<uint8_t>(c));
     driver->flushOutput();
   }
-  // Everything received up to and including needle, or until the time is up.
+  // Time passes on the modem's clock; the receiver is told, so that it looks at its
+  // timers again.
+  void pass(int64_t millis) {
+    clock.advance(millis);
+    driver->line()->interruptReceive();
+  }
+  // Waits in real time, up to millis, for a received byte.
+  bool waitForByte(int millis) {
+    if (driver->byteAvailable()) return true;
+    if (driver->armWake()) {
+      pollfd p{driver->wakeFd(), POLLIN, 0};
+      ::poll(&p, 1, millis);
+    }
+    driver->disarmWake();
+    return driver->byteAvailable();
+  }
+  // Everything received up to and including needle, or until the real time is up.
   std::string readUntil(std::string_view needle, int timeoutMillis = 15000) {
     std::string got;
-    const int64_t deadline = clock.nowMillis() + timeoutMillis;
-    while (got.find(needle) == std::string::npos) {
-      if (!driver->byteAvailable()) {
-        const int64_t left = deadline - clock.nowMillis();
-        if (left <= 0 || !driver->waitForByte(static_cast<int>(left))) break;
-      }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis);
+    while (got.find(needle) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      if (!waitForByte(50)) continue;
       while (driver->byteAvailable()) got.push_back(static_cast<char>(driver->receiveByte()));
     }
     return got;
@@ -69,12 +88,6 @@ struct SshModemTest : ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     return text;
   }
-  // A short guard time, so escapes need only a short silence before and after.
-  void shortGuardTime() {
-    type("ATS12=5\r");
-    ASSERT_NE(readUntil("OK\r\n").find("OK"), std::string::npos);
-  }
-  void silenceBeyondGuard() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
 };
 
 // Every byte value, in an order that does not repeat.
@@ -95,7 +108,6 @@ TEST_F(SshModemTest, CallCarriesEveryByteBothWaysAndKeepsTheModemsCommands) {
              dir.file("typed")))
     GTEST_SKIP() << "needs root and openssh-server";
   start();
-  shortGuardTime();
   type("ATDT" + number() + "\r");
   std::string got = readUntil("CONNECT 9600\r\n");
   ASSERT_NE(got.find("CONNECT 9600\r\n"), std::string::npos) << got;
@@ -112,8 +124,11 @@ TEST_F(SshModemTest, CallCarriesEveryByteBothWaysAndKeepsTheModemsCommands) {
   type(typed);
   EXPECT_EQ(remoteFileUntil("typed", typed), typed);
 
-  silenceBeyondGuard();
+  pass(1000);
   type("+++");
+  pass(999);
+  EXPECT_EQ(readUntil("never", 100), "");  // before the guard time after it, still on line
+  pass(1);
   EXPECT_EQ(readUntil("OK\r\n"), "\r\nOK\r\n");
   EXPECT_TRUE(driver->carrierPresent());
   type("ATO\r");
@@ -121,8 +136,9 @@ TEST_F(SshModemTest, CallCarriesEveryByteBothWaysAndKeepsTheModemsCommands) {
   type("more");
   EXPECT_EQ(remoteFileUntil("typed", "more"), typed + "+++more");
 
-  silenceBeyondGuard();
+  pass(1000);
   type("+++");
+  pass(1000);
   EXPECT_EQ(readUntil("OK\r\n"), "\r\nOK\r\n");
   type("ATH\r");
   EXPECT_EQ(readUntil("OK\r\n"), "ATH\r\r\nOK\r\n");
@@ -170,7 +186,6 @@ TEST_F(SshModemTest, RefusedSetupsSayWhyBeforeNoCarrierAndNothingReachesTheRemot
     EXPECT_EQ(readUntil("NO CARRIER\r\n"), "ATDT" + number() + "\r" + c.answer);
     EXPECT_FALSE(driver->carrierPresent());
     type("typed after the refusal\r");
-    readUntil("never", 300);
     EXPECT_FALSE(dir.exists("ran"));
     EXPECT_FALSE(dir.exists("typed"));
     EXPECT_EQ(dir.readText("known_hosts"), c.knownHosts);  // a changed key is never written over
@@ -215,14 +230,17 @@ TEST_F(SshModemTest, HandshakeInProgressEndsByAKeyOrByS7WithoutHoldingTheLoop) {
   start();
   const std::string dial = "ATDTssh://root@127.0.0.1:" + std::to_string(silent.port) + "\r";
   type(dial);
-  EXPECT_EQ(readUntil("never", 500), dial);  // the handshake waits on its own thread
+  EXPECT_EQ(readUntil("never", 300), dial);  // the handshake waits on its own thread
   type("x");
   EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
 
-  type("ATS7=1\r");
+  type("ATS7=5\r");
   readUntil("OK\r\n");
   type(dial);
-  EXPECT_EQ(readUntil("NO CARRIER\r\n"), dial + "\r\nNO CARRIER\r\n");
+  pass(4999);
+  EXPECT_EQ(readUntil("never", 300), dial);
+  pass(1);
+  EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
   EXPECT_FALSE(driver->carrierPresent());
 }
 
@@ -236,6 +254,41 @@ TEST_F(SshModemTest, RefusedConnectionIsBusyAndAnUnknownNameHasNoDialtone) {
   EXPECT_NE(readUntil("BUSY\r\n").find("\r\nBUSY\r\n"), std::string::npos);
   type("ATDTssh://root@no-such-host.invalid\r");
   EXPECT_NE(readUntil("NO DIALTONE\r\n").find("\r\nNO DIALTONE\r\n"), std::string::npos);
+}
+
+// The remote side reads nothing: the channel's window closes, sending stops at the
+// modem's bounded queue instead of growing, and once the far end has taken nothing for
+// the blocked-line time the call ends with NO CARRIER, as for Telnet.
+TEST_F(SshModemTest, AFarEndThatReadsNothingHoldsBackSendingThenTheCallEnds) {
+  if (!serve(std::string(rawTerminal) + "sleep 60")) GTEST_SKIP() << "needs root and openssh-server";
+  start();
+  type("ATDT" + number() + "\r");
+  ASSERT_NE(readUntil("CONNECT 9600\r\n").find("CONNECT 9600"), std::string::npos);
+  const std::string chunk(64 * 1024, 'x');
+  size_t taken = 0;
+  // Sends until the modem has refused a chunk for a while: its queue is full and stays
+  // full. The modem's clock stands still, so a refused chunk is refused at once.
+  int refusals = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (refusals < 50 && std::chrono::steady_clock::now() < deadline && taken < (size_t{256} << 20)) {
+    const SendResult r =
+        driver->line()->sendBlock(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size(), clock.nowMillis());
+    if (r == SendResult::blocked) {
+      ++refusals;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    refusals = 0;
+    taken += chunk.size();
+  }
+  EXPECT_EQ(refusals, 50);
+  EXPECT_LT(taken, size_t{64} << 20) << "sending never stopped";
+  EXPECT_TRUE(driver->carrierPresent());
+  for (int turn = 0; turn < 20 && driver->carrierPresent(); ++turn) {
+    pass(blockedLineMillis);
+    readUntil("NO CARRIER", 200);
+  }
+  EXPECT_FALSE(driver->carrierPresent());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "stepped_clock.h"
 #include "telnet_test_server.h"
 #include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
@@ -56,20 +57,6 @@ struct HeldResolver : std::enable_shared_from_this<HeldResolver> {
       return resolveByName(host, port);
     };
   }
-};
-
-// A clock the test moves on by hand, readable from the receiver's thread.
-class SteppedClock final : public Clock {
- public:
-  int64_t nowMillis() const override { return now_.load(); }
-  void sleepMillis(int64_t millis) override {
-    if (millis > 0) now_ += millis;
-  }
-  std::tm localTime() const override { return {}; }
-  void advance(int64_t millis) { now_ += millis; }
-
- private:
-  std::atomic<int64_t> now_{0};
 };
 
 // The modem's guard times, dial time-outs and pacing run on a clock the test moves on
