@@ -71,11 +71,10 @@ AudioSpeaker::~AudioSpeaker() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     queue_.clear();
-    ++generation_;
   }
   wake_.notify_all();
   player_.join();
-  snd_pcm_drop(pcm_);
+  snd_pcm_drop(pcm_);  // what the device still holds is cut short
   snd_pcm_close(pcm_);
 }
 
@@ -89,8 +88,7 @@ void AudioSpeaker::tone(int hz, int ticks) {
 
 void AudioSpeaker::silence() {
   std::lock_guard lock(mutex_);
-  queue_.clear();
-  ++generation_;
+  queue_.endMerging();
 }
 
 void AudioSpeaker::play() {
@@ -99,19 +97,15 @@ void AudioSpeaker::play() {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
     const ToneQueue::Tone tone = *queue_.next();
-    const uint64_t generation = generation_;
     lock.unlock();
-    const bool whole = playTone(tone, generation);
+    const bool whole = playTone(tone);
     lock.lock();
-    if (whole && generation == generation_) queue_.soundingEnded();
-    if (!whole) {  // silence now, not after what the device still holds
-      snd_pcm_drop(pcm_);
-      snd_pcm_prepare(pcm_);
-    }
+    if (!whole) return;
+    queue_.soundingEnded();
   }
 }
 
-bool AudioSpeaker::playTone(const ToneQueue::Tone& tone, uint64_t generation) {
+bool AudioSpeaker::playTone(const ToneQueue::Tone& tone) {
   // A frequency the samples cannot carry is a pause of the tone's length.
   const bool audible = tone.hz >= 20 && static_cast<unsigned>(tone.hz) < sampleRate / 2;
   const double halfPeriod = audible ? sampleRate / (2.0 * tone.hz) : 0;
@@ -121,7 +115,7 @@ bool AudioSpeaker::playTone(const ToneQueue::Tone& tone, uint64_t generation) {
   while (frames > 0) {
     {
       std::lock_guard lock(mutex_);
-      if (generation != generation_) return false;
+      if (stopping_) return false;
     }
     const unsigned n = static_cast<unsigned>(std::min<uint64_t>(frames, sliceFrames));
     for (unsigned i = 0; i < n; ++i, ++position) {

@@ -38,6 +38,8 @@ class ToneQueue {
   // player says it ended.
   std::optional<Tone> next();
   void soundingEnded();
+  // The next tone starts a sound of its own, whatever its frequency.
+  void endMerging() { lastHz_ = -1; }
   void clear();
   bool empty() const { return tones_.empty(); }
   int pendingMillis() const { return pendingMillis_ + soundingMillis_; }
@@ -59,7 +61,8 @@ class AudioSpeaker final : public Speaker {
   AudioSpeaker& operator=(const AudioSpeaker&) = delete;
 
   void tone(int hz, int ticks) override;
-  // Stops what sounds and forgets what waits.
+  // The speaker goes quiet once the tones asked for so far have played (a tune's end); a
+  // tone asked for after it never merges into them.
   void silence() override;
 
   static constexpr unsigned sampleRate = 22050;
@@ -67,14 +70,13 @@ class AudioSpeaker final : public Speaker {
  private:
   explicit AudioSpeaker(snd_pcm_t* pcm);
   void play();
-  // Writes one tone, a slice at a time; false when silence() came meanwhile.
-  bool playTone(const ToneQueue::Tone& tone, uint64_t generation);
+  // Writes one tone, a slice at a time; false when the speaker is being closed.
+  bool playTone(const ToneQueue::Tone& tone);
 
   snd_pcm_t* pcm_;
   std::mutex mutex_;
   std::condition_variable wake_;
   ToneQueue queue_;
-  uint64_t generation_ = 0;  // counts silence() calls
   bool stopping_ = false;
   std::thread player_;
 };

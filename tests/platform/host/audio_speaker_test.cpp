@@ -9,7 +9,7 @@ namespace {
 
 TEST(ToneQueue, TunesPlayInOrderWhileARepeatedToneMergesAndAFloodIsBounded) {
   struct Step {
-    enum { add, next, ended, clear } what;
+    enum { add, next, ended, endMerging, clear } what;
     int hz = 0;
     int millis = 0;
     bool queued = false;  // for add: taken; for next: a tone came
@@ -31,7 +31,9 @@ TEST(ToneQueue, TunesPlayInOrderWhileARepeatedToneMergesAndAFloodIsBounded) {
       {"sound beyond the bound is dropped",
        {{Step::add, 400, 2000, true}, {Step::add, 500, 900, true}, {Step::add, 600, 200, false}}, 2900},
       {"a tone of no length is nothing", {{Step::add, 440, 0, false}, {Step::next, 0, 0, false}}, 0},
-      {"silence forgets what waits and sounds",
+      {"after a tune's end the same tone starts a sound of its own",
+       {{Step::add, 2000, 110, true}, {Step::endMerging}, {Step::add, 2000, 110, true}}, 220},
+      {"closing forgets what waits and sounds",
        {{Step::add, 440, 500, true}, {Step::next, 440, 500, true}, {Step::add, 880, 500, true}, {Step::clear},
         {Step::add, 440, 100, true}}, 100},
   };
@@ -51,6 +53,7 @@ TEST(ToneQueue, TunesPlayInOrderWhileARepeatedToneMergesAndAFloodIsBounded) {
           break;
         }
         case Step::ended: queue.soundingEnded(); break;
+        case Step::endMerging: queue.endMerging(); break;
         case Step::clear: queue.clear(); break;
       }
     }
@@ -68,7 +71,7 @@ TEST(AudioSpeaker, AudioThatCannotOpenFallsBackToTheBellAndSaysWhy) {
   SystemClock clock;
   std::string written;
   std::string problem;
-  auto speaker = makeSpeaker("audio", clock, [&](std::string_view bytes) { written += bytes; }, noDisplay(),
+  auto speaker = makeSpeaker("audio", clock, [&](std::string_view bytes) { written += bytes; },
                              "dorv_no_such_device", &problem);
   ASSERT_NE(speaker, nullptr);
   EXPECT_EQ(dynamic_cast<AudioSpeaker*>(speaker.get()), nullptr);
@@ -79,7 +82,7 @@ TEST(AudioSpeaker, AudioThatCannotOpenFallsBackToTheBellAndSaysWhy) {
 }
 
 // The sound system's null device takes samples like a card and plays them nowhere.
-TEST(AudioSpeaker, TonesReturnAtOnceAndSilenceEndsThem) {
+TEST(AudioSpeaker, TonesReturnAtOnceAndClosingCutsThemShort) {
   std::string reason;
   auto speaker = AudioSpeaker::open("null", reason);
   if (!speaker) GTEST_SKIP() << reason;
@@ -87,7 +90,7 @@ TEST(AudioSpeaker, TonesReturnAtOnceAndSilenceEndsThem) {
   speaker->tone(2000, 18);
   speaker->tone(1000, 18);
   speaker->tone(1000, 18);
-  speaker->silence();
+  speaker->silence();  // the end of the tune
   speaker->tone(440, 1);
   speaker.reset();  // the player ends with what was asked cut short
 }
