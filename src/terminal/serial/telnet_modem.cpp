@@ -179,6 +179,7 @@ void TelnetModem::setBreak(bool on) {
   if (on && callUp() && carrying()) {
     if (ssh_) {
       ssh_->sendBreak();
+      wake();
     } else {
       session_->sendBreak();
     }
@@ -284,6 +285,9 @@ SendResult TelnetModem::sendOnline(const uint8_t* bytes, size_t n, int64_t deadl
     session_->send(bytes, n);
   }
   flushNetwork();
+  // Writing to the channel may have taken in what the far end sent meanwhile, which the
+  // socket then no longer shows: the receiver looks again.
+  if (ssh_) wake();
   while (carrying() && outgoing().size() > networkBacklog) {
     int64_t left = deadlineMillis - clock_.nowMillis();
     if (left <= 0) return SendResult::blocked;

@@ -1,13 +1,17 @@
 // The built-in modem dialling ssh:// numbers, through the driver, against a throw-away
 // sshd on 127.0.0.1.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -17,6 +21,7 @@
 #include "stepped_clock.h"
 #include "support/local_sshd.h"
 #include "support/temp_dir.h"
+#include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/serial/telnet_modem.h"
 
@@ -143,6 +148,19 @@ TEST_F(SshModemTest, CallCarriesEveryByteBothWaysAndKeepsTheModemsCommands) {
   type("ATH\r");
   EXPECT_EQ(readUntil("OK\r\n"), "ATH\r\r\nOK\r\n");
   EXPECT_FALSE(driver->carrierPresent());
+}
+
+// Each answer arrives while the call stays up and the far end sends nothing more.
+TEST_F(SshModemTest, AnswersToTypedLinesArriveWhileTheCallStaysUp) {
+  if (!serve(std::string(rawTerminal) + "printf ready; while read line; do printf '<%s>' \"$line\"; done"))
+    GTEST_SKIP() << "needs root and openssh-server";
+  start();
+  type("ATDT" + number() + "\r");
+  ASSERT_NE(readUntil("CONNECT 9600\r\nready").find("ready"), std::string::npos);
+  for (const char* word : {"one", "two", "three", "four"}) {
+    type(std::string(word) + "\n");
+    EXPECT_EQ(readUntil(std::string("<") + word + ">", 5000), std::string("<") + word + ">");
+  }
 }
 
 TEST_F(SshModemTest, RemoteSideExitingIsNoCarrierAndAPhonebookNumberDialsSsh) {
@@ -289,6 +307,50 @@ TEST_F(SshModemTest, AFarEndThatReadsNothingHoldsBackSendingThenTheCallEnds) {
     readUntil("NO CARRIER", 200);
   }
   EXPECT_FALSE(driver->carrierPresent());
+}
+
+// A ZMODEM download with lrzsz over the SSH call: sz on the remote side, rz given the
+// line through the bridge; the file arrives whole, and the terminal has the line back.
+// The remote side waits a moment after sz before it reads its pseudo-terminal again, so
+// sz's last bytes leave it first.
+TEST_F(SshModemTest, AZmodemDownloadOverTheCallArrivesIdentical) {
+  if (!std::filesystem::exists("/usr/bin/sz") || !std::filesystem::exists("/usr/bin/rz"))
+    GTEST_SKIP() << "needs lrzsz";
+  TempDir remote, local;
+  const std::string file = everyByteValue(3 << 20);
+  remote.write("FILES.ZIP", file);
+  if (!serve(std::string(rawTerminal) + "cd " + remote.path() + " && sz -q FILES.ZIP; sleep 1; read line; printf '|back|'; sleep 30"))
+    GTEST_SKIP() << "needs root and openssh-server";
+  start();
+  type("ATDT" + number() + "\r");
+  ASSERT_NE(readUntil("CONNECT 9600\r\n").find("CONNECT 9600"), std::string::npos);
+  {
+    LineBridge bridge(*driver);
+    const int fd = bridge.programFd();
+    ASSERT_GE(fd, 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(fd, 0);
+      ::dup2(fd, 1);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
+      if (::chdir(local.path().c_str()) != 0) ::_exit(126);
+      ::execl("/usr/bin/rz", "rz", "-q", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = -1;
+    for (int i = 0; i < 1200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (status == -1) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_TRUE(local.readText("FILES.ZIP") == file) << local.readText("FILES.ZIP").size();
+  type("go\n");
+  EXPECT_NE(readUntil("|back|").find("|back|"), std::string::npos);
+  EXPECT_TRUE(driver->carrierPresent());
 }
 
 }  // namespace
