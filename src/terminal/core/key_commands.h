@@ -15,13 +15,17 @@
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/call_commands.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/terminal_shell.h"
 #include "terminal/dialing/hang_up.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
 #include "terminal/dialogs/file_chooser.h"
+#include "terminal/script/script_runner.h"
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/session/call_state.h"
@@ -51,6 +55,10 @@ struct KeyCommandParts {
   RunningStatusLine& statusLine;
   FastMenus& fastMenus;
   FileChooser& chooser;
+  CallCommands& calls;
+  ScriptRunner& script;
+  TerminalShell& shell;
+  ConfigurationCommands& configuration;
 };
 
 class KeyCommands {
@@ -82,24 +90,30 @@ class KeyCommands {
   // Alt-B and the main menu's "Change BBS": the chooser, then the status line and clock.
   void changeBbs();
 
+  // F9 and the main menu's "Execute Script": the terminate question while a script
+  // runs, else the chooser of compiled scripts.
+  void executeScriptCommand() { script_.executeScriptCommand(); }
+  void openDialingDirectory() { calls_.openDialingDirectory(); }
+  void manualDial() { calls_.manualDial(); }
+
+  // The shell (throws SwapReadBackFailure when the swapped-out buffers cannot be read
+  // back), the swap scheme, the hot-key programs and the two configuration commands.
+  void shellCommand() { shell_.shellCommand(); }
+  void swapSchemeMenu() { shell_.swapSchemeMenu(); }
+  void runHotKeyProgram(const std::string& commandLine) { shell_.runHotKeyProgram(commandLine); }
+  void modemParameters() { configuration_.modemParameters(); }
+  void editConfiguration() { configuration_.editConfiguration(); }
+
   // Commands whose subsystems the terminal does not hold.
-  void swapSchemeMenu() { notAvailable(); }
-  void executeScriptCommand() { notAvailable(); }
-  void openDialingDirectory() { notAvailable(); }
   void openMainMenu() { notAvailable(); }
-  void editConfiguration() { notAvailable(); }
   void backScrollView() { notAvailable(); }
-  void manualDial() { notAvailable(); }
   void chatMode() { notAvailable(); }
   void fileTagMenu() { notAvailable(); }
   void sendNextTaggedFile() { notAvailable(); }
   void editMacros() { notAvailable(); }
-  void modemParameters() { notAvailable(); }
   void transferMenu(TransferDirection) { notAvailable(); }
   void writeScreenImage(int /*rowsLeftOut*/) { notAvailable(); }
   void sendMacro(int /*macroNumber*/) { notAvailable(); }
-  void shellCommand() { notAvailable(); }
-  void runHotKeyProgram(const std::string& /*commandLine*/) { notAvailable(); }
 
   OptionToggles& toggles() { return toggles_; }
 
@@ -114,6 +128,10 @@ class KeyCommands {
   RunningStatusLine& statusLine_;
   FastMenus& fastMenus_;
   FileChooser& chooser_;
+  CallCommands& calls_;
+  ScriptRunner& script_;
+  TerminalShell& shell_;
+  ConfigurationCommands& configuration_;
   OptionToggles toggles_;
   HelpScreen help_;
   TerminalModemCommands modem_;

@@ -16,7 +16,9 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/cp437.h"
+#include "platform/host/child_process.h"
 #include "platform/host/host_display.h"
+#include "platform/host/host_hand_over.h"
 #include "platform/host/host_keys.h"
 #include "platform/host/host_terminal.h"
 #include "platform/host/key_decoder.h"
@@ -29,6 +31,7 @@
 #include "terminal/core/terminal.h"
 #include "terminal/dialogs/exit_message.h"
 #include "terminal/serial/port_lines.h"
+#include "terminal/shell/swap_engine.h"
 
 namespace {
 
@@ -77,6 +80,10 @@ int main(int argc, char** argv) {
       },
       ports.soundDevice, &soundProblem);
 
+  // Every child program gets the user's terminal in its normal state and gives it back.
+  HostHandOver handOver(host, display);
+  HostProgramRunner programs(&handOver, STDIN_FILENO);
+
   HostIdleWait idle(keys, STDIN_FILENO);
   TerminalParts parts;
   parts.screen = &screen;
@@ -88,6 +95,7 @@ int main(int argc, char** argv) {
   parts.arguments.assign(argv + 1, argv + argc);
   parts.idleWait = &idle;
   parts.display = &display;
+  parts.programRunner = &programs;
   parts.endRequested = [] { return endSignalled() != 0; };
   parts.takeScreen = [&](std::string& error) {
     if (!host.start(error)) return false;
@@ -116,6 +124,13 @@ int main(int argc, char** argv) {
     host.stop();
     reportPortsProblems();
     printForUser(farewell);
+  } catch (const SwapReadBackFailure& failure) {
+    // What the shell swapped out is gone: nothing of the session can be trusted.
+    host.stop();
+    reportPortsProblems();
+    std::fprintf(stderr, "\n%s\n\a\a\a", failure.what());
+    std::fflush(stderr);
+    return EXIT_FAILURE;
   } catch (const std::exception& failure) {
     host.stop();
     reportPortsProblems();

@@ -16,6 +16,7 @@
 #include "terminal/core/stream_watchers.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/screendb/fast_menus.h"
+#include "terminal/script/script_runner.h"
 #include "terminal/session/call_state.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/printer_capture.h"
@@ -35,16 +36,18 @@ class AutomaticDownload {
 // from take.
 class ShownCopies {
  public:
-  ShownCopies(const ConfigRecord& config, PrinterCapture& printer, CaptureFile& capture)
-      : config_(config), printer_(printer), capture_(capture) {}
+  ShownCopies(const ConfigRecord& config, ScriptRunner& script, PrinterCapture& printer, CaptureFile& capture)
+      : config_(config), script_(script), printer_(printer), capture_(capture) {}
 
   void take(uint8_t shown) {
+    script_.scriptOnText(shown);
     if (printer_.printerCaptureOn()) printer_.printByte(shown);
     if (config_.captureOn) capture_.captureByte(shown);
   }
 
  private:
   const ConfigRecord& config_;
+  ScriptRunner& script_;
   PrinterCapture& printer_;
   CaptureFile& capture_;
 };

@@ -1,7 +1,8 @@
 // The terminal: one context that owns every single instance of DorvTerm (the
 // configuration record, the loop's and the call's state, the console and window
 // library, the screen writer, the serial driver, the log, capture and printer copies,
-// the fast menus, the receive chain, the key commands and their dispatch), built from
+// the fast menus, the script runner, the receive chain, the dialing directory and
+// manual dialing, the key commands and their dispatch), built from
 // the platform parts handed in. startUp runs the start-up sequence, turn one loop turn,
 // run the loop to its end and endProgram the end of the program.
 #pragma once
@@ -18,17 +19,22 @@
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/call_commands.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/key_commands.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/serial/line_notices.h"
 #include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/script_toggle_transfers.h"
 #include "terminal/core/terminal_parts.h"
+#include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/dialogs/file_search.h"
 #include "terminal/screendb/fast_menus.h"
+#include "terminal/script/script_runner.h"
 #include "terminal/session/call_state.h"
 #include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/modem_commands.h"
@@ -71,7 +77,7 @@ class Terminal {
 
   StartOutcome startUp();
   // One loop turn: a due script step, the clock refresh and the carrier poll when due,
-  // then one received byte or one idle step.
+  // then one received byte or one idle step (the script's idle watch, then a key).
   void turn();
   // Turns until exitRequested.
   void run();
@@ -99,6 +105,12 @@ class Terminal {
   ModemCommands& modemCommands() { return modemCommands_; }
   FastMenus& fastMenus() { return fastMenus_; }
   KeyCommands& keyCommands() { return keyCommands_; }
+  CallCommands& callCommands() { return callCommands_; }
+  ScriptRunner& script() { return script_; }
+  // The one runner every child program goes through.
+  ProgramRunner& programRunner() { return programRunner_; }
+  TerminalShell& shell() { return shell_; }
+  ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
@@ -149,6 +161,7 @@ class Terminal {
   };
 
   TerminalParts parts_;
+  ProgramRunner& programRunner_;
   Screen& screen_;
   Clock& clock_;
   Speaker& speaker_;
@@ -180,13 +193,20 @@ class Terminal {
   DiskFileSearch diskSearch_;
   FileChooser chooser_;
   FastMenus fastMenus_;
+  ScriptRunner script_;
 
   StringWatchers watchers_;
   ShownCopies shownCopies_;
   ReceiveChain chain_;
 
+  CallCommands callCommands_;
+  CommandLineDial* commandLineDial_;
+  TerminalShell shell_;
+  ConfigurationCommands configurationCommands_;
+
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;
+  ScriptToggleTransfers scriptTransfers_;
 
   // Received bytes taken from the ring in runs, handed to the chain one a turn.
   std::array<uint8_t, 1024> batch_{};

@@ -11,6 +11,7 @@
 #include "platform/pc/display_refresh.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/ports_file.h"
+#include "platform/pc/program_runner.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/speaker.h"
 #include "terminal/dialogs/file_search.h"
@@ -51,12 +52,16 @@ struct TerminalParts {
   IdleWait* idleWait = nullptr;
   // The directory search the database chooser lists *.zhd files with; null: the disk.
   FileSearch* fileSearch = nullptr;
-  // Null: nothing starts on a completed start string, and the command line dials nothing.
+  // Null: nothing starts on a completed start string.
   AutomaticDownload* automaticDownload = nullptr;
+  // Null: the terminal's own dialing directory dials the entries the arguments name.
   CommandLineDial* commandLineDial = nullptr;
   // The host display, brought up to date by the loop before it waits and given to what
   // waits with something drawn (the windows, the modem strings); null: none.
   DisplayRefresh* display = nullptr;
+  // Runs every child program (the shell, hot-key programs, the configuration program,
+  // transfer programs), lending it the user's terminal; null: no program starts.
+  ProgramRunner* programRunner = nullptr;
   // True once something outside (a signal) asked the terminal to end; looked at at
   // least once a second.
   std::function<bool()> endRequested;

@@ -93,7 +93,7 @@ TEST_F(TerminalKeysTest, ACommandWithoutItsSubsystemShowsNotAvailable) {
   ScreenAtEsc watch(rig);
   rig.keySource = &watch;
   start(false);
-  rig.keys.push(altKey(scan::altD));  // Alt-D: the terminal holds no dialing directory
+  rig.keys.push(altKey(scan::altY));  // Alt-Y: the terminal holds no chat mode
   rig.keys.push(keys::esc);
   rig.settle();
   EXPECT_NE(watch.shown.find("[ E R R O R ]"), std::string::npos) << watch.shown;

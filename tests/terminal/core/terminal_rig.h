@@ -61,7 +61,9 @@ class TerminalRig {
     parts.clock = &clock;
     parts.keys = keySource ? keySource : &keys;
     parts.speaker = &speaker;
-    parts.lines = FakeLine::factory(line);
+    parts.lines = lines ? lines : FakeLine::factory(line);
+    parts.ports = ports;
+    parts.programRunner = programRunner;
     parts.arguments = std::move(arguments);
     parts.fileSearch = fileSearch;
     parts.display = display;
@@ -117,6 +119,9 @@ class TerminalRig {
   DisplayRefresh* display = nullptr;
   AutomaticDownload* automaticDownload = nullptr;
   CommandLineDial* commandLineDial = nullptr;
+  ProgramRunner* programRunner = nullptr;
+  LineFactory lines;  // instead of every port being line when set
+  PortsConfig ports;
   std::function<bool()> endRequested;
   FakeLine line{clock};
   RecordedTones speaker{clock};
