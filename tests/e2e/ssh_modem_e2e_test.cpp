@@ -13,6 +13,8 @@
 #include "support/local_sshd.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "terminal/dialing/dial_table.h"
+#include "terminal/dialing/phone_file.h"
 
 namespace dorv::test {
 namespace {
@@ -111,6 +113,48 @@ TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {
   ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
   pty.send("\r");
   EXPECT_TRUE(pty.waitForExit(5000ms));
+}
+
+// A directory entry whose number the ports file leads to ssh://, dialled from the
+// command line: the call logs on with the user's key, and the entry's password, handed
+// to the modem for the login, shows nowhere.
+TEST(SshModemE2e, ADirectoryEntryDialsSshAndItsPasswordShowsNowhere) {
+  SshCall call("read line; printf '\\033[1;33;44m SSH BOARD \\033[0m'; sleep 30");
+  if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
+  call.prepare(call.sshd.knownHostsLine());
+  ConfigRecord record = ConfigRecord::defaults();
+  record.logOn = true;
+  record.logFileName = "calls.log";
+  record.userName = "Demo Caller";
+  record.phoneDirPath = call.dir.path();
+  record.defaultPhoneFile = "DorvTerm";
+  ASSERT_EQ(writeConfigFile(record, call.dir.path()), 0);
+  call.dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + call.sshd.userKeyDirectory() +
+                                       "\nDIAL 555-2222 = ssh://root@127.0.0.1:" + std::to_string(call.sshd.port()) + "\n");
+  DialTable table;
+  for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
+  DialEntry& entry = table.entry(1);
+  entry.name = "SSH Board";
+  entry.phoneNumber = "555-2222";
+  entry.password = "Tr0ub4dor";
+  ASSERT_TRUE(writePhoneFile(call.dir.file("DorvTerm.FON"), table));
+
+  PtySession pty({DORVTERM, "1"}, call.options());
+  ASSERT_TRUE(pty.waitForText("Press Any Key To Continue")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitUntil([&] { return SshCall::online(pty); })) << pty.screenText();
+  pty.send("go\r");
+  ASSERT_TRUE(pty.waitForText("SSH BOARD")) << pty.screenText();
+  EXPECT_EQ(pty.transcript().find("Tr0ub4dor"), std::string::npos);
+
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit(5000ms));
+  EXPECT_EQ(pty.transcript().find("Tr0ub4dor"), std::string::npos);
+  EXPECT_NE(call.dir.readText("calls.log").find("Connected To: SSH Board"), std::string::npos)
+      << call.dir.readText("calls.log");
+  EXPECT_EQ(call.dir.readText("calls.log").find("Tr0ub4dor"), std::string::npos);
 }
 
 }  // namespace
