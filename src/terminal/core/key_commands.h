@@ -21,6 +21,8 @@
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_shell.h"
+#include "terminal/core/terminal_state.h"
+#include "terminal/core/utility_commands.h"
 #include "terminal/dialing/hang_up.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
@@ -33,6 +35,8 @@
 #include "terminal/session/dialog_windows.h"
 #include "terminal/session/log_file.h"
 #include "terminal/session/option_toggles.h"
+#include "terminal/session/printer_capture.h"
+#include "shared/widgets/input_widgets.h"
 
 namespace dorv {
 
@@ -59,6 +63,10 @@ struct KeyCommandParts {
   ScriptRunner& script;
   TerminalShell& shell;
   ConfigurationCommands& configuration;
+  TerminalState& state;  // the main loop's; the exit question sets its end request
+  InputWidgets& widgets;
+  PrinterCapture& printer;
+  UtilityCommands& utilities;
 };
 
 class KeyCommands {
@@ -104,23 +112,41 @@ class KeyCommands {
   void modemParameters() { configuration_.modemParameters(); }
   void editConfiguration() { configuration_.editConfiguration(); }
 
+  // The session utilities.
+  void backScrollView() { utilities_.backScrollView(); }
+  void chatMode() { utilities_.chatMode(); }
+  void editMacros() { utilities_.editMacros(); }
+  void writeScreenImage(int rowsLeftOut) { utilities_.writeScreenImage(rowsLeftOut); }
+  void sendMacro(int macroNumber) { utilities_.sendMacro(macroNumber); }
+
+  // F10: the main menu, whose items call these same functions.
+  void openMainMenu();
+  // Commands of the main menu only.
+  void confirmExit();
+  void drawStatusLine() { statusLine_.draw(); }
+  void toggleLog() { log_.toggleLog(); }
+  void togglePrinterCapture() { printer_.togglePrinterCapture(); }
+  // The entry's password and a carriage return, or the carriage return alone; never
+  // shown, even while local echo is on.
+  void sendPasswordLine();
+  void translationUsageMenu() { utilities_.translationUsageMenu(); }
+  void editIncomingTable() { utilities_.editIncomingTable(); }
+  void editOutgoingTable() { utilities_.editOutgoingTable(); }
+
   // Commands whose subsystems the terminal does not hold.
-  void openMainMenu() { notAvailable(); }
-  void backScrollView() { notAvailable(); }
-  void chatMode() { notAvailable(); }
   void fileTagMenu() { notAvailable(); }
   void sendNextTaggedFile() { notAvailable(); }
-  void editMacros() { notAvailable(); }
   void transferMenu(TransferDirection) { notAvailable(); }
-  void writeScreenImage(int /*rowsLeftOut*/) { notAvailable(); }
-  void sendMacro(int /*macroNumber*/) { notAvailable(); }
 
   OptionToggles& toggles() { return toggles_; }
 
  private:
   void notAvailable() { windows_.showErrorBox(notAvailableText); }
 
+  CallState& call_;
+  TerminalState& state_;
   WindowLibrary& windows_;
+  InputWidgets& widgets_;
   LogFile& log_;
   SerialDriver& driver_;
   ModemStringSender& modemSender_;
@@ -132,6 +158,8 @@ class KeyCommands {
   ScriptRunner& script_;
   TerminalShell& shell_;
   ConfigurationCommands& configuration_;
+  PrinterCapture& printer_;
+  UtilityCommands& utilities_;
   OptionToggles toggles_;
   HelpScreen help_;
   TerminalModemCommands modem_;

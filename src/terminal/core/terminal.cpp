@@ -36,11 +36,12 @@ class DriverIdleWait final : public IdleWait {
 };
 
 // The buffers allocated at start-up, which the shell's swap writes out and reads back.
-SwappableArea startUpBuffers(WindowLibrary& windows, CaptureFile& capture, MacroBlock& macros) {
+SwappableArea startUpBuffers(WindowLibrary& windows, CaptureFile& capture, MacroBlock& macros, BackScroll& backScroll) {
   SwappableArea area;
   for (VideoBuffer& level : windows.levelBuffers()) area.emplace_back(level);
   area.emplace_back(capture.block());
   area.emplace_back(macros);
+  area.emplace_back(backScroll.storage());
   return area;
 }
 
@@ -85,20 +86,23 @@ Terminal::Terminal(TerminalParts parts)
       script_(ScriptRunnerParts{config_, call_.entryPassword, modemSender_, lineSink_, clock_, keyboard_, dialogs_,
                                 chooser_, scriptTransfers_, statusLine_, display_}),
       watchers_(config_, state_, call_, console_, screenWriter_, parts_.automaticDownload),
-      shownCopies_(config_, script_, printer_, capture_),
+      shownCopies_(config_, script_, printer_, capture_, backScroll_),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
                      state_.carrierPollCount, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
       shell_({windows_, config_, log_, programRunner_, statusLine_, state_.carrierPollCount,
-              startUpBuffers(windows_, capture_, macroBlock_), parts_.ports.emsKilobytes,
+              startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes,
               InterpreterEnvironment::fromProcess(), absoluteDirectory(parts_.directory)}),
       configurationCommands_({windows_, config_, log_, programRunner_, driver_, defaultLineSettings_, watchers_,
                               statusLine_, absoluteDirectory(parts_.directory),
                               companionProgram(configurationProgramName)}),
+      screenTagging_(windows_),
+      utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
+                  backScroll_, shownCopies_, macroBlock_, chatReceived_, screenTagging_, parts_.directory}),
       keyCommands_({call_, state_.carrierPollCount, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
                     modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, callCommands_, script_,
-                    shell_, configurationCommands_}),
+                    shell_, configurationCommands_, state_, widgets_, printer_, utilities_}),
       dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
       scriptTransfers_(config_, keyCommands_.toggles()) {
   // A directory search that breaks down part-way leaves nothing to trust: the terminal
@@ -147,14 +151,12 @@ void Terminal::showTitleScreen() {
 }
 
 StartOutcome Terminal::startUp() {
+  // The translation tables come first, before the configuration says whether they are on.
+  utilities_.loadTranslationTables();
   // Module defaults; the console writes straight into the screen array.
   screenWriter_.resetEmulator();
   macroBlock_.fill(0);
-  // Translation tables: identity until loaded.
-  for (int i = 0; i < 256; ++i) {
-    driver_.setIncomingEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i));
-    driver_.setOutgoingEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i));
-  }
+  backScroll_.resetBackScroll();
   console_.textBackground(0);
   console_.clrScr();
   state_ = TerminalState{};
@@ -257,6 +259,23 @@ std::size_t Terminal::takeReceivedWaiting(uint8_t* out, std::size_t max) {
   std::memcpy(out, batch_.data() + batchNext_, n);
   batchNext_ += n;
   return n;
+}
+
+bool Terminal::ChatReceivedBytes::byteAvailable() {
+  // A key typed in chat goes out before the next byte is looked for.
+  terminal_.driver_.flushOutput();
+  terminal_.display_.refreshDisplay(false);
+  return terminal_.receivedWaiting() != 0 || terminal_.driver_.byteAvailable();
+}
+
+uint8_t Terminal::ChatReceivedBytes::receiveByte() {
+  if (terminal_.receivedWaiting() != 0) return terminal_.batch_[terminal_.batchNext_++];
+  return terminal_.driver_.receiveByte();
+}
+
+void Terminal::ChatReceivedBytes::waitForActivity(int timeoutMillis) {
+  terminal_.display_.refreshDisplay(true);
+  terminal_.idleWait_->waitForActivity(timeoutMillis);
 }
 
 bool Terminal::idleStep() {

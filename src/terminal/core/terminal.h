@@ -30,6 +30,7 @@
 #include "terminal/core/terminal_parts.h"
 #include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
+#include "terminal/core/utility_commands.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/dialogs/file_search.h"
@@ -42,12 +43,12 @@
 #include "terminal/serial/serial_driver.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
+#include "terminal/session/back_scroll.h"
+#include "terminal/session/chat_mode.h"
+#include "terminal/session/macro_block.h"
 #include "terminal/session/printer_capture.h"
 
 namespace dorv {
-
-inline constexpr std::size_t macroBlockSize = 2560;
-using MacroBlock = std::array<uint8_t, macroBlockSize>;
 
 // Loop turns between carrier polls and between clock refreshes; while the loop sleeps
 // on an idle line, elapsed time stands in for turns.
@@ -111,6 +112,7 @@ class Terminal {
   ProgramRunner& programRunner() { return programRunner_; }
   TerminalShell& shell() { return shell_; }
   ConfigurationCommands& configurationCommands() { return configurationCommands_; }
+  BackScroll& backScroll() { return backScroll_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
@@ -144,6 +146,20 @@ class Terminal {
   void refreshClock();
   void waitWhileIdle();
   void refreshDisplay(bool force);
+
+  // What chat mode reads the line through: the bytes the loop took and has not yet
+  // handed on, then the driver's; its waits show the screen and send what was
+  // gathered first.
+  class ChatReceivedBytes final : public ReceivedBytes {
+   public:
+    explicit ChatReceivedBytes(Terminal& terminal) : terminal_(terminal) {}
+    bool byteAvailable() override;
+    uint8_t receiveByte() override;
+    void waitForActivity(int timeoutMillis) override;
+
+   private:
+    Terminal& terminal_;
+  };
 
   // What waits shows the screen first; and before that, what the loop gathered for the
   // line goes out, so nothing sent sits in the driver while the program waits.
@@ -195,6 +211,7 @@ class Terminal {
   FastMenus fastMenus_;
   ScriptRunner script_;
 
+  BackScroll backScroll_;
   StringWatchers watchers_;
   ShownCopies shownCopies_;
   ReceiveChain chain_;
@@ -203,6 +220,9 @@ class Terminal {
   CommandLineDial* commandLineDial_;
   TerminalShell shell_;
   ConfigurationCommands configurationCommands_;
+  ChatReceivedBytes chatReceived_{*this};
+  UnavailableScreenTagging screenTagging_;
+  UtilityCommands utilities_;
 
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;

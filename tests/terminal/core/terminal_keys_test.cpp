@@ -93,7 +93,7 @@ TEST_F(TerminalKeysTest, ACommandWithoutItsSubsystemShowsNotAvailable) {
   ScreenAtEsc watch(rig);
   rig.keySource = &watch;
   start(false);
-  rig.keys.push(altKey(scan::altY));  // Alt-Y: the terminal holds no chat mode
+  rig.keys.push(altKey(scan::altF));  // Alt-F: the terminal holds no file tagging
   rig.keys.push(keys::esc);
   rig.settle();
   EXPECT_NE(watch.shown.find("[ E R R O R ]"), std::string::npos) << watch.shown;
