@@ -259,6 +259,7 @@ DialOutcome DialingEngine::dialAttempt(int number) {
     }
     log_.writeLogLine("Connected To: " + entry.name + " At " + std::to_string(config_.baudRate) + " Baud");
     line_.resetOnlineClock();
+    selectRedialArea();  // the status line, redrawn for the new speed, took the window
     windows_.writeAt(3, 16, "        Connect !!! Press Any Key To Continue.    ", windows_.palette().normal());
     playConnectTune();
     for (int step = 0; step < connectWaitSteps && !keyboard.keyPressed(); ++step) windows_.pauseTicks(pollTicks);
