@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dorv {
 
@@ -72,6 +73,9 @@ class Line {
   virtual SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
     return sendBlock(bytes, n, deadlineMillis);
   }
+  // The password the next call may log on with (the dialled directory entry's); it goes
+  // only to the far end's login, never to the screen. A line without logins drops it.
+  virtual void setCallPassword(std::string_view) {}
   // The descriptor a program can be given as the line itself, or -1 when the line has
   // none (the built-in modem's data needs a bridge).
   virtual int programDescriptor() const { return -1; }
