@@ -11,6 +11,7 @@ KeyCommands::KeyCommands(KeyCommandParts parts)
       statusLine_(parts.statusLine),
       fastMenus_(parts.fastMenus),
       chooser_(parts.chooser),
+      transfers_(parts.transfers),
       toggles_(parts.call, parts.config, parts.dialogs, parts.log, parts.writer),
       help_(parts.windows, parts.clock, [this] { statusLine_.draw(); }),
       modem_(parts.modemCommands, parts.call, parts.carrierPollCount, parts.config,

@@ -18,6 +18,7 @@
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/transfer_commands.h"
 #include "terminal/dialing/hang_up.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
@@ -51,6 +52,7 @@ struct KeyCommandParts {
   RunningStatusLine& statusLine;
   FastMenus& fastMenus;
   FileChooser& chooser;
+  TransferCommands& transfers;
 };
 
 class KeyCommands {
@@ -91,11 +93,11 @@ class KeyCommands {
   void backScrollView() { notAvailable(); }
   void manualDial() { notAvailable(); }
   void chatMode() { notAvailable(); }
-  void fileTagMenu() { notAvailable(); }
-  void sendNextTaggedFile() { notAvailable(); }
+  void fileTagMenu() { transfers_.fileTagMenu(); }
+  void sendNextTaggedFile() { transfers_.sendNextTaggedFile(); }
   void editMacros() { notAvailable(); }
   void modemParameters() { notAvailable(); }
-  void transferMenu(TransferDirection) { notAvailable(); }
+  void transferMenu(TransferDirection direction) { transfers_.transferMenu(direction); }
   void writeScreenImage(int /*rowsLeftOut*/) { notAvailable(); }
   void sendMacro(int /*macroNumber*/) { notAvailable(); }
   void shellCommand() { notAvailable(); }
@@ -114,6 +116,7 @@ class KeyCommands {
   RunningStatusLine& statusLine_;
   FastMenus& fastMenus_;
   FileChooser& chooser_;
+  TransferCommands& transfers_;
   OptionToggles toggles_;
   HelpScreen help_;
   TerminalModemCommands modem_;

@@ -20,10 +20,9 @@
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/session/call_state.h"
+#include "terminal/transfer/transfer_direction.h"
 
 namespace dorv {
-
-enum class TransferDirection { download, upload };
 
 // What one key did, for the main loop's Alt-X test: the character typed (0 for an
 // extended key) and the scan code of an extended key, 0 for an ordinary one,

@@ -15,7 +15,9 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/cp437.h"
+#include "platform/host/child_process.h"
 #include "platform/host/host_display.h"
+#include "platform/host/host_hand_over.h"
 #include "platform/host/host_keys.h"
 #include "platform/host/host_terminal.h"
 #include "platform/host/key_decoder.h"
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
       display);
 
   HostIdleWait idle(keys, STDIN_FILENO);
+  // A child program (a transfer protocol) gets the user's terminal in its normal state.
+  HostHandOver handOver(host, display);
+  HostProgramRunner programs(&handOver);
   TerminalParts parts;
   parts.screen = &screen;
   parts.clock = &clock;
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
   parts.arguments.assign(argv + 1, argv + argc);
   parts.idleWait = &idle;
   parts.display = &display;
+  parts.programRunner = &programs;
   parts.endRequested = [] { return endSignalled() != 0; };
   parts.takeScreen = [&](std::string& error) {
     if (!host.start(error)) return false;

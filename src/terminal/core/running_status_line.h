@@ -7,6 +7,7 @@
 #include "terminal/core/status_line.h"
 #include "terminal/serial/online_clock.h"
 #include "terminal/session/call_state.h"
+#include "terminal/transfer/ascii_upload.h"
 
 namespace dorv {
 
@@ -15,8 +16,12 @@ class RunningStatusLine {
   RunningStatusLine(Console& console, const ConfigRecord& config, const CallState& call, const OnlineClock& clock)
       : console_(console), config_(config), call_(call), clock_(clock) {}
 
+  // The upload whose running the line shows.
+  void showAsciiUpload(const AsciiUpload& upload) { upload_ = &upload; }
+
   void draw() {
     StatusLineState s = statusLineStateOf(config_, call_);
+    s.asciiUploadRunning = upload_ && upload_->active();
     s.baudRate = static_cast<uint16_t>(config_.baudRate);
     s.clockHours = clock_.hours();
     s.clockMinutes = clock_.minutes();
@@ -29,6 +34,7 @@ class RunningStatusLine {
   const ConfigRecord& config_;
   const CallState& call_;
   const OnlineClock& clock_;
+  const AsciiUpload* upload_ = nullptr;
 };
 
 }  // namespace dorv

@@ -61,12 +61,18 @@ Terminal::Terminal(TerminalParts parts)
       statusLine_(console_, config_, call_, driver_.onlineClock()),
       chooser_(windows_, parts_.fileSearch ? *parts_.fileSearch : diskSearch_),
       fastMenus_(windows_, call_, config_, screenWriter_),
-      watchers_(config_, state_, call_, console_, screenWriter_, parts_.automaticDownload),
+      transfers_({windows_, widgets_, config_, log_, speaker_, driver_, lineSink_, modemSender_, statusLine_,
+                  parts_.programRunner,
+                  [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); }}),
+      watchers_(config_, state_, call_, console_, screenWriter_,
+                parts_.automaticDownload ? parts_.automaticDownload : &transfers_),
       shownCopies_(config_, printer_, capture_),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_),
       keyCommands_({call_, state_.carrierPollCount, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
-                    modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_}),
-      dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_) {
+                    modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, transfers_}),
+      dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
+      scriptTransfers_(config_, keyCommands_.toggles(), transfers_.programs(), transfers_.asciiUpload(), transfers_) {
+  statusLine_.showAsciiUpload(transfers_.asciiUpload());
   // A directory search that breaks down part-way leaves nothing to trust: the terminal
   // ends as after Alt-X, closing the line's port and the session's files.
   chooser_.setSearchBrokeDown([this] { state_.exitRequested = true; });
@@ -226,6 +232,10 @@ std::size_t Terminal::takeReceivedWaiting(uint8_t* out, std::size_t max) {
 }
 
 bool Terminal::idleStep() {
+  if (transfers_.asciiUploadActive()) {
+    transfers_.asciiUploadStep();
+    return true;
+  }
   if (!keyboard_.keyPressed()) return false;
   if (dispatch_.handleKey().scanCode == scan::altX) confirmExit();
   return true;

@@ -25,6 +25,7 @@
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_parts.h"
 #include "terminal/core/terminal_state.h"
+#include "terminal/core/transfer_commands.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/dialogs/file_search.h"
@@ -37,6 +38,7 @@
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
 #include "terminal/session/printer_capture.h"
+#include "terminal/script/script_transfers.h"
 
 namespace dorv {
 
@@ -97,6 +99,8 @@ class Terminal {
   ModemCommands& modemCommands() { return modemCommands_; }
   FastMenus& fastMenus() { return fastMenus_; }
   KeyCommands& keyCommands() { return keyCommands_; }
+  TransferCommands& transfers() { return transfers_; }
+  ScriptTransfers& scriptTransfers() { return scriptTransfers_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
@@ -178,6 +182,7 @@ class Terminal {
   DiskFileSearch diskSearch_;
   FileChooser chooser_;
   FastMenus fastMenus_;
+  TransferCommands transfers_;
 
   StringWatchers watchers_;
   ShownCopies shownCopies_;
@@ -185,6 +190,7 @@ class Terminal {
 
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;
+  TerminalScriptTransfers scriptTransfers_;
 
   // Received bytes taken from the ring in runs, handed to the chain one a turn.
   std::array<uint8_t, 1024> batch_{};

@@ -11,6 +11,7 @@
 #include "platform/pc/display_refresh.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/ports_file.h"
+#include "platform/pc/program_runner.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/speaker.h"
 #include "terminal/dialogs/file_search.h"
@@ -51,9 +52,12 @@ struct TerminalParts {
   IdleWait* idleWait = nullptr;
   // The directory search the database chooser lists *.zhd files with; null: the disk.
   FileSearch* fileSearch = nullptr;
-  // Null: nothing starts on a completed start string, and the command line dials nothing.
+  // Null: a completed start string starts the terminal's own automatic download, and
+  // the command line dials nothing.
   AutomaticDownload* automaticDownload = nullptr;
   CommandLineDial* commandLineDial = nullptr;
+  // Runs the external programs (the transfer protocols); null: none can be started.
+  ProgramRunner* programRunner = nullptr;
   // The host display, brought up to date by the loop before it waits and given to what
   // waits with something drawn (the windows, the modem strings); null: none.
   DisplayRefresh* display = nullptr;

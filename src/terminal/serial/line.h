@@ -66,6 +66,9 @@ class Line {
   virtual SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
     return sendBlock(bytes, n, deadlineMillis);
   }
+  // Before a program gets the line: a line that carries a protocol of its own asks the
+  // far end for an unchanged 8-bit stream where it does not have one.
+  virtual void requestBinary() {}
   // The descriptor a program can be given as the line itself, or -1 when the line has
   // none (the built-in modem's data needs a bridge).
   virtual int programDescriptor() const { return -1; }

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,14 +11,18 @@
 
 namespace dorv {
 
-LineBridge::LineBridge(SerialDriver& driver) : driver_(driver) {
+LineBridge::LineBridge(SerialDriver& driver, std::vector<uint8_t> first) : driver_(driver), held_(std::move(first)) {
   // A test's inline line has no receiving of its own to hand over.
   if (!driver.portOpen() || !driver.line() || driver.line()->receivesInline()) return;
   line_ = driver.line();
   driver_.suspendReception();
+  // The ring's bytes came after the terminal's and before anything still in the line.
+  std::array<uint8_t, 4096> ring;
+  for (size_t n; (n = driver_.receiveBytes(ring.data(), ring.size())) != 0;) held_.insert(held_.end(), ring.data(), ring.data() + n);
+  line_->requestBinary();
   int direct = line_->programDescriptor();
-  if (direct >= 0) {
-    programFd_ = direct;
+  if (direct >= 0 && held_.empty()) {
+    programFd_ = direct_ = direct;
     return;
   }
   int pair[2];
@@ -45,32 +50,42 @@ LineBridge::~LineBridge() {
   if (ours_ >= 0) ::close(ours_);
   if (theirs_ >= 0) ::close(theirs_);
   if (stop_ >= 0) ::close(stop_);
+  // A device the program had itself: what it left in the input is its protocol's tail.
+  if (direct_ >= 0) ::tcflush(direct_, TCIFLUSH);
   if (line_) driver_.resumeReception();
 }
 
+bool LineBridge::toProgram(const uint8_t* bytes, size_t n) {
+  size_t done = 0;
+  while (done < n && running_) {
+    ssize_t w = ::send(ours_, bytes + done, n - done, MSG_NOSIGNAL);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
 void LineBridge::lineToProgram() {
+  if (!toProgram(held_.data(), held_.size())) return;
   std::array<uint8_t, 16384> buffer;
   while (running_) {
     size_t n = line_->receive(buffer.data(), buffer.size(), -1);
-    size_t done = 0;
-    while (done < n && running_) {
-      ssize_t w = ::send(ours_, buffer.data() + done, n - done, MSG_NOSIGNAL);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return;
-      done += static_cast<size_t>(w);
-    }
+    if (!toProgram(buffer.data(), n)) return;
   }
 }
 
 void LineBridge::programToLine() {
   std::array<uint8_t, 16384> buffer;
-  while (running_) {
+  for (;;) {
     pollfd p[2] = {{ours_, POLLIN, 0}, {stop_, POLLIN, 0}};
     if (::poll(p, 2, -1) < 0 && errno != EINTR) return;
-    if (p[1].revents) return;
+    // The program has ended: its last bytes (a protocol's closing frames) still go out.
+    const bool ending = p[1].revents != 0;
     ssize_t n = ::recv(ours_, buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n <= 0) return;  // the program closed its end
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && !ending) continue;
+    if (n <= 0) return;  // the program closed its end, or nothing is left
     int64_t deadline = driver_.clock().nowMillis() + SerialDriver::sendTimeoutMillis;
     line_->sendBlock(buffer.data(), static_cast<size_t>(n), deadline);
   }

@@ -1,12 +1,16 @@
 // Gives the line to an external program (a transfer protocol) as its standard input
 // and output. A serial device is handed over as it is; the built-in modem's data goes
-// through a socket pair, with the modem doing the Telnet escaping. While the bridge
-// stands, the line's data goes to the program, not to the receive ring; the port stays
-// open throughout.
+// through a socket pair, with the modem doing the Telnet escaping (and asking for
+// binary mode both ways where it is not in force). While the bridge stands, the line's
+// data goes to the program, not to the receive ring; the port stays open throughout.
+// Bytes read from the line before the bridge stood (the terminal's, then the ring's)
+// reach the program before anything newer: a device with such bytes is bridged like
+// the modem. What the program leaves unread when it ends is dropped, not shown.
 #pragma once
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "terminal/serial/serial_driver.h"
 
@@ -14,7 +18,8 @@ namespace dorv {
 
 class LineBridge {
  public:
-  explicit LineBridge(SerialDriver& driver);
+  // first: bytes the terminal took from the driver and did not pass on, oldest first.
+  explicit LineBridge(SerialDriver& driver, std::vector<uint8_t> first = {});
   ~LineBridge();
   LineBridge(const LineBridge&) = delete;
   LineBridge& operator=(const LineBridge&) = delete;
@@ -24,6 +29,7 @@ class LineBridge {
   int programFd() const { return programFd_; }
 
  private:
+  bool toProgram(const uint8_t* bytes, size_t n);
   void lineToProgram();
   void programToLine();
 
@@ -33,6 +39,8 @@ class LineBridge {
   int ours_ = -1;     // our end of the socket pair
   int theirs_ = -1;   // the program's end
   int stop_ = -1;
+  int direct_ = -1;            // the device handed over as it is
+  std::vector<uint8_t> held_;  // read from the line before the bridge stood
   std::atomic<bool> running_{false};
   std::thread fromLine_;
   std::thread toLine_;

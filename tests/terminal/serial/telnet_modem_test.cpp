@@ -402,7 +402,9 @@ TEST_F(ModemFixture, BridgeGivesAProgramTheCallsDataThenHandsItBack) {
     std::string upload = s({'x', IAC, 'y'}) + std::string(100'000, 'u');
     ASSERT_EQ(::write(fd, upload.data(), upload.size()), static_cast<ssize_t>(upload.size()));
     ASSERT_TRUE(server.waitForReceived(std::string(100'000, 'u')));
-    EXPECT_EQ(server.received(), s({'x', IAC, IAC, 'y'}) + std::string(100'000, 'u'));
+    // A far end that never agreed to binary mode is asked for it, both ways, before the
+    // program's data; the data's IAC is doubled all the same.
+    EXPECT_EQ(server.received(), s({IAC, DO, BINARY, IAC, WILL, BINARY, 'x', IAC, IAC, 'y'}) + std::string(100'000, 'u'));
   }
   server.send("ring again|");
   EXPECT_EQ(readUntil("|"), "ring again|");
