@@ -7,6 +7,9 @@
 // (555-1234, its screen database LOOPBACK), then a board whose port is closed
 // (555-0001) and one that never answers (555-0002), the numbers of the demo's
 // dorvterm.ports phonebook.
+// The first four protocol slots run Debian's lrzsz through env (one program for both
+// directions): Xmodem, True Ymodem, Ymodem and Zmodem, whose automatic download starts
+// on the ZMODEM start "**^XB00". The others keep their defaults.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,12 +64,20 @@ bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& dir
   return dorv::writePhoneFile(dorv::joinPath(directory, "DorvTerm.FON"), table);
 }
 
+void useLrzszProtocols(dorv::ConfigRecord& record) {
+  record.protocols[0] = {"Xmodem", "env", "sx", "rx", ""};
+  record.protocols[1] = {"True Ymodem", "env", "sb", "rb", ""};
+  record.protocols[2] = {"Ymodem", "env", "sb -k", "rb", ""};
+  record.protocols[3] = {"Zmodem", "env", "sz", "rz", "**^XB00"};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string directory = argv[1];
   dorv::ConfigRecord record = dorv::ConfigRecord::defaults();
+  useLrzszProtocols(record);
   std::string version;
   bool phoneFile = false;
   for (int i = 2; i < argc; ++i) {
