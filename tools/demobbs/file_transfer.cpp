@@ -87,6 +87,7 @@ void ProgramPage::finish() {
   if (child_ > 0 && ::waitpid(child_, &status, 0) == child_)
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   done_ = true;
+  doneAt_ = std::chrono::steady_clock::now();
 }
 
 bool ProgramPage::produce(std::string& out, std::size_t max) {
@@ -104,7 +105,7 @@ bool ProgramPage::produce(std::string& out, std::size_t max) {
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
     finish();
   }
-  if (!done_) return true;
+  if (!done_ || std::chrono::steady_clock::now() - doneAt_ < tailDelay) return true;
   AnsiBuilder b;
   b.reset().newLine().colour(lightGreen).text("Transfer ended (exit code " + std::to_string(exitCode_) + ").");
   b.reset().newLine();

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -22,7 +24,12 @@ class ProgramPage final : public PageStream {
   ProgramPage(const ProgramPage&) = delete;
   ProgramPage& operator=(const ProgramPage&) = delete;
 
+  // The board's line after the program comes a moment after its end, as a board waits
+  // for the caller's program to give the line back.
+  static constexpr std::chrono::milliseconds tailDelay{500};
+
   bool produce(std::string& out, std::size_t max) override;
+  bool paced() const override { return done_; }
   bool wantsKeys() const override { return fd_ >= 0; }
   bool takesSequences() const override { return fd_ >= 0; }
   void key(uint8_t byte) override { input(reinterpret_cast<const char*>(&byte), 1); }
@@ -40,6 +47,7 @@ class ProgramPage final : public PageStream {
   pid_t child_ = -1;
   int exitCode_ = -1;
   bool done_ = false;
+  std::chrono::steady_clock::time_point doneAt_;
   std::string toProgram_;
 };
 

@@ -1,5 +1,6 @@
 #include "terminal/serial/line_bridge.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -22,6 +23,9 @@ LineBridge::LineBridge(SerialDriver& driver, std::vector<uint8_t> first) : drive
   line_->requestBinary();
   int direct = line_->programDescriptor();
   if (direct >= 0 && held_.empty()) {
+    // The program reads and writes as on any terminal: waiting, not failing with EAGAIN.
+    directFlags_ = ::fcntl(direct, F_GETFL);
+    if (directFlags_ >= 0 && (directFlags_ & O_NONBLOCK)) ::fcntl(direct, F_SETFL, directFlags_ & ~O_NONBLOCK);
     programFd_ = direct_ = direct;
     return;
   }
@@ -38,20 +42,24 @@ LineBridge::LineBridge(SerialDriver& driver, std::vector<uint8_t> first) : drive
 
 LineBridge::~LineBridge() {
   if (running_) {
-    running_ = false;
+    // What the program wrote last goes to the line before its end of the pair goes.
     uint64_t one = 1;
     ssize_t n = ::write(stop_, &one, sizeof one);
     (void)n;
+    toLine_.join();
+    running_ = false;
     line_->interruptReceive();
     ::shutdown(ours_, SHUT_RDWR);  // a write to a program that stopped reading ends
     fromLine_.join();
-    toLine_.join();
   }
   if (ours_ >= 0) ::close(ours_);
   if (theirs_ >= 0) ::close(theirs_);
   if (stop_ >= 0) ::close(stop_);
   // A device the program had itself: what it left in the input is its protocol's tail.
-  if (direct_ >= 0) ::tcflush(direct_, TCIFLUSH);
+  if (direct_ >= 0) {
+    ::tcflush(direct_, TCIFLUSH);
+    if (directFlags_ >= 0) ::fcntl(direct_, F_SETFL, directFlags_);
+  }
   if (line_) driver_.resumeReception();
 }
 

@@ -40,6 +40,7 @@ class LineBridge {
   int theirs_ = -1;   // the program's end
   int stop_ = -1;
   int direct_ = -1;            // the device handed over as it is
+  int directFlags_ = -1;       // its file status flags before
   std::vector<uint8_t> held_;  // read from the line before the bridge stood
   std::atomic<bool> running_{false};
   std::thread fromLine_;
