@@ -75,6 +75,7 @@ class TerminalRig {
     parts.display = display;
     parts.automaticDownload = automaticDownload;
     parts.commandLineDial = commandLineDial;
+    parts.programRunner = programRunner;
     parts.endRequested = endRequested;
     terminal = std::make_unique<Terminal>(std::move(parts));
     return *terminal;
@@ -125,6 +126,7 @@ class TerminalRig {
   DisplayRefresh* display = nullptr;
   AutomaticDownload* automaticDownload = nullptr;
   CommandLineDial* commandLineDial = nullptr;
+  ProgramRunner* programRunner = nullptr;
   std::function<bool()> endRequested;
   FakeLine line{clock};
   RecordedTones speaker{clock};
