@@ -411,6 +411,40 @@ TEST_F(ModemFixture, BridgeGivesAProgramTheCallsDataThenHandsItBack) {
   EXPECT_TRUE(driver->carrierPresent());
 }
 
+// The program reads first what the terminal had taken and not shown, then what waited
+// in the ring, then the line; what it leaves unread goes with the bridge.
+TEST_F(ModemFixture, BridgeHandsOverTheTakenBytesFirstAndDropsWhatTheProgramLeft) {
+  start();
+  dialServer();
+  server.send("RING|");
+  ASSERT_TRUE(driver->waitForByte(3000));
+  auto readFrom = [](int fd, std::string_view end) {
+    std::string got;
+    while (!got.ends_with(end)) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 3000) <= 0) break;
+      char buf[64];
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  };
+  {
+    LineBridge bridge(*driver, {'T', 'A', 'K', 'E', 'N'});
+    const int fd = bridge.programFd();
+    ASSERT_GE(fd, 0);
+    server.send("LINE|");
+    EXPECT_EQ(readFrom(fd, "LINE|"), "TAKENRING|LINE|");
+    server.send("LEFT|");
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);  // passed on, never read
+  }
+  EXPECT_FALSE(driver->byteAvailable());
+  server.send("after|");
+  EXPECT_EQ(readUntil("|"), "after|");
+}
+
 TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
   server.setEcho(true);
   server.setGreeting(s({IAC, DO, TTYPE, IAC, DO, NAWS}));
