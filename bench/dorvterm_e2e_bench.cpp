@@ -26,6 +26,7 @@
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace dorv::bench {
 namespace {
@@ -36,20 +37,15 @@ using namespace std::chrono_literals;
 class BenchDir {
  public:
   BenchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorv-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
     ConfigRecord config = ConfigRecord::defaults();
     writeConfigFile(config, path_.string());
-  }
-  ~BenchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
   }
   std::string path() const { return path_.string(); }
   void write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
 
  private:
-  std::filesystem::path path_;
+  TempDir dir_;
+  std::filesystem::path path_ = dir_.path();
 };
 
 std::string run(const std::string& command) {

@@ -16,6 +16,7 @@
 #include "terminal/screendb/screen_data_record.h"
 #include "terminal/screendb/screen_db.h"
 #include "terminal/screendb/screen_db_builder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ struct Database {
   std::vector<uint32_t> keys;
   std::size_t dataBytes = 0;
 
+  TempDir dir;
+
   Database() {
-    std::string dir = (std::filesystem::temp_directory_path() / "dorv-screendb-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) std::abort();
-    base = dir + "/BIGBOARD";
+    base = dir.file("BIGBOARD");
     std::mt19937 random(1);
     ScreenDbBuilder builder;
     std::string error;
@@ -72,7 +73,6 @@ struct Database {
     if (!builder.write(base, error)) std::abort();
     dataBytes = std::filesystem::file_size(base + ".zhd");
   }
-  ~Database() { std::filesystem::remove_all(std::filesystem::path(base).parent_path()); }
 };
 
 Database& database() {

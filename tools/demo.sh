@@ -16,32 +16,32 @@ cmake --build build -j"$(nproc)" --target dorvterm dorvscom dorv_demobbs dorv_de
 
 demo=${DORV_DEMO_DIR:-$root/build/demo}
 mkdir -p "$demo"
-build/tools/democonfig/dorv_democonfig "$demo" --bbs-data-path boards --user-name "Demo Caller" --phone-file
+build/bin/dorv_democonfig "$demo" --bbs-data-path boards --user-name "Demo Caller" --phone-file
 
 # The board's fast-menu screen in a screen database, under the key its F page sends.
 mkdir -p "$demo/boards"
-build/tools/demobbs/dorv_demobbs --write-fast-menu "$demo/fastmenu.ans"
-build/src/terminal/screendb/dorvzdb build "$demo/boards/LOOPBACK" 0x00C0FFEE full "$demo/fastmenu.ans" >/dev/null
+build/bin/dorv_demobbs --write-fast-menu "$demo/fastmenu.ans"
+build/bin/dorvzdb build "$demo/boards/LOOPBACK" 0x00C0FFEE full "$demo/fastmenu.ans" >/dev/null
 
 # The board's log-on script: answers its Name: and Password: prompts.
 cp tools/demobbs/LOGON.SOR "$demo/LOGON.SOR"
-(cd "$demo" && "$root/build/src/scriptc/dorvscom" LOGON >/dev/null)
+(cd "$demo" && "$root/build/bin/dorvscom" LOGON >/dev/null)
 [ -f "$demo/LOGON.COD" ] || { echo "the log-on script did not compile" >&2; exit 1; }
 
-# The board picks a free port and says which.
-art=()
-[ -d "$root/../shared/corpus/ansi" ] && art=(--art "$root/../shared/corpus/ansi")
+# The board picks a free port and says which; its art page shows the art files kept
+# with the tests.
+art=(--art "$root/tests/fixtures/corpus/ansi")
 board_out="$demo/board.out"
 : >"$board_out"
 # The board's file area: a file its D page sends by ZMODEM, uploads kept in uploads/.
 mkdir -p "$demo/board-files"
 [ -f "$demo/board-files/HELLO.TXT" ] || printf 'Hello from the loopback board.\r\n' >"$demo/board-files/HELLO.TXT"
-build/tools/demobbs/dorv_demobbs --port 0 --ask-logon --files "$demo/board-files" "${art[@]}" >"$board_out" 2>&1 &
+build/bin/dorv_demobbs --port 0 --ask-logon --files "$demo/board-files" "${art[@]}" >"$board_out" 2>&1 &
 board=$!
 # A second "board" that never answers, for the directory's failing entry.
 silent_out="$demo/silent.out"
 : >"$silent_out"
-build/tools/demobbs/dorv_demobbs --unanswered --port 0 >"$silent_out" 2>&1 &
+build/bin/dorv_demobbs --unanswered --port 0 >"$silent_out" 2>&1 &
 silent=$!
 trap 'kill "$board" "$silent" 2>/dev/null; wait "$board" "$silent" 2>/dev/null || true' EXIT
 listening_port() {  # FILE PID
@@ -80,4 +80,4 @@ The log and capture files are written to $demo.
 TEXT
 sleep 2
 cd "$demo"
-"$root/build/src/terminal/core/dorvterm" || true
+"$root/build/bin/dorvterm" || true

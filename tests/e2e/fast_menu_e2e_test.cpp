@@ -23,6 +23,7 @@
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace dorv::test {
 namespace {
@@ -36,14 +37,6 @@ constexpr int screenBytes = 4000;
 
 class TestDir {
  public:
-  TestDir() {
-    std::string pattern = (fs::temp_directory_path() / "dorv-fastmenu-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TestDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
   std::string path() const { return path_.string(); }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   std::string read(const std::string& name) const {
@@ -56,7 +49,8 @@ class TestDir {
   }
 
  private:
-  fs::path path_;
+  TempDir dir_;
+  fs::path path_ = dir_.path();
 };
 
 // Runs a program to its end (bounded) and tells whether it ended with 0.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "board_server.h"
 #include "shared/config/config_file.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace dorv::test {
 namespace {
@@ -31,7 +33,7 @@ namespace fs = std::filesystem;
 // time: a second caller is told the lines are busy until the first has gone.
 class Board {
  public:
-  Board() : server_(options()) {
+  explicit Board(int floodMegabytes = 1) : server_(options(floodMegabytes)) {
     std::string error;
     listening_ = server_.listen(error);
     if (listening_) thread_ = std::thread([this] { server_.run(stop_); });
@@ -68,9 +70,10 @@ class Board {
   }
 
  private:
-  static demobbs::BoardOptions options() {
+  static demobbs::BoardOptions options(int floodMegabytes) {
     demobbs::BoardOptions o;
     o.port = 0;
+    o.floodMegabytes = floodMegabytes;
     o.maxCallers = 1;
     o.boardName = "Keys Test Board";
     return o;
@@ -82,19 +85,65 @@ class Board {
   std::thread thread_;
 };
 
+// A board on a free loopback port that answers a call by asking for Telnet option 200
+// again and again and never reads a byte; it stops when the call ends.
+class DeafBoard {
+ public:
+  DeafBoard() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) return;
+      int caller = ::accept(listener_, nullptr, nullptr);
+      std::string requests;
+      for (int i = 0; i < 4096; ++i) requests += "\xFF\xFD\xC8";  // IAC DO 200
+      for (size_t sent = 0; sent < (size_t{1} << 30);) {
+        ssize_t n = ::send(caller, requests.data(), requests.size(), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      ::close(caller);
+    });
+  }
+  ~DeafBoard() {
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+long residentKilobytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
 // A directory of its own with the default configuration, the log on.
 class TerminalDirectory {
  public:
   TerminalDirectory() {
-    path_ = fs::temp_directory_path() / ("dorv_keys_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
     ConfigRecord record = ConfigRecord::defaults();
     record.logOn = true;
     record.logFileName = "keys.log";
     ok_ = writeConfigFile(record, path_.string()) == 0;
   }
-  ~TerminalDirectory() { fs::remove_all(path_); }
   bool ok() const { return ok_; }
   std::string path() const { return path_.string(); }
   std::string log() const {
@@ -103,7 +152,8 @@ class TerminalDirectory {
   }
 
  private:
-  fs::path path_;
+  TempDir dir_;
+  fs::path path_ = dir_.path();
   bool ok_ = false;
 };
 
@@ -165,6 +215,65 @@ TEST_F(KeysE2e, AltHHangsUpTheCallThroughTheBuiltInModem) {
   EXPECT_NE(log.find("  Hanging Up\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  Elapsed Time On-Line: 00:00\n"), std::string::npos) << log;
   EXPECT_LT(log.find("Hanging Up"), log.find("Modem Offline")) << log;
+}
+
+// The board floods the line as fast as it goes while the hang-up dialog and the hang-up
+// string's pauses keep the main loop from reading: the modem's guard times still run,
+// so "+++" and ATH0 end the call instead of reaching the board as data.
+TEST(KeysE2eFlood, AltHHangsUpWhileTheBoardIsSending) {
+  Board board(200);
+  TerminalDirectory directory;
+  ASSERT_TRUE(board.listening());
+  ASSERT_TRUE(directory.ok());
+  PtyOptions options = in(directory);
+  options.timeout = milliseconds(20000);
+  PtySession pty({DORVTERM}, options);
+  ASSERT_TRUE(pty.waitForText("OK")) << "the init string's answer\n" << pty.screenText();
+  pty.send("ATDT127.0.0.1:" + std::to_string(board.port()) + "\r");
+  ASSERT_TRUE(pty.waitForText("Welcome to Keys Test Board")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == " Online "; })) << pty.rowText(25);
+  pty.send("T");
+  ASSERT_TRUE(pty.waitForText("│─┼┌┐└┘")) << pty.screenText();
+
+  pty.send("\x1bh");  // Alt-H
+  ASSERT_TRUE(pty.waitForText("Hang Up - Are You Sure:")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForText("Hanging Up...")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == "Offline "; })) << pty.rowText(25);
+
+  pty.send("\x1bx");  // Alt-X
+  ASSERT_TRUE(pty.waitForText("Exit Dorvane:")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit());
+}
+
+// A board that floods option requests and reads nothing: the terminal's memory stays
+// small, and the call ends with NO CARRIER once the board has taken nothing for the
+// blocked-line time.
+TEST(KeysE2eDeafBoard, AnOptionFloodNobodyReadsEndsTheCallWithBoundedMemory) {
+  DeafBoard board;
+  TerminalDirectory directory;
+  ASSERT_TRUE(directory.ok());
+  PtyOptions options = in(directory);
+  options.timeout = milliseconds(30000);
+  PtySession pty({DORVTERM}, options);
+  ASSERT_TRUE(pty.waitForText("OK")) << "the init string's answer\n" << pty.screenText();
+  const long residentAtStart = residentKilobytes(pty.pid());
+  pty.send("ATDT127.0.0.1:" + std::to_string(board.port()) + "\r");
+  ASSERT_TRUE(pty.waitForText("CONNECT")) << pty.screenText();
+
+  long peak = 0;
+  ASSERT_TRUE(pty.waitUntil([&] {
+    peak = std::max(peak, residentKilobytes(pty.pid()));
+    return pty.screenText().find("NO CARRIER") != std::string::npos;
+  })) << pty.screenText();
+  EXPECT_LT(peak - residentAtStart, 32 * 1024) << "resident kB at start " << residentAtStart << ", peak " << peak;
+  EXPECT_TRUE(pty.waitUntil([&] { return statusOnline(pty) == "Offline "; })) << pty.rowText(25);
+
+  pty.send("\x1bx");  // Alt-X
+  ASSERT_TRUE(pty.waitForText("Exit Dorvane:")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit());
 }
 
 TEST_F(KeysE2e, TheOptionTogglesShowTheirWindowsAndLogTheirNewStates) {

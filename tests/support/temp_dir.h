@@ -1,8 +1,8 @@
-// A fresh directory under the system's temporary directory for one test's files,
-// removed with everything in it afterwards.
+// A fresh directory under the system's temporary directory for one test's or one
+// benchmark's files, removed with everything in it afterwards. Throws when it cannot be
+// made.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dorv {
@@ -19,7 +21,7 @@ class TempDir {
  public:
   TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dorv-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
     path_ = pattern;
   }
   ~TempDir() {
@@ -48,6 +50,16 @@ class TempDir {
     return {text.begin(), text.end()};
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+  // The same for a file named by its whole path.
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void writeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
 
  private:
   std::string path_;

@@ -219,6 +219,7 @@ inline bool Terminal::takeReceivedByte(uint8_t& byte) {
     batchNext_ = 0;
     batchEnd_ = driver_.receiveBytes(batch_.data(), batch_.size());
     if (batchEnd_ == 0) return false;
+    bytesSinceKeys_ += batchEnd_;
   }
   byte = batch_[batchNext_++];
   return true;
@@ -298,6 +299,17 @@ void Terminal::turn() {
   if (state_.clockRefreshCount >= clockRefreshTurns) refreshClock();
   if (state_.carrierPollCount >= carrierPollTurns) pollCarrier();
 
+  // Received bytes come before keys; but once a long run of them has been shown, a
+  // waiting key gets its turn between two runs, so that a line faster than the screen
+  // cannot hold off the keyboard (Alt-H, Alt-X) for ever.
+  if (batchNext_ == batchEnd_ && bytesSinceKeys_ >= keysAfterBytes) {
+    bytesSinceKeys_ = 0;
+    if (keyboard_.keyPressed() && idleStep()) {
+      driver_.flushOutput();
+      activitySinceRefresh_ = true;
+      return;
+    }
+  }
   // What a turn sends (a key's sequence, a cursor report) goes to the line together.
   uint8_t byte;
   if (takeReceivedByte(byte)) {
@@ -306,6 +318,7 @@ void Terminal::turn() {
     byteShown();
     return;
   }
+  bytesSinceKeys_ = 0;
   const bool acted = idleStep();
   driver_.flushOutput();
   if (acted) {

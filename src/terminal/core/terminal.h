@@ -195,6 +195,9 @@ class Terminal {
   // Received bytes taken from the ring in runs, handed to the chain one a turn.
   std::array<uint8_t, 1024> batch_{};
   std::size_t batchNext_ = 0;
+  // Received bytes taken since the keyboard was last looked at.
+  static constexpr std::size_t keysAfterBytes = 16 * 1024;
+  std::size_t bytesSinceKeys_ = 0;
   std::size_t batchEnd_ = 0;
 
   bool activitySinceRefresh_ = false;  // something may have been drawn since the last forced refresh

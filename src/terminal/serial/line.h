@@ -17,6 +17,10 @@ struct LineState {
   uint8_t lineControl = 0;
 };
 
+// How long a line may take nothing before what waits for it is given up: a byte to
+// send, or the built-in modem's call to a far end that reads nothing.
+inline constexpr int64_t blockedLineMillis = 10'000;
+
 enum class SendResult {
   sent,     // the line took the byte
   blocked,  // CTS or the transmitter stayed blocked until the deadline
@@ -35,7 +39,9 @@ class Line {
 
   // Receiving side, used by one context only (the driver's receiver). Waits at most
   // timeoutMillis (negative: until bytes come or interruptReceive is called) and
-  // returns how many bytes it put in buffer, at most capacity.
+  // returns how many bytes it put in buffer, at most capacity. With capacity 0 it
+  // takes nothing and waits for the time or interruptReceive, keeping the line's own
+  // state going meanwhile (the built-in modem's guard times, commands and call).
   virtual size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) = 0;
   // Makes a waiting receive return soon, from any thread.
   virtual void interruptReceive() = 0;

@@ -17,9 +17,12 @@ LineBridge::LineBridge(SerialDriver& driver, std::vector<uint8_t> first) : drive
   if (!driver.portOpen() || !driver.line() || driver.line()->receivesInline()) return;
   line_ = driver.line();
   driver_.suspendReception();
-  // The ring's bytes came after the terminal's and before anything still in the line.
+  // The ring's bytes came after the terminal's; the staged ones, read from the line but
+  // not yet in the ring, after those; then what is still in the line.
   std::array<uint8_t, 4096> ring;
   for (size_t n; (n = driver_.receiveBytes(ring.data(), ring.size())) != 0;) held_.insert(held_.end(), ring.data(), ring.data() + n);
+  const std::vector<uint8_t> staged = driver_.takeStaged();
+  held_.insert(held_.end(), staged.begin(), staged.end());
   line_->requestBinary();
   int direct = line_->programDescriptor();
   if (direct >= 0 && held_.empty()) {

@@ -147,7 +147,8 @@ void SerialDevice::close() {
 size_t SerialDevice::receive(uint8_t* buffer, size_t capacity, int timeoutMillis) {
   if (fd_ < 0) return 0;
   pollfd p[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
-  int r = ::poll(p, 2, timeoutMillis);
+  // With no room the device has nothing of its own to keep going: wait for the wake.
+  int r = capacity > 0 ? ::poll(p, 2, timeoutMillis) : ::poll(p + 1, 1, timeoutMillis);
   if (r <= 0) return 0;
   if (p[1].revents & POLLIN) {
     uint64_t v;

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -15,9 +14,10 @@ namespace dorv {
 namespace {
 
 constexpr std::array<uint16_t, 4> portBases{0x3F8, 0x2F8, 0x3E8, 0x2E8};
-// The main loop wakes a receiver waiting for room once this much is free; the two
-// thirds still held keep the main loop busy while the receiver wakes and refills.
-constexpr size_t receiverWakeRoom = RxRing::capacity / 3;
+// A receiver that finds less room than a good read in the staging queue waits until
+// the main loop has emptied half of it, so that it wakes once for many reads.
+constexpr size_t stagingLowRoom = 4096;
+constexpr size_t stagingWakeRoom = StagingQueue::capacity / 2;
 
 void signalFd(int fd) {
   uint64_t one = 1;
@@ -46,17 +46,6 @@ bool spinFor(Ready ready, int turns = 2000) {
   return false;
 }
 
-// How long the receiver looks for room in a full ring before it sleeps. With a core or
-// two it must give the main loop the processor soon (a long spin halves the stream);
-// with cores to spare, looking until the main loop has made room saves the wake-up that
-// would otherwise cost the main loop a system call every thousand bytes.
-int receiverSpinTurns() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-  return usable >= 4 ? 2000 : 200;
-}
-
 bool waitFd(int fd, int timeoutMillis) {
   pollfd p{fd, POLLIN, 0};
   int r = ::poll(&p, 1, timeoutMillis);
@@ -77,14 +66,12 @@ SerialDriver::SerialDriver(Clock& clock, LineFactory lines, DriverNotices* notic
     outgoing_[i].store(static_cast<uint8_t>(i), std::memory_order_relaxed);
   }
   mainWake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  receiverWake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 SerialDriver::~SerialDriver() {
   closePort();
   lines_ = {};
   if (mainWake_ >= 0) ::close(mainWake_);
-  if (receiverWake_ >= 0) ::close(receiverWake_);
 }
 
 Line* SerialDriver::lineFor(int port) {
@@ -130,8 +117,8 @@ void SerialDriver::setPortBase(uint16_t base) {
 
 void SerialDriver::startReceiver() {
   if (line_->receivesInline() || receiving_) return;
-  drainFd(receiverWake_);
   receiving_ = true;
+  receiverLine_ = line_;
   receiver_ = std::thread([this, line = line_] {
     ::pthread_setname_np(::pthread_self(), "dorv-receiver");  // so top -H and /proc tell it apart
     receiverLoop(*line);
@@ -141,8 +128,7 @@ void SerialDriver::startReceiver() {
 void SerialDriver::stopReceiver() {
   if (!receiver_.joinable()) return;
   receiving_ = false;
-  line_->interruptReceive();
-  signalFd(receiverWake_);
+  receiverLine_->interruptReceive();
   receiver_.join();
 }
 
@@ -155,25 +141,32 @@ void SerialDriver::resumeReception() {
   if (open_) startReceiver();
 }
 
+std::vector<uint8_t> SerialDriver::takeStaged() {
+  std::vector<uint8_t> bytes;
+  if (receiver_.joinable()) return bytes;
+  for (std::span<const uint8_t> run; !(run = staged_.readable()).empty();) {
+    bytes.insert(bytes.end(), run.begin(), run.end());
+    staged_.consume(run.size());
+  }
+  return bytes;
+}
+
 void SerialDriver::receiverLoop(Line& line) {
-  static const int spinTurns = receiverSpinTurns();
-  std::array<uint8_t, 4096> buffer;
   while (receiving_.load(std::memory_order_acquire)) {
-    size_t room = ring_.freeSpace();
-    if (room == 0) {
-      // Ring full: leave the bytes in the line until the main loop makes room. In a
-      // flood the ring is full most of the time; this side looks for room for as long
-      // as the machine can spare (receiverSpinTurns) and then sleeps until a third of
-      // the ring is free.
-      if (spinFor([this] { return ring_.freeSpace() >= receiverWakeRoom; }, spinTurns)) continue;
+    if (staged_.freeSpace() < stagingLowRoom) {
+      // Nearly full: the bytes wait in the line until the main loop has taken half of
+      // what is staged. Meanwhile the line keeps its own state going (the built-in
+      // modem's guard times and commands, its call), whatever the ring holds.
       receiverWaiting_.store(true, std::memory_order_seq_cst);
-      if (ring_.freeSpace() < receiverWakeRoom && receiving_) waitFd(receiverWake_, 1000);
+      if (staged_.freeSpace() < stagingWakeRoom && receiving_) line.receive(nullptr, 0, 1000);
       receiverWaiting_.store(false, std::memory_order_relaxed);
-      drainFd(receiverWake_);
       continue;
     }
-    size_t n = line.receive(buffer.data(), std::min(room, buffer.size()), -1);
-    if (n > 0) storeReceived(buffer.data(), n);
+    std::span<uint8_t> room = staged_.writable();
+    size_t n = line.receive(room.data(), room.size(), -1);
+    if (n == 0) continue;
+    staged_.commit(n);
+    notifyMain();
   }
 }
 
@@ -213,7 +206,6 @@ void SerialDriver::storeReceived(const uint8_t* bytes, size_t n) {
   }
   ring_.publish();
   xoff_.store(xoffNow, std::memory_order_release);
-  notifyMain();
 }
 
 void SerialDriver::notifyMain() {
@@ -223,17 +215,30 @@ void SerialDriver::notifyMain() {
   }
 }
 
-void SerialDriver::noteTaken(size_t taken) {
-  // The receiver waiting for room is woken when the room grows past a good run of
-  // bytes, not for every byte taken. While it waits only this side changes the room,
-  // so the crossing is always seen.
-  size_t room = ring_.freeSpace();
-  if (room >= receiverWakeRoom && room - taken < receiverWakeRoom) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (receiverWaiting_.load(std::memory_order_relaxed) && receiverWaiting_.exchange(false)) {
-      signalFd(receiverWake_);
-    }
+void SerialDriver::wakeReceiver() {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (receiverWaiting_.load(std::memory_order_relaxed) && receiverWaiting_.exchange(false)) {
+    receiverLine_->interruptReceive();
   }
+}
+
+void SerialDriver::refill() {
+  size_t moved = 0;
+  for (;;) {
+    size_t room = ring_.freeSpace();
+    std::span<const uint8_t> run = staged_.readable();
+    if (room == 0 || run.empty()) break;
+    size_t n = std::min(room, run.size());
+    storeReceived(run.data(), n);
+    staged_.consume(n);
+    moved += n;
+  }
+  // The receiver waiting for room is woken when the room grows past half the queue,
+  // not for every run taken. While it waits only this side changes the room, so the
+  // crossing is always seen.
+  if (moved == 0) return;
+  size_t free = staged_.freeSpace();
+  if (free >= stagingWakeRoom && free - moved < stagingWakeRoom) wakeReceiver();
 }
 
 void SerialDriver::pump() {
@@ -249,38 +254,37 @@ void SerialDriver::pump() {
 }
 
 void SerialDriver::resetRing() {
-  size_t taken = ring_.count();
   ring_.clear();
   xoff_.store(false, std::memory_order_release);
-  noteTaken(taken);
 }
 
 bool SerialDriver::byteAvailable() {
   pump();  // inline lines only: bytes fall due as the receive interrupt would take them
+  if (!ring_.byteAvailable()) refill();
   return ring_.byteAvailable();
 }
 
-uint8_t SerialDriver::receiveByte() {
-  uint8_t b = ring_.take();
-  noteTaken(1);
-  return b;
-}
+uint8_t SerialDriver::receiveByte() { return ring_.take(); }
 
 size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
   pump();
+  refill();
   size_t n = ring_.take(out, max);
-  if (n > 0) noteTaken(n);
+  if (n < max && staged_.count() > 0) {
+    refill();
+    n += ring_.take(out + n, max - n);
+  }
   return n;
 }
 
 bool SerialDriver::armWake() {
   flushOutput();  // nothing sits unsent while the main loop sleeps
   mainWaiting_.store(true, std::memory_order_seq_cst);
-  // The receiver may have gone to sleep on a full ring just as this side emptied it.
+  // The receiver may have gone to sleep on a full queue just as this side emptied it.
   if (receiverWaiting_.load(std::memory_order_seq_cst) && receiverWaiting_.exchange(false)) {
-    signalFd(receiverWake_);
+    receiverLine_->interruptReceive();
   }
-  if (ring_.byteAvailable()) {
+  if (received()) {
     mainWaiting_.store(false, std::memory_order_relaxed);
     return false;
   }
@@ -315,8 +319,8 @@ bool SerialDriver::waitForByte(int timeoutMillis) {
       waitForEvent(left);
       continue;
     }
-    if (spinFor([this] { return ring_.byteAvailable(); })) return true;
-    if (!armWake()) return true;
+    if (spinFor([this] { return received(); })) continue;
+    if (!armWake()) continue;
     waitFd(mainWake_, static_cast<int>(left));
     disarmWake();
   }
@@ -329,6 +333,7 @@ void SerialDriver::sendGathered() {
   // so a dead line costs one wait, not one a key.
   int64_t deadline = clock_.nowMillis() + (sendBlocked_ ? 0 : sendTimeoutMillis);
   pump();
+  refill();
   while (xoffReceived()) {
     if (!line_->carrier()) break;
     int64_t left = deadline - clock_.nowMillis();
@@ -340,6 +345,7 @@ void SerialDriver::sendGathered() {
       mainWaiting_.store(true, std::memory_order_seq_cst);
       if (xoffReceived()) waitFd(mainWake_, static_cast<int>(std::min<int64_t>(left, 1000)));
       disarmWake();
+      refill();
     }
   }
   bool sent = false;

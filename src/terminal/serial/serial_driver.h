@@ -1,9 +1,11 @@
-// The serial driver: one port at a time, a receive ring filled beside the main loop,
-// XON/XOFF, the two translation tables, carrier, break, the line's settings read back,
-// and the online clock. Every byte to the line goes through sendByte, which gathers
-// what one turn of the main loop sends; flushOutput hands it to the line in one write
-// (one segment over Telnet), and the driver flushes before it waits itself. Its
-// operations are called from the main loop only; the receiver thread is its own.
+// The serial driver: one port at a time, a receive ring, XON/XOFF, the two translation
+// tables, carrier, break, the line's settings read back, and the online clock. Every
+// byte to the line goes through sendByte, which gathers what one turn of the main loop
+// sends; flushOutput hands it to the line in one write (one segment over Telnet), and
+// the driver flushes before it waits itself. Its operations are called from the main
+// loop only. A receiver thread beside it reads the line into a staging queue; the main
+// loop moves what it holds into the ring as the ring has room, translating and applying
+// XON/XOFF as each byte enters the ring. To the ring, staged bytes are still in the line.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/pc/clock.h"
 #include "terminal/serial/driver_notices.h"
@@ -21,6 +24,7 @@
 #include "terminal/serial/line_control.h"
 #include "terminal/serial/online_clock.h"
 #include "terminal/serial/rx_ring.h"
+#include "terminal/serial/staging_queue.h"
 
 namespace dorv {
 
@@ -34,7 +38,7 @@ class SerialDriver {
  public:
   static constexpr uint8_t xon = 0x11;
   static constexpr uint8_t xoff = 0x13;
-  static constexpr int64_t sendTimeoutMillis = 10'000;
+  static constexpr int64_t sendTimeoutMillis = blockedLineMillis;
   static constexpr int64_t breakTicks = 18;
   // Bytes gathered beyond this go out before the next is taken.
   static constexpr size_t outputCapacity = 1024;
@@ -124,6 +128,9 @@ class SerialDriver {
   // line's data is not taken into the ring.
   void suspendReception();
   void resumeReception();
+  // While reception is suspended: takes the bytes read from the line that have not
+  // entered the ring, so that the program gets them first.
+  std::vector<uint8_t> takeStaged();
   Line* line() { return line_; }
   Clock& clock() { return clock_; }
 
@@ -136,9 +143,12 @@ class SerialDriver {
   void storeReceived(const uint8_t* bytes, size_t n);
   // Inline lines: takes what is due into the ring.
   void pump();
+  // Moves staged bytes into the ring while it has room.
+  void refill();
+  bool received() const { return ring_.byteAvailable() || staged_.count() > 0; }
   void notifyMain();
   void sendGathered();
-  void noteTaken(size_t taken);
+  void wakeReceiver();
   // Waits up to millis for the receiver to report something (or, inline, for time to
   // pass) without spinning.
   void waitForEvent(int64_t millis);
@@ -156,6 +166,7 @@ class SerialDriver {
   size_t outLength_ = 0;
 
   RxRing ring_;
+  StagingQueue staged_;
   std::atomic<bool> xoff_{false};
   std::array<std::atomic<uint8_t>, 256> incoming_;
   std::array<std::atomic<uint8_t>, 256> outgoing_;
@@ -163,11 +174,11 @@ class SerialDriver {
   std::atomic<bool> translateOutgoing_{false};
 
   std::thread receiver_;
+  Line* receiverLine_ = nullptr;  // the line the receiver reads
   std::atomic<bool> receiving_{false};
   std::atomic<bool> mainWaiting_{false};
   std::atomic<bool> receiverWaiting_{false};
-  int mainWake_ = -1;      // receiver -> main loop
-  int receiverWake_ = -1;  // main loop -> receiver (room in the ring, stop)
+  int mainWake_ = -1;  // receiver -> main loop; the receiver is woken through its line
 
   OnlineClock onlineClock_;
 };

@@ -21,7 +21,9 @@ namespace {
 
 // Received data waiting for the terminal beyond this stays in the network.
 constexpr size_t terminalBacklog = 64 * 1024;
-// Sent data waiting for the network beyond this makes sendByte wait.
+// Sent data waiting for the network beyond this makes sendByte wait and stops reading
+// from the far end (its option requests are answered in that queue); when the far end
+// takes none of it for the blocked-line time, the call ends.
 constexpr size_t networkBacklog = 256 * 1024;
 // Paced data may come in bursts of this much time's worth.
 constexpr int64_t paceBurstMicros = 50'000;
@@ -155,8 +157,9 @@ void TelnetModem::setBreak(bool on) {
 void TelnetModem::wake() { signal(wake_); }
 
 void TelnetModem::interruptReceive() {
-  std::lock_guard lock(mutex_);
-  interrupted_ = true;
+  // Without the lock: the main loop calls this to say there is room again, and must not
+  // wait while the receiver decodes.
+  interrupted_.store(true, std::memory_order_release);
   wake();
 }
 
@@ -172,6 +175,9 @@ SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
   std::unique_lock lock(mutex_);
   CarrierPublisher publisher{*this};  // a command may dial or hang up
   int64_t now = clock_.nowMillis();
+  // A guard time or dial time that ran out before this byte counts before it, whether
+  // or not the receiver has looked at the timers since.
+  runTimers(now);
   if (mode_ == Mode::dialing) {
     endDial(ModemResult::noCarrier);  // any character given while dialling ends the call
     return SendResult::sent;
@@ -207,6 +213,9 @@ void TelnetModem::countEscape(uint8_t byte, int64_t now) {
 
 SendResult TelnetModem::sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
   std::unique_lock lock(mutex_);
+  // A guard time that ran out before these bytes counts before them, as for one byte.
+  runTimers(clock_.nowMillis());
+  publishCarrier();
   if (mode_ != Mode::online || !session_ || n == 1) {
     // In command mode every byte is a command character; one byte alone goes the
     // single byte's way.
@@ -305,6 +314,7 @@ void TelnetModem::dropCall() {
   connecting_ = false;
   session_.reset();
   plusCount_ = 0;
+  sendProgress_ = -1;
   wake();  // the receiver may be waiting on the socket just closed
 }
 
@@ -376,6 +386,11 @@ void TelnetModem::flushNetwork() {
     done += static_cast<size_t>(n);
   }
   out.erase(0, done);
+  if (out.empty()) {
+    sendProgress_ = -1;
+  } else if (done > 0 || sendProgress_ < 0) {
+    sendProgress_ = clock_.nowMillis();
+  }
   if (done > 0) drained_.notify_all();
 }
 
@@ -391,6 +406,16 @@ int64_t TelnetModem::runTimers(int64_t now) {
       plusCount_ = 0;
       mode_ = Mode::command;  // the call stays up
       result(ModemResult::ok);
+    } else {
+      due(at);
+    }
+  }
+  if (callUp() && session_ && session_->outgoing().size() > networkBacklog && sendProgress_ >= 0) {
+    int64_t at = sendProgress_ + blockedLineMillis;
+    if (now >= at) {
+      dropCall();
+      mode_ = Mode::command;
+      result(ModemResult::noCarrier);
     } else {
       due(at);
     }
@@ -445,10 +470,7 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
     int64_t paceWait = -1;
     size_t n = deliver(buffer, capacity, now, paceWait);
     if (n > 0) return n;
-    if (interrupted_) {
-      interrupted_ = false;
-      return 0;
-    }
+    if (interrupted_.exchange(false, std::memory_order_acq_rel)) return 0;
     if (until >= 0 && now >= until) return 0;
     auto sooner = [&](int64_t w) {
       if (w >= 0 && (wait < 0 || w < wait)) wait = w;
@@ -470,7 +492,10 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
       if (connecting_) {
         events = POLLOUT;
       } else if (mode_ == Mode::online) {
-        if (terminalOut_.size() - terminalRead_ < terminalBacklog) events |= POLLIN;
+        if (terminalOut_.size() - terminalRead_ < terminalBacklog &&
+            (!session_ || session_->outgoing().size() <= networkBacklog)) {
+          events |= POLLIN;
+        }
       } else {
         events |= POLLRDHUP;  // in command mode with the call up: notice the far end going
       }

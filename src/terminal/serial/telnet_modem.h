@@ -119,7 +119,7 @@ class TelnetModem final : public Line, private ModemActions {
   uint16_t speed_ = 9600;
   uint8_t lineControl_ = 0x03;
   int wake_ = -1;
-  bool interrupted_ = false;
+  std::atomic<bool> interrupted_{false};
 
   int socket_ = -1;
   bool connecting_ = false;
@@ -140,6 +140,9 @@ class TelnetModem final : public Line, private ModemActions {
   int64_t lastSent_ = 0;
   int64_t lastPlus_ = 0;
   int plusCount_ = 0;
+
+  // When the far end last took sent data while some waited for it; -1 when none waits.
+  int64_t sendProgress_ = -1;
 
   // Pacing, in microseconds of the clock.
   int64_t paceNext_ = 0;

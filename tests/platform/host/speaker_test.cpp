@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,13 +59,8 @@ TEST(SilentSpeaker, TakesTheTimeWithoutSound) {
 
 class RecordingSpeakerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path_ = fs::temp_directory_path() / ("dorv_tones_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove(path_);
-  }
-  void TearDown() override { fs::remove(path_); }
-  fs::path path_;
+  TempDir temp_;
+  fs::path path_ = temp_.file("tones");
 };
 
 TEST_F(RecordingSpeakerTest, AppendsOneLinePerTone) {

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/screen.h"
@@ -46,16 +48,12 @@ class RecordedTones final : public Speaker {
 class TerminalRig {
  public:
   TerminalRig() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorv-core-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
   }
   ~TerminalRig() {
     terminal.reset();
     std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
   TerminalRig(const TerminalRig&) = delete;
   TerminalRig& operator=(const TerminalRig&) = delete;
@@ -133,7 +131,8 @@ class TerminalRig {
   std::unique_ptr<Terminal> terminal;
 
  private:
-  std::filesystem::path dir_;
+  TempDir temp_;
+  std::filesystem::path dir_ = temp_.path();
   std::filesystem::path previous_;
 };
 

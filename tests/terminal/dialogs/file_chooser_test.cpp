@@ -1,6 +1,8 @@
 #include "terminal/dialogs/file_chooser.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -239,15 +241,13 @@ TEST_F(ChooserTest, LaterSearchStepFailingEndsTheTerminal) {
 
 // The disk search: masks without regard to letter case, ordinary files only.
 struct DiskSearchTest : ::testing::Test {
-  fs::path dir;
+  TempDir temp;
+  fs::path dir = temp.path();
   DiskSearchTest() {
-    dir = fs::temp_directory_path() / ("dorv_chooser_" + std::to_string(getpid()));
-    fs::remove_all(dir);
     fs::create_directories(dir / "sub.zhd");
     for (const char* name : {"abc.zhd", "BOARD.ZHD", "notes.txt", "a.b.zhd", "zhd"}) std::ofstream(dir / name) << "x";
     fs::create_symlink(dir / "abc.zhd", dir / "link.zhd");
   }
-  ~DiskSearchTest() override { fs::remove_all(dir); }
 
   std::vector<std::string> all(const std::string& mask, int* firstCode = nullptr) {
     DiskFileSearch search;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/pc/screen.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 

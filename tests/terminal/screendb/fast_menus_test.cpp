@@ -7,7 +7,7 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/dialogs/file_search.h"
 #include "terminal/screendb/fast_menu_code.h"

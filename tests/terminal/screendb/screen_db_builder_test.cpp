@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "terminal/screendb/screen_db_contents.h"
 #include "terminal/screendb/screen_index.h"
 #include "terminal/screendb/screen_key_text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "terminal/screendb/screen_data_record.h"
 #include "terminal/screendb/screen_db_builder.h"
 #include "terminal/screendb/screen_index.h"

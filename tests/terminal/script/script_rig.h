@@ -4,6 +4,8 @@
 // to tell which received bytes are text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../shared/window/window_fixture.h"
+#include "window_fixture.h"
 #include "terminal/serial/fake_line.h"
 #include "terminal/serial/serial_driver.h"
 

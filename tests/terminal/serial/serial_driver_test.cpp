@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -279,6 +283,83 @@ TEST_F(DriverFixture, FakeLinePlaysAModem) {
   ASSERT_TRUE(driver.waitForByte(200));
   EXPECT_GE(clock.nowMillis(), 3000);
   EXPECT_EQ(drain(), "\r\nCONNECT 2400\r\n");
+}
+
+// A line with a receiver thread of its own whose far end never stops sending: each byte
+// is a letter of the alphabet in turn (no XON or XOFF among them). It counts the calls that keep its own
+// state going while the driver has no room.
+class EndlessLine final : public Line {
+ public:
+  static uint8_t letter(size_t position) { return static_cast<uint8_t>('a' + position % 26); }
+  bool open(uint16_t, uint8_t, std::string&) override { return true; }
+  void close() override {}
+  size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) override {
+    if (capacity > 0) {
+      for (size_t i = 0; i < capacity; ++i) buffer[i] = letter(sent_++);
+      return capacity;
+    }
+    std::unique_lock lock(mutex_);
+    ++idleCalls_;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::milliseconds(timeoutMillis), [&] { return interrupted_; });
+    interrupted_ = false;
+    return 0;
+  }
+  void interruptReceive() override {
+    std::lock_guard lock(mutex_);
+    interrupted_ = true;
+    changed_.notify_all();
+  }
+  SendResult send(uint8_t, int64_t) override { return SendResult::sent; }
+  bool carrier() override { return true; }
+  void setBreak(bool) override {}
+  bool readState(LineState&) override { return false; }
+
+  // Waits (a few seconds at most) until the receiver has called for the line's own
+  // state more than `calls` times.
+  bool idleCallsPass(int calls) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return idleCalls_ > calls; });
+  }
+  int idleCalls() {
+    std::lock_guard lock(mutex_);
+    return idleCalls_;
+  }
+
+ private:
+  size_t sent_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int idleCalls_ = 0;
+  bool interrupted_ = false;
+};
+
+TEST(DriverWithReceiver, AFullRingStillLetsTheLineRunItsOwnStateAndLosesNothing) {
+  VirtualClock clock;
+  auto owned = std::make_unique<EndlessLine>();
+  EndlessLine& line = *owned;
+  SerialDriver driver(clock, [&](int) { return std::move(owned); });
+  ASSERT_TRUE(driver.openPort(1, 9600, 0x03));
+
+  // Nobody reads: the ring and the staging queue fill, and the receiver, with no room,
+  // keeps calling on the line instead of leaving it alone.
+  ASSERT_TRUE(line.idleCallsPass(0));
+
+  // Reading many times what the ring and the queue hold: every byte comes, in order,
+  // and the receiver was woken for room rather than turning without it.
+  const size_t total = 8 * (RxRing::capacity + StagingQueue::capacity);
+  std::vector<uint8_t> got(4096);
+  size_t position = 0;
+  while (position < total) {
+    if (!driver.waitForByte(1000)) break;
+    size_t n = driver.receiveBytes(got.data(), got.size());
+    for (size_t i = 0; i < n; ++i, ++position) {
+      ASSERT_EQ(got[i], EndlessLine::letter(position)) << "byte " << position;
+    }
+  }
+  EXPECT_GE(position, total);
+  EXPECT_LT(line.idleCalls(), 1000) << "the receiver waits for room, it does not spin";
+  driver.closePort();
 }
 
 TEST(OnlineClock, CountsHoursAndMinutesFromReset) {

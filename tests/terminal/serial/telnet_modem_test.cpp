@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "telnet_test_server.h"
 #include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
+#include "support/temp_dir.h"
 
 namespace dorv {
 namespace {
@@ -37,6 +39,8 @@ struct HeldResolver : std::enable_shared_from_this<HeldResolver> {
   std::mutex mutex;
   std::condition_variable released;
   bool go = false;
+  std::atomic<bool> done{false};
+  bool answered() const { return done.load(); }
   void release() {
     std::lock_guard lock(mutex);
     go = true;
@@ -46,15 +50,32 @@ struct HeldResolver : std::enable_shared_from_this<HeldResolver> {
     return [self = shared_from_this()](const std::string& host, uint16_t port) {
       {
         std::unique_lock lock(self->mutex);
-        self->released.wait_for(lock, std::chrono::seconds(4), [&] { return self->go; });
+        self->released.wait_for(lock, std::chrono::seconds(30), [&] { return self->go; });
       }
+      self->done = true;
       return resolveByName(host, port);
     };
   }
 };
 
+// A clock the test moves on by hand, readable from the receiver's thread.
+class SteppedClock final : public Clock {
+ public:
+  int64_t nowMillis() const override { return now_.load(); }
+  void sleepMillis(int64_t millis) override {
+    if (millis > 0) now_ += millis;
+  }
+  std::tm localTime() const override { return {}; }
+  void advance(int64_t millis) { now_ += millis; }
+
+ private:
+  std::atomic<int64_t> now_{0};
+};
+
+// The modem's guard times, dial time-outs and pacing run on a clock the test moves on
+// itself; the network is real (loopback) and is waited for in real time, within bounds.
 struct ModemFixture : ::testing::Test {
-  SystemClock clock;
+  SteppedClock clock;
   TelnetTestServer server;
   PortsConfig ports;
   Resolver resolver = resolveByName;
@@ -70,24 +91,37 @@ struct ModemFixture : ::testing::Test {
     for (char c : text) driver->sendByte(static_cast<uint8_t>(c));
     driver->flushOutput();
   }
-  // Everything received up to and including needle (or until the time is up).
+  // Time passes on the modem's clock; the receiver is told, so that it looks at its
+  // timers again.
+  void pass(int64_t millis) {
+    clock.advance(millis);
+    driver->line()->interruptReceive();
+  }
+  // Waits in real time, up to millis, for a received byte.
+  bool waitForByte(int millis) {
+    if (driver->byteAvailable()) return true;
+    if (driver->armWake()) {
+      pollfd p{driver->wakeFd(), POLLIN, 0};
+      ::poll(&p, 1, millis);
+    }
+    driver->disarmWake();
+    return driver->byteAvailable();
+  }
+  // Everything received up to and including needle (or until the real time is up).
   std::string readUntil(std::string_view needle, int timeoutMillis = 5000) {
     std::string got;
-    int64_t deadline = clock.nowMillis() + timeoutMillis;
-    while (!got.ends_with(needle)) {
-      if (!driver->byteAvailable()) {
-        int64_t left = deadline - clock.nowMillis();
-        if (left <= 0 || !driver->waitForByte(static_cast<int>(left))) break;
-      }
-      got.push_back(static_cast<char>(driver->receiveByte()));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis);
+    while (!got.ends_with(needle) && std::chrono::steady_clock::now() < deadline) {
+      if (waitForByte(50)) got.push_back(static_cast<char>(driver->receiveByte()));
     }
     return got;
   }
+  // What arrives within millis of real time.
   std::string readFor(int millis) {
     std::string got;
-    int64_t deadline = clock.nowMillis() + millis;
-    for (int64_t left; (left = deadline - clock.nowMillis()) > 0;) {
-      if (!driver->waitForByte(static_cast<int>(left))) break;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!waitForByte(10)) continue;
       while (driver->byteAvailable()) got.push_back(static_cast<char>(driver->receiveByte()));
     }
     return got;
@@ -200,13 +234,15 @@ TEST_F(ModemFixture, FarEndClosingIsNoCarrier) {
 TEST_F(ModemFixture, EscapeWithGuardTimesThenOnlineThenHangUp) {
   start();
   dialServer();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  pass(1000);
   type("+");  // a lone "+" that could have begun a sequence
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  pass(1000);
   type("+++");  // a second of silence after it: a sequence of its own
   // Before the guard time after it has passed, still on line.
-  EXPECT_EQ(readFor(700), "");
-  EXPECT_EQ(readUntil("OK\r\n", 2000), "\r\nOK\r\n");
+  pass(999);
+  EXPECT_EQ(readFor(100), "");
+  pass(1);
+  EXPECT_EQ(readUntil("OK\r\n"), "\r\nOK\r\n");
   EXPECT_TRUE(driver->carrierPresent());
   ASSERT_TRUE(server.waitForReceived("++++"));
 
@@ -221,21 +257,40 @@ TEST_F(ModemFixture, EscapeWithGuardTimesThenOnlineThenHangUp) {
   ASSERT_TRUE(server.waitForReceived("data"));
   EXPECT_EQ(server.received(), "++++data");
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  pass(1000);
   type("+++");
-  EXPECT_EQ(readUntil("OK\r\n", 3000), "\r\nOK\r\n");
+  pass(1000);
+  EXPECT_EQ(readUntil("OK\r\n"), "\r\nOK\r\n");
   type("ATH0\r");
   EXPECT_EQ(readUntil("OK\r\n"), "ATH0\r\r\nOK\r\n");
   EXPECT_FALSE(driver->carrierPresent());
   EXPECT_TRUE(server.waitForCallerGone());
 }
 
+// The board keeps sending and nobody reads, so the ring and everything behind it fill:
+// the guard times still run, "+++" still returns to command mode and ATH0 hangs up,
+// instead of both reaching the board as data.
+TEST_F(ModemFixture, EscapeAndHangUpWorkWhileTheRingIsFull) {
+  start();
+  dialServer();
+  const std::string flood(8 << 20, 'x');
+  server.send(flood);
+  pass(1000);
+  type("+++");
+  pass(1000);
+  type("ATH0\r");
+  EXPECT_TRUE(server.waitForCallerGone());
+  EXPECT_FALSE(driver->carrierPresent());
+  EXPECT_EQ(server.received(), "+++") << "ATH0 went to the modem, not to the board";
+}
+
 TEST_F(ModemFixture, QuietHangUpStillHangsUp) {
   start();
   dialServer();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  pass(1000);
   type("+++");
-  EXPECT_EQ(readUntil("OK\r\n", 3000), "\r\nOK\r\n");
+  pass(1000);
+  EXPECT_EQ(readUntil("OK\r\n"), "\r\nOK\r\n");
   type("ATE0Q1H0\r");
   EXPECT_TRUE(server.waitForCallerGone());
   EXPECT_FALSE(driver->carrierPresent());
@@ -246,11 +301,11 @@ TEST_F(ModemFixture, PlusesWithoutTheGuardTimesAreData) {
   start();
   dialServer();
   type("a+++");  // no silence before
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  pass(1200);
   type("b+");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  pass(1200);
   type("++");  // the first "+" too long before
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  pass(1200);
   type("c");
   ASSERT_TRUE(server.waitForReceived("a+++b+++c"));
   EXPECT_TRUE(driver->carrierPresent());
@@ -261,11 +316,10 @@ TEST_F(ModemFixture, AnyCharacterWhileDiallingAbortsTheCall) {
   auto held = std::make_shared<HeldResolver>();
   resolver = held->resolver();
   start();
-  auto before = std::chrono::steady_clock::now();
   type("ATDT" + server.address() + "\r");
-  // The main loop is not held up by the name being looked up.
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
-  EXPECT_EQ(readFor(300), "ATDT" + server.address() + "\r");
+  // The main loop is not held up by the name being looked up: the lookup is still held.
+  EXPECT_FALSE(held->answered());
+  EXPECT_EQ(readUntil("\r"), "ATDT" + server.address() + "\r");
   type("x");
   EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
   held->release();
@@ -280,31 +334,44 @@ TEST_F(ModemFixture, DialGivesUpAfterS7Seconds) {
   start();
   type("ATS7=1\r");
   readUntil("OK\r\n");
-  auto before = std::chrono::steady_clock::now();
   type("ATDT" + server.address() + "\r");
-  EXPECT_NE(readUntil("NO CARRIER\r\n", 3000).find("\r\nNO CARRIER\r\n"), std::string::npos);
-  auto took = std::chrono::steady_clock::now() - before;
-  EXPECT_GE(took, std::chrono::milliseconds(900));
-  EXPECT_LT(took, std::chrono::milliseconds(3500));
+  EXPECT_EQ(readUntil("\r"), "ATDT" + server.address() + "\r");
+  pass(999);
+  EXPECT_EQ(readFor(100), "") << "a second not yet gone";
+  pass(1);
+  EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
   held->release();
 }
 
 TEST_F(ModemFixture, PaceDeliversNoFasterThanTheSpeed) {
   ports.pace = true;
   start(4800);  // 480 bytes a second
-  dialServer();
-  auto before = std::chrono::steady_clock::now();
-  server.sendPattern(960);
-  std::string got;
-  while (got.size() < 960) {
-    std::string more = readFor(100);
-    if (more.empty() && std::chrono::steady_clock::now() - before > std::chrono::seconds(5)) break;
-    got += more;
+  // The modem's own words are paced too.
+  type("ATDT" + server.address() + "\r");
+  std::string dialled;
+  for (int step = 0; step < 100 && !dialled.ends_with("CONNECT 4800\r\n"); ++step) {
+    pass(50);
+    dialled += readFor(20);
   }
-  auto took = std::chrono::steady_clock::now() - before;
+  ASSERT_TRUE(dialled.ends_with("CONNECT 4800\r\n")) << dialled;
+  ASSERT_TRUE(server.waitForCaller());
+  const int64_t before = clock.nowMillis();
+  server.sendPattern(960);
+  ASSERT_TRUE(server.waitUntilSent(5000));
+  // The clock moves on in 50 ms steps; each step's bytes are waited for.
+  std::string got;
+  for (int step = 0; step < 100 && got.size() < 960; ++step) {
+    pass(50);
+    const size_t due = std::min<size_t>(960, static_cast<size_t>(clock.nowMillis() - before) * 480 / 1000);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (got.size() < due && std::chrono::steady_clock::now() < deadline) {
+      if (waitForByte(50)) got.push_back(static_cast<char>(driver->receiveByte()));
+    }
+  }
+  const int64_t took = clock.nowMillis() - before;
   EXPECT_EQ(got.size(), 960u);
-  EXPECT_GE(took, std::chrono::milliseconds(1850));
-  EXPECT_LT(took, std::chrono::milliseconds(5000));
+  EXPECT_GE(took, 1900) << "960 bytes at 480 a second, less one burst of 50 ms";
+  EXPECT_LE(took, 2100);
 }
 
 TEST_F(ModemFixture, BurstWhileNobodyReadsArrivesCompleteAndInOrder) {
@@ -318,7 +385,7 @@ TEST_F(ModemFixture, BurstWhileNobodyReadsArrivesCompleteAndInOrder) {
   std::vector<uint8_t> buffer(4096);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (got.size() < total && std::chrono::steady_clock::now() < deadline) {
-    if (!driver->waitForByte(1000)) continue;
+    if (!waitForByte(1000)) continue;
     size_t n = driver->receiveBytes(buffer.data(), buffer.size());
     got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(n));
   }
@@ -455,10 +522,94 @@ TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
 }
 
 // The server as a program of its own, as end-to-end tests run it.
+// A board that asks for Telnet option 200 again and again and never reads a byte.
+class DeafBoard {
+ public:
+  DeafBoard() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) return;
+      int caller = ::accept(listener_, nullptr, nullptr);
+      std::string requests;
+      for (int i = 0; i < 4096; ++i) requests += s({IAC, DO, static_cast<char>(200)});
+      // Ends when the call does, or after 512 MB.
+      for (int i = 0; i < 512 * 1024 * 1024 / static_cast<int>(requests.size()); ++i) {
+        ssize_t n = ::send(caller, requests.data(), requests.size(), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent_ += static_cast<size_t>(n);
+      }
+      ::close(caller);
+    });
+  }
+  ~DeafBoard() {
+    ::shutdown(listener_, SHUT_RDWR);
+    waitForEnd();
+    ::close(listener_);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  size_t sent() const { return sent_.load(); }
+  void waitForEnd() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<size_t> sent_{0};
+  std::thread thread_;
+};
+
+// Every request is answered, but the answers cannot go out: the modem stops reading
+// once a bounded queue of them waits, and ends the call with NO CARRIER once the far
+// end has taken nothing for the blocked-line time.
+TEST(DeafBoardCall, OptionFloodIsBoundedAndTheCallEndsWhenNothingIsTaken) {
+  SteppedClock clock;
+  PortsConfig ports;
+  SerialDriver driver(clock, [&](int) { return std::make_unique<TelnetModem>(clock, ports); });
+  ASSERT_TRUE(driver.openPort(1, 9600, 0x03));
+  DeafBoard board;
+  for (char c : "ATDT" + board.address() + "\r") driver.sendByte(static_cast<uint8_t>(c));
+
+  std::string got;
+  // Waits in real time: the modem's clock moves only when the test moves it.
+  auto readSome = [&](int millis) {
+    if (driver.armWake()) {
+      pollfd p{driver.wakeFd(), POLLIN, 0};
+      ::poll(&p, 1, millis);
+    }
+    driver.disarmWake();
+    while (driver.byteAvailable()) got.push_back(static_cast<char>(driver.receiveByte()));
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got.find("CONNECT") == std::string::npos && std::chrono::steady_clock::now() < deadline) readSome(100);
+  ASSERT_NE(got.find("CONNECT"), std::string::npos) << got;
+
+  // Time passes on the modem's clock until the call ends; the board's sending stops
+  // with it.
+  for (int turn = 0; turn < 200 && driver.carrierPresent(); ++turn) {
+    clock.advance(blockedLineMillis);
+    driver.line()->interruptReceive();
+    readSome(50);
+  }
+  EXPECT_FALSE(driver.carrierPresent());
+  board.waitForEnd();
+  for (int turn = 0; turn < 20 && got.find("NO CARRIER") == std::string::npos; ++turn) readSome(100);
+  EXPECT_NE(got.find("NO CARRIER"), std::string::npos) << got;
+  EXPECT_LT(board.sent(), size_t{64} << 20) << "the modem kept reading a board that takes nothing";
+}
+
 TEST(TelnetTestServerProgram, GreetsLogsAndEnds) {
-  char dir[] = "/tmp/dorv-server-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  std::string base = dir;
+  TempDir dir;
+  const std::string base = dir.path();
   {
     std::ofstream greeting(base + "/greeting");
     greeting << "Welcome to the board|";
@@ -507,8 +658,6 @@ TEST(TelnetTestServerProgram, GreetsLogsAndEnds) {
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
-  for (const char* name : {"/greeting", "/port", "/log"}) ::unlink((base + name).c_str());
-  ::rmdir(dir);
 }
 
 TEST(DialTarget, NumbersNamesAndPorts) {

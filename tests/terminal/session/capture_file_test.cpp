@@ -4,7 +4,7 @@
 
 #include "file_size_limit.h"
 #include "recording_windows.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace dorv {
 namespace {
@@ -39,18 +39,18 @@ struct CaptureFileTest : ::testing::Test {
 };
 
 TEST_F(CaptureFileTest, BytesGoOutInBlocksOfFiveThousandAndTheRestAtClose) {
-  TempDir::write(captureFileName, "before");
+  TempDir::writeFile(captureFileName, "before");
   capture.openCaptureFile();
   const std::string bytes = pattern(12000);
   feed(bytes.substr(0, 4999));
-  EXPECT_EQ(TempDir::read(captureFileName), "before");
+  EXPECT_EQ(TempDir::readFile(captureFileName), "before");
   feed(bytes.substr(4999, 1));
-  EXPECT_EQ(TempDir::read(captureFileName), "before" + bytes.substr(0, 5000));
+  EXPECT_EQ(TempDir::readFile(captureFileName), "before" + bytes.substr(0, 5000));
   feed(bytes.substr(5000));
-  EXPECT_EQ(TempDir::read(captureFileName), "before" + bytes.substr(0, 10000));
+  EXPECT_EQ(TempDir::readFile(captureFileName), "before" + bytes.substr(0, 10000));
   EXPECT_EQ(capture.captureFill(), 2001u);
   capture.closeCaptureFile();
-  EXPECT_EQ(TempDir::read(captureFileName), "before" + bytes);
+  EXPECT_EQ(TempDir::readFile(captureFileName), "before" + bytes);
   EXPECT_EQ(capture.captureFill(), 1u);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Capture file Opened", "Capture File Closed"}));
   EXPECT_TRUE(windows.transcript.empty());
@@ -64,7 +64,7 @@ TEST_F(CaptureFileTest, TheBytesAreKeptExactlyWithoutLineEndConversion) {
   capture.openCaptureFile();  // opened again later, the file grows at its end
   feed("z");
   capture.closeCaptureFile();
-  EXPECT_EQ(TempDir::read(captureFileName), bytes + "z");
+  EXPECT_EQ(TempDir::readFile(captureFileName), bytes + "z");
 }
 
 TEST_F(CaptureFileTest, AFileInAMissingDirectoryShowsTheCaptureErrorAndTurnsCaptureOff) {
@@ -101,7 +101,7 @@ TEST_F(CaptureFileTest, AFullFileSystemEndsCaptureAtTheBlockThatDoesNotFit) {
     return 0;
   });
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(TempDir::read(captureFileName).substr(0, 5000), pattern(5000));
+  EXPECT_EQ(TempDir::readFile(captureFileName).substr(0, 5000), pattern(5000));
 }
 
 TEST_F(CaptureFileTest, TheLastBytesThatCannotBeWrittenAtCloseAreReported) {
@@ -160,7 +160,7 @@ TEST_F(CaptureFileTest, AnEmptyTypedNameOpensTheDefaultInTheCurrentDirectory) {
   std::filesystem::current_path("/");
   EXPECT_FALSE(captureOn);
   EXPECT_FALSE(capture.isOpen());
-  EXPECT_EQ(TempDir::read(dir.file("Dorvane.CAP")), "xy");
+  EXPECT_EQ(TempDir::readFile(dir.file("Dorvane.CAP")), "xy");
   EXPECT_TRUE(windows.saw("select 8,5 'Off'"));
   EXPECT_TRUE(windows.saw("wait 18"));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Capture file Opened", "Capture File Closed"}));

@@ -6,7 +6,7 @@
 
 #include "file_size_limit.h"
 #include "recording_windows.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace dorv {
 namespace {
@@ -37,7 +37,7 @@ struct LogFileTest : ::testing::Test {
     clock.setLocalStart(start);
   }
 
-  std::vector<std::string> logged() const { return linesOf(TempDir::read(logFileName)); }
+  std::vector<std::string> logged() const { return linesOf(TempDir::readFile(logFileName)); }
 
   const std::vector<std::string> logErrorWindow = {
       "hideCursor",
@@ -56,7 +56,7 @@ TEST_F(LogFileTest, LinesAreDatedTimedAndEndInLineFeeds) {
   clock.advance(61'000);
   log.writeLogLine("Modem Online");
   log.closeLogFile();
-  EXPECT_EQ(TempDir::read(logFileName),
+  EXPECT_EQ(TempDir::readFile(logFileName),
             "26-12-22  05:04:03  Log File Opened\n"
             "26-12-22  05:05:04  Modem Online\n"
             "26-12-22  05:05:04  Log File Closed\n");
@@ -70,7 +70,7 @@ TEST_F(LogFileTest, ALongTextIsCutToSeventyNineCharacters) {
 }
 
 TEST_F(LogFileTest, ReopeningAppendsToWhatTheFileHeld) {
-  TempDir::write(logFileName, "earlier line\n");
+  TempDir::writeFile(logFileName, "earlier line\n");
   log.openLogFile();
   log.closeLogFile();
   auto lines = logged();
@@ -91,15 +91,15 @@ TEST_F(LogFileTest, AStoredDosPathIsReadWithSlashes) {
   logFileName = dir.file("logs\\Dorvane.Log");
   log.openLogFile();
   log.closeLogFile();
-  EXPECT_EQ(linesOf(TempDir::read(dir.file("logs/Dorvane.Log"))).size(), 2u);
+  EXPECT_EQ(linesOf(TempDir::readFile(dir.file("logs/Dorvane.Log"))).size(), 2u);
 }
 
 TEST_F(LogFileTest, AnExistingLogIsFoundWhateverTheCaseOfItsName) {
-  TempDir::write(logFileName, "earlier line\n");
+  TempDir::writeFile(logFileName, "earlier line\n");
   logFileName = dir.file("DORVANE.LOG");
   log.openLogFile();
   log.closeLogFile();
-  EXPECT_EQ(linesOf(TempDir::read(dir.file("Dorvane.Log"))).size(), 3u);
+  EXPECT_EQ(linesOf(TempDir::readFile(dir.file("Dorvane.Log"))).size(), 3u);
   EXPECT_FALSE(std::filesystem::exists(dir.file("DORVANE.LOG")));
 }
 

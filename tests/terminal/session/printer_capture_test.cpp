@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "recording_windows.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace dorv {
 namespace {
@@ -24,14 +24,14 @@ struct PrinterCaptureTest : ::testing::Test {
 
 TEST_F(PrinterCaptureTest, BytesReachTheDeviceOfTheChosenPort) {
   ports.lpt = {dir.file("lpt1"), dir.file("lpt2")};
-  TempDir::write(dir.file("lpt2"), "");
+  TempDir::writeFile(dir.file("lpt2"), "");
   printer.setPrinterPort(2);
   printer.openPrinterCapture();
   ASSERT_TRUE(printer.printerCaptureOn());
   print("Hello\r\n");
   printer.closePrinterCapture();
   EXPECT_FALSE(printer.printerCaptureOn());
-  EXPECT_EQ(TempDir::read(dir.file("lpt2")), "Hello\r\n");
+  EXPECT_EQ(TempDir::readFile(dir.file("lpt2")), "Hello\r\n");
   EXPECT_EQ(windows.transcript, (std::vector<std::string>{"hideCursor", "showCursor"}));
 }
 
@@ -62,7 +62,7 @@ TEST_F(PrinterCaptureTest, ASpoolerCommandGetsTheBytesOnItsInput) {
   ASSERT_TRUE(printer.printerCaptureOn());
   print(std::string("page\x0c\xb0", 6));
   printer.closePrinterCapture();  // waits for the spooler to finish
-  EXPECT_EQ(TempDir::read(dir.file("spooled")), std::string("page\x0c\xb0", 6));
+  EXPECT_EQ(TempDir::readFile(dir.file("spooled")), std::string("page\x0c\xb0", 6));
 }
 
 TEST_F(PrinterCaptureTest, ASpoolerThatStopsReadingIsAFailureNotTheEndOfTheTerminal) {
@@ -81,7 +81,7 @@ TEST_F(PrinterCaptureTest, ASpoolerThatStopsReadingIsAFailureNotTheEndOfTheTermi
 
 TEST_F(PrinterCaptureTest, ThePortMenuOpensTheChosenPrinterAndEscChoosesNone) {
   ports.lpt = {dir.file("lpt1"), dir.file("lpt2")};
-  TempDir::write(dir.file("lpt2"), "");
+  TempDir::writeFile(dir.file("lpt2"), "");
   windows.menuChoices = {0, 2};
   printer.togglePrinterCapture();
   EXPECT_FALSE(printer.printerCaptureOn());

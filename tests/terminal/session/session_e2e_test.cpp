@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "support/pty_session.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace dorv {
 namespace {
@@ -15,7 +15,7 @@ using test::PtySession;
 
 std::vector<std::string> logTexts(const std::string& path) {
   std::vector<std::string> texts;
-  std::istringstream in(TempDir::read(path));
+  std::istringstream in(TempDir::readFile(path));
   for (std::string line; std::getline(in, line);) texts.push_back(line.size() > 20 ? line.substr(20) : line);
   return texts;
 }
@@ -24,7 +24,7 @@ struct SessionE2eTest : ::testing::Test {
   TempDir dir;
   PtyOptions options() const {
     PtyOptions o;
-    o.workingDirectory = dir.path().string();
+    o.workingDirectory = dir.path();
     return o;
   }
   bool showing(PtySession& pty, std::string_view text) {
@@ -63,7 +63,7 @@ TEST_F(SessionE2eTest, CaptureSwitchedOnWithAltUKeepsWhatIsShown) {
   auto status = pty.waitForExit();
   ASSERT_TRUE(status && status->exited(0)) << pty.transcript();
 
-  EXPECT_EQ(TempDir::read(dir.file("sess.cap")), "captured text\r\ncaptured text\r\n");
+  EXPECT_EQ(TempDir::readFile(dir.file("sess.cap")), "captured text\r\ncaptured text\r\n");
   EXPECT_EQ(logTexts(dir.file("Dorvane.Log")), (std::vector<std::string>{"Log File Opened", "Capture file Opened",
                                                                          "Capture File Closed", "Log File Closed"}));
 }
@@ -92,14 +92,14 @@ TEST_F(SessionE2eTest, TheInitStringReachesTheLineWithItsPauseAndIsLogged) {
   pty.send("q");
   auto status = pty.waitForExit();
   ASSERT_TRUE(status && status->exited(0)) << pty.transcript();
-  EXPECT_EQ(TempDir::read(dir.file("line.out")), "ATZ\r");
+  EXPECT_EQ(TempDir::readFile(dir.file("line.out")), "ATZ\r");
   auto log = logTexts(dir.file("Dorvane.Log"));
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[1], "Sending Init String: AT~Z^M");
 }
 
 TEST_F(SessionE2eTest, PrinterCaptureToLpt1FromItsMenu) {
-  TempDir::write(dir.file("printer.out"), "");
+  TempDir::writeFile(dir.file("printer.out"), "");
   PtySession pty({SESSION_DEMO}, options());
   ASSERT_TRUE(pty.waitForText("SESSION DEMO")) << pty.screenText();
   pty.send("p");
@@ -115,7 +115,7 @@ TEST_F(SessionE2eTest, PrinterCaptureToLpt1FromItsMenu) {
   pty.send("q");
   auto status = pty.waitForExit();
   ASSERT_TRUE(status && status->exited(0)) << pty.transcript();
-  EXPECT_EQ(TempDir::read(dir.file("printer.out")), "captured text\r\n");
+  EXPECT_EQ(TempDir::readFile(dir.file("printer.out")), "captured text\r\n");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
 #include "terminal/session/printer_capture.h"
@@ -125,7 +125,7 @@ TEST_F(WindowDialogsTest, EscInTheNameEditorLeavesTheLogOff) {
 TEST_F(WindowDialogsTest, ThePrinterMenuChoosesLpt2WithTheArrowKey) {
   PortsConfig ports;
   ports.lpt = {dir.file("lpt1"), dir.file("lpt2")};
-  TempDir::write(dir.file("lpt2"), "");
+  TempDir::writeFile(dir.file("lpt2"), "");
   PrinterCapture printer(ports, dialogs);
   keys.script.push(keys::right);
   keys.script.push(keys::enter);
@@ -136,7 +136,7 @@ TEST_F(WindowDialogsTest, ThePrinterMenuChoosesLpt2WithTheArrowKey) {
   EXPECT_EQ(textAt(shown, 12, 11, 18), "LPT1   LPT2   Quit");
   printer.printByte('P');
   printer.closePrinterCapture();
-  EXPECT_EQ(TempDir::read(dir.file("lpt2")), "P");
+  EXPECT_EQ(TempDir::readFile(dir.file("lpt2")), "P");
 }
 
 TEST_F(WindowDialogsTest, ThePrinterErrorIsTheCommonErrorBox) {
