@@ -1,8 +1,9 @@
 // The automatic ZMODEM download over the built-in modem, timed: the demo board's sz
 // sends a 20 MB file, dorvterm's Zmodem slot runs rz on the line it lends through its
 // bridge. Beside it, in the same run, sz and rz joined directly by a socket pair send
-// the same file. Prints both rates, their ratio and the CPU seconds of each run (every
-// process of it: for the terminal's run the board, sz, dorvterm and rz together).
+// the same file. Prints both rates (the fastest of three runs each), their ratio and the
+// CPU seconds of those runs (every process of a run: for the terminal's the board, sz,
+// dorvterm and rz together, the call's set-up included).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -142,8 +143,15 @@ Run throughTerminal(const dorv::TempDir& area) {
 int main() {
   dorv::TempDir area;
   area.write("AWKWARD.BIN", awkwardBytes(fileBytes));
-  const Run joined = direct(area);
-  const Run terminal = throughTerminal(area);
+  // The machine may be busy with other work: each way runs three times, in turn, and
+  // the fastest run of each counts.
+  Run joined, terminal;
+  for (int round = 0; round < 3; ++round) {
+    const Run a = direct(area);
+    const Run b = throughTerminal(area);
+    if (a.ok && (!joined.ok || a.seconds < joined.seconds)) joined = a;
+    if (b.ok && (!terminal.ok || b.seconds < terminal.seconds)) terminal = b;
+  }
   const double mb = static_cast<double>(fileBytes) / 1e6;
   std::printf("ZMODEM, %.1f MB of random bytes rich in FFh and CR NUL, lrzsz on both ends\n", mb);
   std::printf("  sz and rz on a socket pair:          %7.2f s  %7.1f MB/s  CPU %.2f s  %s\n", joined.seconds,
