@@ -9,55 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/file_names.h"
+#include "platform/pc/file_replacement.h"
 #include "scriptc/source_compiler.h"
 
 namespace dorv::scriptc {
 namespace {
 
 constexpr std::array<char, 4> spinnerCharacters{'\\', '-', '/', '|'};
-
-// Owns the compiled file while it is written; a run that does not complete it
-// deletes it, so no partial script is ever left for the terminal to run.
-class CompiledFile {
- public:
-  explicit CompiledFile(std::string path) : path_(std::move(path)) {}
-  ~CompiledFile() { discard(); }
-  CompiledFile(const CompiledFile&) = delete;
-  CompiledFile& operator=(const CompiledFile&) = delete;
-
-  bool create() {
-    file_ = std::fopen(path_.c_str(), "wb");
-    created_ = file_ != nullptr;
-    return created_;
-  }
-  // Writes the bytes and closes the file; false (errno set) when either fails.
-  bool writeAndClose(const std::vector<uint8_t>& code) {
-    bool written = std::fwrite(code.data(), 1, code.size(), file_) == code.size();
-    int writeError = errno;
-    bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!written) errno = writeError;
-    complete_ = written && closed;
-    return complete_;
-  }
-  // Closes and deletes the file unless it was completed.
-  void discard() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-    if (created_ && !complete_) std::remove(path_.c_str());
-    created_ = false;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
-  bool created_ = false;
-  bool complete_ = false;
-};
 
 // The argument with the extension appended, or the existing file whose name differs
 // from that only in letter case.
@@ -70,13 +32,16 @@ std::string fileNamed(const std::string& argument, const char* extension) {
   return directory + std::filesystem::path(*found).filename().string();
 }
 
-void printReason(std::ostream& console, const std::string& what, const std::string& path, int error) {
-  console << what << ' ' << path << " : " << std::strerror(error) << "\n\n";
+constexpr int failed = 1;
+
+int printReason(std::ostream& errors, const std::string& what, const std::string& path, int error) {
+  errors << what << ' ' << path << " : " << std::strerror(error) << "\n\n" << std::flush;
+  return failed;
 }
 
 }  // namespace
 
-int runScriptCompiler(const std::vector<std::string>& arguments, std::ostream& console) {
+int runScriptCompiler(const std::vector<std::string>& arguments, std::ostream& console, std::ostream& errors) {
   console << '\n' << cp437ToUtf8("DorvTerm Script Compiler Ver 1.21\xE1 ") << "\n\n";
   if (arguments.size() != 1) {
     console << "\nTo Run Dorv Script Compiler Type:\n\nDorvSCom <source file name>\n\n";
@@ -87,21 +52,16 @@ int runScriptCompiler(const std::vector<std::string>& arguments, std::ostream& c
 
   std::string sourcePath = fileNamed(name, ".SOR");
   struct stat sourceStatus {};
-  if (::stat(sourcePath.c_str(), &sourceStatus) == 0 && S_ISDIR(sourceStatus.st_mode)) {
-    printReason(console, "Can Not Open Source File", sourcePath, EISDIR);
-    return 0;
-  }
+  if (::stat(sourcePath.c_str(), &sourceStatus) == 0 && S_ISDIR(sourceStatus.st_mode))
+    return printReason(errors, "Can Not Open Source File", sourcePath, EISDIR);
   std::ifstream source(sourcePath, std::ios::binary);
-  if (!source.is_open()) {
-    printReason(console, "Can Not Open Source File", sourcePath, errno);
-    return 0;
-  }
+  if (!source.is_open()) return printReason(errors, "Can Not Open Source File", sourcePath, errno);
 
-  CompiledFile compiled(fileNamed(name, ".COD"));
-  if (!compiled.create()) {
-    printReason(console, "Can Not Create Compiled File", compiled.path(), errno);
-    return 0;
-  }
+  // The compiled script is written beside the old one and takes its place only when
+  // whole: a failed compile or write leaves the last good script as it was.
+  const std::string compiledPath = fileNamed(name, ".COD");
+  FileReplacement compiled(compiledPath);
+  if (int error = compiled.open()) return printReason(errors, "Can Not Create Compiled File", compiledPath, error);
 
   SourceReader reader(source);
   std::vector<uint8_t> code;
@@ -111,22 +71,15 @@ int runScriptCompiler(const std::vector<std::string>& arguments, std::ostream& c
     spinner = (spinner + 1) % spinnerCharacters.size();
   });
   if (failure) {
-    compiled.discard();
-    console << "Error At Line #" << failure->lineNumber << " :\n\n"
-            << cp437QuotedToUtf8(failure->lineText) << "\n\n";
-    return 0;
+    errors << "Error At Line #" << failure->lineNumber << " :\n\n" << cp437QuotedToUtf8(failure->lineText) << "\n\n"
+           << std::flush;
+    return failed;
   }
-  if (reader.failed()) {
-    compiled.discard();
-    printReason(console, "Can Not Read Source File", sourcePath, EIO);
-    return 0;
-  }
-  if (!compiled.writeAndClose(code)) {
-    int error = errno;
-    compiled.discard();
-    printReason(console, "Can Not Write Compiled File", compiled.path(), error);
-    return 0;
-  }
+  if (reader.failed()) return printReason(errors, "Can Not Read Source File", sourcePath, EIO);
+  int error = compiled.write(std::span<const uint8_t>(code));
+  if (error == 0) error = compiled.finish();
+  if (error == 0) error = compiled.commit();
+  if (error != 0) return printReason(errors, "Can Not Write Compiled File", compiledPath, error);
   console << "Compilation Completed !\n";
   return 0;
 }

@@ -32,10 +32,23 @@ TEST(DemoPages, KeysAreUniqueAndFoundInEitherCase) {
     EXPECT_EQ(findPage(page.key), &page);
     EXPECT_EQ(findPage(static_cast<char>(page.key - 'A' + 'a')), &page);
   }
+  for (const Page& page : unlistedPageTable()) {
+    EXPECT_TRUE(keys.insert(page.key).second) << page.key;
+    EXPECT_EQ(findPage(page.key), &page);
+  }
   EXPECT_EQ(findPage('Q'), nullptr);
   EXPECT_EQ(findPage('\x1b'), nullptr);
   ASSERT_NE(findPage('G'), nullptr);
   EXPECT_TRUE(findPage('G')->hangsUp);
+}
+
+TEST(DemoPages, TheBellPageRingsTwoHundredTimesThenPrompts) {
+  BoardOptions options;
+  CallerInfo caller;
+  const std::string page = drain(*findPage('B')->open(options, caller), 1 << 16);
+  EXPECT_EQ(std::count(page.begin(), page.end(), '\a'), 200);
+  EXPECT_LT(page.find('\a'), page.find("The bells have rung."));
+  EXPECT_NE(page.find(commandPrompt()), std::string::npos);
 }
 
 TEST(DemoPages, MenuListsEveryPage) {

@@ -135,7 +135,9 @@ TEST_P(DisplaySignalE2e, SignalRestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, DisplaySignalE2e,
                          ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
-                                           SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGSEGV", SIGSEGV}),
+                                           SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGSEGV", SIGSEGV},
+                                           SignalCase{"SIGUSR1", SIGUSR1}, SignalCase{"SIGUSR2", SIGUSR2},
+                                           SignalCase{"SIGALRM", SIGALRM}, SignalCase{"SIGVTALRM", SIGVTALRM}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(DisplayE2e, CrashRestoresTheTerminal) {

@@ -4,6 +4,7 @@
 // whole while a dialog holds the loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -68,7 +69,7 @@ struct FatalStart {
 
 class DorvtermFatalStart : public ::testing::TestWithParam<FatalStart> {};
 
-TEST_P(DorvtermFatalStart, PrintsTheMessageAndEndsWithZero) {
+TEST_P(DorvtermFatalStart, PrintsTheMessageAndEndsWithOne) {
   DemoDir dir;
   const FatalStart& c = GetParam();
   if (c.fileBytes) {
@@ -84,8 +85,45 @@ TEST_P(DorvtermFatalStart, PrintsTheMessageAndEndsWithZero) {
   PtySession pty({DORVTERM}, in(dir));
   auto status = pty.waitForExit(5000ms);
   ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(status->exited(1));
   for (const std::string& line : c.lines) EXPECT_TRUE(pty.waitForText(line, 100ms)) << pty.screenText();
+  expectRestored(pty);
+
+  // The message is on standard error; standard output has none of it.
+  PtySession quiet({"/bin/sh", "-c", std::string("exec ") + DORVTERM + " 2>errors.txt"}, in(dir));
+  auto quietStatus = quiet.waitForExit(5000ms);
+  ASSERT_TRUE(quietStatus) << quiet.screenText();
+  EXPECT_TRUE(quietStatus->exited(1));
+  for (const std::string& line : c.lines) {
+    if (line.empty()) continue;
+    EXPECT_NE(dir.read("errors.txt").find(line), std::string::npos) << dir.read("errors.txt");
+    EXPECT_EQ(quiet.transcript().find(line), std::string::npos) << quiet.transcript();
+  }
+}
+
+// The other ways the program cannot run: each ends with its message on standard error
+// and status 1, the host terminal as it was.
+TEST(DorvtermE2e, APortThatCannotBeOpenedEndsWithStatusOne) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  dir.write("dorvterm.ports", "COM1 = /nonexistent/ttyS9\n");
+  PtySession pty({"/bin/sh", "-c", std::string("exec ") + DORVTERM + " 2>errors.txt"}, in(dir));
+  auto status = pty.waitForExit(10000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(1));
+  EXPECT_NE(dir.read("errors.txt").find("Com Port Fatal Error !!!"), std::string::npos) << dir.read("errors.txt");
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();  // standard output
+  expectRestored(pty);
+}
+
+TEST(DorvtermE2e, StandardInputThatIsNoTerminalEndsWithStatusOne) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  PtySession pty({"/bin/sh", "-c", std::string("exec ") + DORVTERM + " </dev/null 2>errors.txt"}, in(dir));
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(1));
+  EXPECT_NE(dir.read("errors.txt").find("must be a terminal"), std::string::npos) << dir.read("errors.txt");
   expectRestored(pty);
 }
 
@@ -201,6 +239,67 @@ TEST(DorvtermE2e, AMalformedPortsLineIsReportedAndDoesNotStopTheProgram) {
   EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 100ms)) << pty.screenText();
 }
 
+// A ports file whose bad line holds control sequences (the alternate screen, a hidden
+// cursor, a window title): the problem is shown once, escaped, after the end, and the
+// terminal stays as the program left it.
+TEST(DorvtermE2e, ControlBytesInThePortsFileNeverReachTheTerminal) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  dir.write("dorvterm.ports", "COM1 = modem\n\x1b[?1049h\x1b[?25l\x1b]2;owned\x07 = 1\n");
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status && status->exited(0));
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  expectRestored(pty);
+  const std::string shown = "dorvterm.ports line 2: unknown setting \\x1b[?1049h\\x1b[?25l\\x1b]2;owned\\x07";
+  EXPECT_TRUE(pty.waitForText(shown, 500ms)) << pty.screenText();
+  const std::string written = pty.transcript();
+  EXPECT_EQ(written.find("owned\x07"), std::string::npos);
+  EXPECT_EQ(written.find(shown), written.rfind(shown)) << "the problem is told once";
+}
+
+// A terminal that cannot show the screen well gets one warning before the screen is
+// taken, readable after the end.
+TEST(DorvtermE2e, ADumbTerminalAndALocaleThatIsNotUtf8AreWarnedOfOnce) {
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  PtyOptions options = in(dir);
+  options.environment["TERM"] = "dumb";
+  options.environment["LANG"] = "C";
+  PtySession pty({DORVTERM}, options);
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status && status->exited(0));
+  // A dumb terminal has no screen of its own to leave: the warning is told again where
+  // the cleared screen is left, once on it.
+  EXPECT_TRUE(pty.waitForText("TERM is \"dumb\"", 500ms)) << pty.screenText();
+  const std::string told = "LANG=C is not a UTF-8 locale";
+  const std::string shown = pty.screenText();
+  ASSERT_NE(shown.find(told), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(told), shown.rfind(told)) << shown;
+  const std::string written = pty.transcript();
+  EXPECT_LT(written.find(told), written.find("Offline 00:00")) << "before the screen is taken";
+
+  // With an alternate screen the warning is told once, before it, and stays readable.
+  options.environment["TERM"] = "xterm-256color";
+  PtySession xterm({DORVTERM}, options);
+  ASSERT_TRUE(xterm.waitForText("Offline 00:00")) << xterm.screenText();
+  xterm.send("\x1bx");
+  ASSERT_TRUE(xterm.waitForText("[ E X I T ]")) << xterm.screenText();
+  xterm.send("\r");
+  ASSERT_TRUE(xterm.waitForExit(5000ms));
+  EXPECT_TRUE(xterm.waitForText(told, 500ms)) << xterm.screenText();
+  const std::string all = xterm.transcript();
+  EXPECT_EQ(all.find(told), all.rfind(told)) << "told once";
+}
+
 TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   DemoDir dir;
   dir.writeConfig(ConfigRecord::defaults());
@@ -209,9 +308,20 @@ TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   pty.sendSignal(SIGSEGV);
   auto status = pty.waitForExit(5000ms);
   ASSERT_TRUE(status);
-  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(status->exited(128 + SIGSEGV));
   EXPECT_TRUE(pty.waitForText("Fatal Error Number 216 At Address: ", 500ms)) << pty.screenText();
   expectRestored(pty);
+
+  // The line is on standard error.
+  PtySession quiet({"/bin/sh", "-c", std::string("exec ") + DORVTERM + " 2>errors.txt"}, in(dir));
+  ASSERT_TRUE(quiet.waitForText("Offline 00:00")) << quiet.screenText();
+  quiet.sendSignal(SIGFPE);
+  auto quietStatus = quiet.waitForExit(5000ms);
+  ASSERT_TRUE(quietStatus);
+  EXPECT_TRUE(quietStatus->exited(128 + SIGFPE));
+  EXPECT_NE(dir.read("errors.txt").find("Fatal Error Number 200 At Address: "), std::string::npos);
+  EXPECT_EQ(quiet.transcript().find("Fatal Error Number"), std::string::npos);
+  expectRestored(quiet);
 }
 
 TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
@@ -236,6 +346,73 @@ TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
   EXPECT_EQ(texts.back(), "Log File Closed");
   // The capture buffer reached its file.
   EXPECT_NE(dir.read("Dorvane.Cap").find("Command (M = menu):"), std::string::npos);
+}
+
+// A board's burst of bells neither holds the screen nor the keyboard: the text after the
+// bells shows and a key typed then is answered, whatever SPEAKER says. Each bell once
+// froze the loop for the tone's length, 200 of them for over 40 seconds.
+class DorvtermBells : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DorvtermBells, TwoHundredBellsThenAKeyIsAnsweredAtOnce) {
+  DemoBoardProcess board;
+  DemoDir dir;
+  dir.writeConfig(ConfigRecord::defaults());
+  dir.write("dorvterm.ports", std::string("COM1 = modem\nSPEAKER = ") + GetParam() +
+                                  "\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  pty.send("b");
+  ASSERT_TRUE(pty.waitForText("The bells have rung.", 10000ms)) << pty.screenText();
+  pty.send("w");
+  ASSERT_TRUE(pty.waitForText("Welcome to The Loopback Board", 10000ms)) << pty.screenText();
+  const std::string written = pty.transcript();
+  const auto rung = std::count(written.begin(), written.end(), '\a');
+  if (std::string_view(GetParam()) == "bell") {
+    EXPECT_GE(rung, 1);
+    EXPECT_LT(rung, 200);  // a burst faster than the tone merges
+  } else {
+    EXPECT_EQ(rung, 0);
+  }
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit(5000ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Speakers, DorvtermBells, ::testing::Values("off", "bell"));
+
+// A file-size limit reached while capturing is a failed write, as a full disk is: the
+// capture is turned off with its error box and the program goes on; the limit once
+// ended it (SIGXFSZ) with the host terminal left raw in the alternate screen.
+TEST(DorvtermE2e, AFileSizeLimitTurnsCaptureOffAndTheProgramGoesOn) {
+  DemoBoardProcess board({"--megabytes", "1"});
+  DemoDir dir;
+  ConfigRecord config = ConfigRecord::defaults();
+  config.captureOn = true;
+  dir.writeConfig(config);
+  dir.writePorts(board.port());
+  const std::string command = std::string("ulimit -f 64 && exec ") + DORVTERM;
+  PtySession pty({"/bin/sh", "-c", command}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  pty.send("t");
+  ASSERT_TRUE(pty.waitForText("Error In Capture File !!!", 30000ms)) << pty.screenText();
+  EXPECT_TRUE(pty.waitForText("Turning Capture Off", 1000ms)) << pty.screenText();
+  EXPECT_TRUE(pty.running());
+  pty.send("\x1b");
+  ASSERT_TRUE(pty.waitForText("End of 1 MB flood.", 60000ms)) << pty.screenText();
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(10000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  expectRestored(pty);
+  EXPECT_LE(std::filesystem::file_size(dir.file("Dorvane.Cap")), 64u * 512u);
 }
 
 // The flood page's lines as the capture file keeps them: the shown characters only.

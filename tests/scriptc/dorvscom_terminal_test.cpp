@@ -99,7 +99,7 @@ TEST(DorvscomTerminalTest, ErrorReportShowsLineNumberAndLine) {
   ScratchDirectory dir;
   dir.write("bad.SOR", "hitenter\r\n   delay 0\r\n");
   TerminalScreen screen;
-  EXPECT_EQ(runInTerminal({"bad"}, dir, screen), 0);
+  EXPECT_EQ(runInTerminal({"bad"}, dir, screen), 1);  // an error ends with status 1
   EXPECT_EQ(screen.row(3), "Compiling bad...");
   EXPECT_EQ(screen.row(4), "Error At Line #2 :");
   EXPECT_EQ(screen.row(5), "");

@@ -132,7 +132,7 @@ TEST_P(DorvscomCompileTest, WritesTheExpectedBytesOrReportsTheLine) {
   ScratchDirectory dir;
   dir.write("script.SOR", c.source);
   testing::ProgramRun run = runDorvscom({"script"}, dir.path());
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, c.code.empty() ? 1 : 0);
   std::string head = banner + "Compiling script...\n";
   if (!c.code.empty()) {
     EXPECT_EQ(run.output, head + spinner(countLines(c.source)) + "Compilation Completed !\n");
@@ -167,19 +167,23 @@ TEST(DorvscomTest, ErrorLineIsShownAsCp437InUtf8WithoutControlBytes) {
                             "Error At Line #1 :\n\n\xC3\x9Fx\xE2\x86\x90[2J\tq\n\n");
 }
 
-TEST(DorvscomTest, CompileErrorDeletesAnOlderCompiledFile) {
+// The last good script stays: a failed compile once removed it.
+TEST(DorvscomTest, CompileErrorLeavesTheLastGoodCompiledFile) {
   ScratchDirectory dir;
   dir.write("s.COD", std::string("\x11\xFF", 2));
   dir.write("s.SOR", "bogus\r\n");
-  runDorvscom({"s"}, dir.path());
-  EXPECT_FALSE(dir.exists("s.COD"));
+  testing::ProgramRun run = runDorvscom({"s"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(dir.read("s.COD"), (Bytes{0x11, 0xFF}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+      << "no temporary file left";
 }
 
 TEST(DorvscomTest, MissingSourceIsReportedAndLeavesCompiledFileAlone) {
   ScratchDirectory dir;
   dir.write("s.COD", std::string("\x11\xFF", 2));
   testing::ProgramRun run = runDorvscom({"s"}, dir.path());
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output, banner + "Compiling s...\nCan Not Open Source File s.SOR : No such file or directory\n\n");
   EXPECT_EQ(dir.read("s.COD"), (Bytes{0x11, 0xFF}));
   testing::ProgramRun other = runDorvscom({"t"}, dir.path());
@@ -240,21 +244,32 @@ TEST(DorvscomTest, CompiledFileThatCannotBeCreatedIsReported) {
   dir.write("s.SOR", "hitenter\n");
   std::filesystem::create_directory(dir / "s.COD");
   testing::ProgramRun run = runDorvscom({"s"}, dir.path());
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output, banner + "Compiling s...\nCan Not Create Compiled File s.COD : Is a directory\n\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "s.COD"));
 }
 
-TEST(DorvscomTest, CompiledFileThatCannotBeWrittenIsReportedAndRemoved) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A file-size limit of nothing: the compiled script cannot be written, which is
+// reported, and the last good one stays.
+TEST(DorvscomTest, CompiledFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   ScratchDirectory dir;
   dir.write("s.SOR", "hitenter\n");
-  std::filesystem::create_symlink("/dev/full", dir / "s.COD");
-  testing::ProgramRun run = runDorvscom({"s"}, dir.path());
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, banner + "Compiling s...\n" + spinner(1) +
-                            "Can Not Write Compiled File s.COD : No space left on device\n\n");
-  EXPECT_FALSE(dir.exists("s.COD"));
+  dir.write("s.COD", std::string("\x0A\xFF", 2));
+  testing::ProgramRun run =
+      testing::runProgram("/bin/sh", {"-c", std::string("ulimit -f 0 && exec ") + DORVSCOM_PATH + " s"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, banner + "Compiling s...\n" + spinner(1) + "Can Not Write Compiled File s.COD : File too large\n\n");
+  EXPECT_EQ(dir.read("s.COD"), (Bytes{0x0A, 0xFF}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+}
+
+// Errors go to standard error, the banner and the progress to standard output.
+TEST(DorvscomTest, ErrorsGoToStandardError) {
+  ScratchDirectory dir;
+  testing::ProgramRun run =
+      testing::runProgram("/bin/sh", {"-c", std::string("exec ") + DORVSCOM_PATH + " s 2>/dev/null"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, banner + "Compiling s...\n");
 }
 
 }  // namespace

@@ -42,9 +42,11 @@ struct PtyOptions {
   int columns = 80;
   int rows = 25;
   // Set (a value) or removed (nullopt) in the program's environment; the rest is
-  // inherited. TERM is xterm-256color and COLORTERM unset unless a test says otherwise.
+  // inherited. TERM is xterm-256color, COLORTERM unset and the locale C.UTF-8 unless a
+  // test says otherwise.
   std::map<std::string, std::optional<std::string>> environment = {
-      {"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}};
+      {"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt},
+      {"LANG", "C.UTF-8"},        {"LC_ALL", std::nullopt},   {"LC_CTYPE", std::nullopt}};
   std::string workingDirectory;  // empty: the test's own
   milliseconds timeout{10000};   // the default bound of every wait
 };

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t maxArtBytes = 1 << 20;  // an art file is a few kilobytes; never load a huge one
+constexpr std::size_t bellBurst = 200;
 
 std::string lowerAscii(std::string s) {
   for (char& c : s)
@@ -268,6 +269,13 @@ std::unique_ptr<PageStream> openZmodemStart(const BoardOptions&, CallerInfo&) {
   return std::make_unique<TextStream>(b.take() + commandPrompt());
 }
 
+// A burst of bells, as a board's alarm or a careless sysop's page sends them.
+std::unique_ptr<PageStream> openBells(const BoardOptions&, CallerInfo&) {
+  AnsiBuilder b;
+  b.newLine().text(std::string(bellBurst, '\a')).text("The bells have rung.").newLine();
+  return std::make_unique<TextStream>(b.take() + commandPrompt());
+}
+
 std::unique_ptr<PageStream> openGoodbye(const BoardOptions& options, CallerInfo&) {
   AnsiBuilder b;
   b.newLine().colour(lightGreen).text("Goodbye from " + options.boardName + "! Call again soon.").reset().newLine();
@@ -322,9 +330,18 @@ const std::vector<Page>& pageTable() {
   return table;
 }
 
+const std::vector<Page>& unlistedPageTable() {
+  static const std::vector<Page> table = {
+      {'B', "Bells (a burst of 200)", openBells, false},
+  };
+  return table;
+}
+
 const Page* findPage(char key) {
   if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
   for (const Page& page : pageTable())
+    if (page.key == key) return &page;
+  for (const Page& page : unlistedPageTable())
     if (page.key == key) return &page;
   return nullptr;
 }

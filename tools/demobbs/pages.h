@@ -102,6 +102,9 @@ struct Page {
 };
 
 const std::vector<Page>& pageTable();
+// Pages a caller opens by key that the menu does not list, so the menu keeps its shape.
+const std::vector<Page>& unlistedPageTable();
+// A page of either table.
 const Page* findPage(char key);
 
 std::string welcomeBanner(const BoardOptions& options, const CallerInfo& caller);

@@ -23,12 +23,15 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
+// Asked for (--help): on standard output, status 0; after a wrong command line: on
+// standard error, status 2.
+int usage(bool asked = false) {
+  std::fprintf(asked ? stdout : stderr,
                "usage: dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]\n"
                "                           [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]\n"
-               "                           [--phone-file]\n");
-  return 2;
+               "                           [--phone-file]\n"
+               "Writes DIR/dorvterm.cfg with every default, and the settings named changed.\n");
+  return asked ? 0 : 2;
 }
 
 bool number(const char* text, long low, long high, long& value) {
@@ -75,6 +78,11 @@ void useLrzszProtocols(dorv::ConfigRecord& record) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
+  const std::string_view first = argv[1];
+  if (first == "--help" || first == "-h") return usage(true);
+  // An option where the directory belongs is a mistake, not a folder to write into
+  // (a folder of that name is given as ./NAME).
+  if (first.starts_with("-")) return usage();
   const std::string directory = argv[1];
   dorv::ConfigRecord record = dorv::ConfigRecord::defaults();
   useLrzszProtocols(record);

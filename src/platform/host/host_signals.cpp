@@ -28,8 +28,10 @@ struct SignalState {
 };
 SignalState state;
 
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the program puts the terminal back first.
+constexpr int endingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGALRM,   SIGUSR1,
+                                 SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSTKFLT};
+constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU};
 constexpr int otherSignals[] = {SIGWINCH, SIGTSTP};
 struct sigaction previous[NSIG];
 
@@ -64,7 +66,7 @@ void onCrash(int sig, siginfo_t* info, void*) {
   restoreFromSignal();
   if (state.crashReport) {
     state.crashReport(sig, info ? info->si_addr : nullptr);
-    ::_exit(0);
+    ::_exit(128 + sig);
   }
   ::raise(sig);  // SA_RESETHAND put the default action back: the core dump or report it gives
 }

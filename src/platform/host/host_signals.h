@@ -6,7 +6,7 @@
 //   first asks the main loop to end the way Alt-X does (so the capture buffer reaches its
 //   file and the log gets its closing line) and only a second one ends it at once;
 //   a crash puts the terminal back, then writes the program's crash report (when it set
-//   one) and exits with 0, or else dies of the signal.
+//   one) and exits with 128 + the signal, or else dies of the signal.
 // The handlers only write and set terminal modes, which is safe in a handler.
 #pragma once
 

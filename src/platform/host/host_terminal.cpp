@@ -37,6 +37,11 @@ bool HostTerminal::start(std::string& error) {
     return false;
   }
   profile_ = TerminalProfile::fromEnvironment(outputFd_);
+  // Told before the screen is taken; it stays on the normal screen, readable after the
+  // end, or is told again there when the terminal has no screen of its own to leave.
+  warning_ =
+      hostTerminalWarning(std::getenv("TERM"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (!warning_.empty()) writeAllTo(STDERR_FILENO, warning_.data(), warning_.size());
 
   // Raw: every key reaches us as bytes, Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q included.
   termios& raw = raw_;
@@ -81,6 +86,7 @@ void HostTerminal::stop() {
   if (releaseSignals()) {
     writeAllTo(outputFd_, restore_.data(), restore_.size());
     ::tcsetattr(inputFd_, TCSAFLUSH, &saved_);
+    if (profile_.leaveScreen.empty() && !warning_.empty()) writeAllTo(STDERR_FILENO, warning_.data(), warning_.size());
   }
   active_ = false;
   owner = nullptr;

@@ -59,6 +59,7 @@ class HostTerminal final : public DisplayTerminal {
   std::string enter_;  // takes the terminal: the alternate screen, UTF-8
   TerminalProfile profile_;
   std::string restore_;
+  std::string warning_;  // what the user was told of the terminal before it was taken
 };
 
 }  // namespace dorv

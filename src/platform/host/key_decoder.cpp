@@ -1,11 +1,14 @@
 #include "platform/host/key_decoder.h"
 
-#include "platform/pc/scan_codes.h"
-
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/scan_codes.h"
 
 namespace dorv {
 namespace {
@@ -193,6 +196,71 @@ bool appliesTo(const KeySequence& row, KeyDialect dialect) {
   return false;
 }
 
+// The rows of one dialect as a trie: a walk along the bytes finds the longest row they
+// begin with, and whether a longer row could still follow, in as many steps as the
+// sequence has bytes, however many rows there are.
+class SequenceTrie {
+ public:
+  struct Match {
+    const KeySequence* row = nullptr;  // the longest row the bytes begin with
+    bool couldGrow = false;            // the bytes are the start of a longer row
+  };
+
+  explicit SequenceTrie(KeyDialect dialect) : nodes_(1) {
+    for (const KeySequence& row : table) {
+      if (!appliesTo(row, dialect)) continue;
+      std::size_t node = 0;
+      for (char c : row.bytes) node = childOrNew(node, static_cast<uint8_t>(c));
+      if (!nodes_[node].row) nodes_[node].row = &row;  // the first row of the same bytes holds
+    }
+  }
+
+  Match longest(std::string_view bytes) const {
+    Match match;
+    std::size_t node = 0;
+    for (char c : bytes) {
+      const auto next = child(node, static_cast<uint8_t>(c));
+      if (!next) return match;
+      node = *next;
+      if (nodes_[node].row) match.row = nodes_[node].row;
+    }
+    match.couldGrow = !nodes_[node].children.empty();
+    return match;
+  }
+
+ private:
+  struct Node {
+    const KeySequence* row = nullptr;
+    std::vector<std::pair<uint8_t, std::size_t>> children;  // sorted by byte
+  };
+
+  std::optional<std::size_t> child(std::size_t node, uint8_t byte) const {
+    const auto& children = nodes_[node].children;
+    auto at = std::lower_bound(children.begin(), children.end(), byte,
+                               [](const auto& entry, uint8_t b) { return entry.first < b; });
+    if (at == children.end() || at->first != byte) return std::nullopt;
+    return at->second;
+  }
+  std::size_t childOrNew(std::size_t node, uint8_t byte) {
+    if (auto existing = child(node, byte)) return *existing;
+    const std::size_t made = nodes_.size();
+    nodes_.emplace_back();
+    auto& children = nodes_[node].children;
+    auto at = std::lower_bound(children.begin(), children.end(), byte,
+                               [](const auto& entry, uint8_t b) { return entry.first < b; });
+    children.insert(at, {byte, made});
+    return made;
+  }
+
+  std::vector<Node> nodes_;
+};
+
+const SequenceTrie& trieFor(KeyDialect dialect) {
+  static const SequenceTrie xterm(KeyDialect::xterm);
+  static const SequenceTrie console(KeyDialect::console);
+  return dialect == KeyDialect::console ? console : xterm;
+}
+
 // The length of a complete CSI or SS3 sequence at the start of bytes (which begin with
 // Esc and '[' or 'O'), or 0 while it is incomplete.
 std::size_t controlSequenceLength(std::string_view bytes) {
@@ -272,17 +340,9 @@ std::optional<KeyWord> KeyDecoder::next(bool inputPaused) {
     }
 
     // Control bytes and escape sequences: the longest row that matches.
-    const KeySequence* best = nullptr;
-    bool couldGrow = false;
-    for (const KeySequence& row : table) {
-      if (!appliesTo(row, dialect_)) continue;
-      if (bytes.starts_with(row.bytes)) {
-        if (!best || row.bytes.size() > best->bytes.size()) best = &row;
-      } else if (row.bytes.size() > bytes.size() && row.bytes.starts_with(bytes)) {
-        couldGrow = true;
-      }
-    }
-    if (couldGrow && !inputPaused) return std::nullopt;
+    const SequenceTrie::Match match = trieFor(dialect_).longest(bytes);
+    const KeySequence* best = match.row;
+    if (match.couldGrow && !inputPaused) return std::nullopt;
     // A sequence of a key we do not know (longer than any row that matches, so Esc O u
     // is not Alt-O and "u") is dropped whole, so that it types no text.
     std::size_t unknownLength = 0;

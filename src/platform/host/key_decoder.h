@@ -1,6 +1,7 @@
 // Turns the bytes a host terminal sends for keys into PC BIOS key words. The sequences
 // of xterm-compatible terminals, tmux, rxvt and the Linux console are one table, searched
-// by longest match; a sequence that could still grow waits for more bytes until the
+// by longest match through a trie of it (so a key costs the length of its sequence, not
+// the size of the table); a sequence that could still grow waits for more bytes until the
 // caller says none came in time (about 30 ms), which tells a lone Esc from Alt plus a key.
 #pragma once
 

@@ -2,41 +2,35 @@
 
 namespace dorv {
 
-namespace {
-
-void takeTheTime(Clock& clock, DisplayRefresh& display, int ticks) {
-  if (ticks <= 0) return;
-  display.refreshDisplay(true);
-  clock.waitTicks(ticks);
+bool ToneSpan::start(int ticks) {
+  const int64_t now = clock_.nowMillis();
+  if (now < until_) return false;
+  until_ = now + (ticks > 0 ? ticks * tickMillis : 0);
+  return true;
 }
-
-}  // namespace
 
 void BellSpeaker::tone(int hz, int ticks) {
+  if (!span_.start(ticks)) return;
   if (hz == bellToneHz && write_) write_("\a");
-  takeTheTime(clock_, display_, ticks);
 }
 
-void SilentSpeaker::tone(int, int ticks) { takeTheTime(clock_, display_, ticks); }
-
-RecordingSpeaker::RecordingSpeaker(Clock& clock, const std::string& path, DisplayRefresh& display)
-    : clock_(clock), display_(display), out_(path, std::ios::app) {}
+RecordingSpeaker::RecordingSpeaker(Clock& clock, const std::string& path)
+    : span_(clock), out_(path, std::ios::app) {}
 
 void RecordingSpeaker::tone(int hz, int ticks) {
+  if (!span_.start(ticks)) return;
   if (out_.is_open()) {
     out_ << hz << ' ' << ticks << '\n';
     out_.flush();  // a test may read the file while the program still runs
   }
-  takeTheTime(clock_, display_, ticks);
 }
 
-std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write,
-                                     DisplayRefresh& display) {
+std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write) {
   constexpr std::string_view recordPrefix = "record:";
-  if (setting == "off") return std::make_unique<SilentSpeaker>(clock, display);
+  if (setting == "off") return std::make_unique<SilentSpeaker>(clock);
   if (setting.starts_with(recordPrefix) && setting.size() > recordPrefix.size())
-    return std::make_unique<RecordingSpeaker>(clock, std::string(setting.substr(recordPrefix.size())), display);
-  return std::make_unique<BellSpeaker>(clock, std::move(write), display);
+    return std::make_unique<RecordingSpeaker>(clock, std::string(setting.substr(recordPrefix.size())));
+  return std::make_unique<BellSpeaker>(clock, std::move(write));
 }
 
 }  // namespace dorv

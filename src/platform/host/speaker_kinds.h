@@ -1,6 +1,6 @@
-// What a tone becomes on this machine, as SPEAKER in dorvterm.ports sets it. Every kind
-// takes the tone's time on the clock, so tunes and beeps pace the program as they did,
-// and brings the display up to date before it waits.
+// What a tone becomes on this machine, as SPEAKER in dorvterm.ports sets it. No kind waits
+// for a tone to end; each keeps the time the last tone sounds until on the clock, and a
+// tone that starts before then merges into it, so a flood of bells rings once.
 #pragma once
 
 #include <fstream>
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/pc/clock.h"
-#include "platform/pc/display_refresh.h"
 #include "platform/pc/speaker.h"
 
 namespace dorv {
@@ -20,50 +19,56 @@ using TerminalWriter = std::function<void(std::string_view)>;
 
 inline constexpr int bellToneHz = 1000;
 
+// The time the last tone sounds until: a tone starts only once the one before has ended.
+class ToneSpan {
+ public:
+  explicit ToneSpan(const Clock& clock) : clock_(clock) {}
+  // True when a tone of this length starts now (and takes the span); false when it
+  // merges into the one still sounding.
+  bool start(int ticks);
+  void end() { until_ = clock_.nowMillis(); }
+
+ private:
+  const Clock& clock_;
+  int64_t until_ = -1;
+};
+
 // bell: the terminal's bell (BEL) for the 1000 Hz bell tone; other tones are silent.
 class BellSpeaker final : public Speaker {
  public:
-  BellSpeaker(Clock& clock, TerminalWriter write, DisplayRefresh& display = noDisplay())
-      : clock_(clock), write_(std::move(write)), display_(display) {}
+  BellSpeaker(Clock& clock, TerminalWriter write) : span_(clock), write_(std::move(write)) {}
   void tone(int hz, int ticks) override;
-  void silence() override {}
+  void silence() override { span_.end(); }
 
  private:
-  Clock& clock_;
+  ToneSpan span_;
   TerminalWriter write_;
-  DisplayRefresh& display_;
 };
 
 // off: no sound at all.
 class SilentSpeaker final : public Speaker {
  public:
-  explicit SilentSpeaker(Clock& clock, DisplayRefresh& display = noDisplay()) : clock_(clock), display_(display) {}
-  void tone(int hz, int ticks) override;
+  explicit SilentSpeaker(Clock&) {}
+  void tone(int, int) override {}
   void silence() override {}
-
- private:
-  Clock& clock_;
-  DisplayRefresh& display_;
 };
 
-// record:FILE: appends a line "HZ TICKS" per tone, for tests.
+// record:FILE: appends a line "HZ TICKS" per tone that sounds, for tests.
 class RecordingSpeaker final : public Speaker {
  public:
-  RecordingSpeaker(Clock& clock, const std::string& path, DisplayRefresh& display = noDisplay());
+  RecordingSpeaker(Clock& clock, const std::string& path);
   void tone(int hz, int ticks) override;
-  void silence() override {}
+  void silence() override { span_.end(); }
   // False when the file could not be opened or written.
   bool good() const { return out_.good(); }
 
  private:
-  Clock& clock_;
-  DisplayRefresh& display_;
+  ToneSpan span_;
   std::ofstream out_;
 };
 
 // The speaker a SPEAKER value names. "audio" is played as the bell, there being no sound
 // system here; an unknown value is the default, the bell.
-std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write,
-                                     DisplayRefresh& display = noDisplay());
+std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write);
 
 }  // namespace dorv

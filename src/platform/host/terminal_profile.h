@@ -22,6 +22,12 @@ struct TerminalProfile {
   static TerminalProfile fromEnvironment(int fd);
 };
 
+// What the user is told before the screen is taken when the terminal cannot show it
+// well: TERM=dumb (or unset), which has no cursor addressing, or a locale whose
+// characters are not UTF-8, the encoding the screen is written in. The values are those
+// of TERM, LC_ALL, LC_CTYPE and LANG (nullptr when unset); empty when all is well.
+std::string hostTerminalWarning(const char* term, const char* lcAll, const char* lcCtype, const char* lang);
+
 // Drops terminfo delay marks ("$<5>"): a terminal emulator needs no padding.
 std::string withoutPadding(const char* capability);
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/pc/file_names.h"
+#include "platform/pc/printable_text.h"
 
 namespace dorv {
 namespace {
@@ -150,6 +151,24 @@ std::string applySetting(PortsConfig& config, std::string_view name, std::string
   return "unknown setting " + std::string(name);
 }
 
+// What a line sets, so a second line setting it can be told: DIAL lines by their number.
+std::string settingKey(std::string_view name) {
+  const std::string key = upper(name);
+  if (key.starts_with("DIAL") && key.size() > 4 && isBlank(key[4])) return "DIAL " + dialKey(name.substr(4));
+  return key;
+}
+
+// A directory of the file's name, whatever its case: the file was meant and is not there.
+bool directoryInItsPlace(const std::string& directory) {
+  std::error_code ec;
+  const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : std::filesystem::path(directory);
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (upper(entry) == upper(portsFileName) && it->is_directory(ec)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PortsConfig::isModem(int comPort) const {
@@ -165,6 +184,7 @@ std::optional<std::string> PortsConfig::lookUpDial(std::string_view number) cons
 
 PortsConfig parsePortsFile(std::string_view text) {
   PortsConfig config;
+  std::map<std::string, int> givenOn;  // setting (DIAL with its number) -> line
   int lineNumber = 0;
   while (!text.empty() || lineNumber == 0) {
     std::size_t end = text.find('\n');
@@ -182,16 +202,31 @@ PortsConfig parsePortsFile(std::string_view text) {
       std::string_view name = trim(line.substr(0, equals));
       std::string_view value = trim(line.substr(equals + 1));
       reason = name.empty() ? "no name before \"=\"" : applySetting(config, name, value);
+      if (reason.empty()) {
+        const auto [earlier, first] = givenOn.try_emplace(settingKey(name), lineNumber);
+        if (!first) {
+          reason = std::string(name) + " is given again (first on line " + std::to_string(earlier->second) +
+                   "); this line holds";
+          earlier->second = lineNumber;
+        }
+      }
     }
+    // A line may hold anything; what is shown of it is escaped and cut.
     if (!reason.empty())
-      config.problems.push_back(std::string(portsFileName) + " line " + std::to_string(lineNumber) + ": " + reason);
+      config.problems.push_back(std::string(portsFileName) + " line " + std::to_string(lineNumber) + ": " +
+                                printableText(reason));
   }
   return config;
 }
 
 PortsConfig loadPortsFile(const std::string& directory) {
   auto path = findFileNoCase(directory, portsFileName);
-  if (!path) return PortsConfig{};
+  if (!path) {
+    PortsConfig config;
+    if (directoryInItsPlace(directory))
+      config.problems.push_back(std::string(portsFileName) + ": is a directory, not a file; every port is the modem");
+    return config;
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*path, ec)) {
     PortsConfig config;

@@ -7,7 +7,9 @@ namespace dorv {
 class Speaker {
  public:
   virtual ~Speaker() = default;
-  // Sounds hz for the given number of 55 ms ticks (waiting through the clock).
+  // Starts hz sounding for the given number of 55 ms ticks and returns at once: a tone
+  // never holds the keyboard or the line. A tone asked for while the last one still
+  // sounds merges into it.
   virtual void tone(int hz, int ticks) = 0;
   virtual void silence() = 0;
 };

@@ -28,7 +28,8 @@ ConfigReadResult readConfigFile(const std::string& directory = ".");
 
 // Stores the record with version "1.21" into the file (the existing one whatever its
 // letter case, else a new dorvterm.cfg). A failed save leaves an existing file as it
-// was. Returns 0, or the errno of the failed create, write or close.
+// was; a save that cannot make its new file beside the old one is refused. Returns 0,
+// or the errno of the step that failed.
 int writeConfigFile(const ConfigRecord& record, const std::string& directory = ".");
 
 }  // namespace dorv

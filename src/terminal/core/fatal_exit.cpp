@@ -56,7 +56,7 @@ void writeFatalLine(int sig, const void* at) {
   line.add(" !!!\n\n");
   std::size_t done = 0;
   while (done < line.length) {
-    ssize_t n = ::write(STDOUT_FILENO, line.text + done, line.length - done);
+    ssize_t n = ::write(STDERR_FILENO, line.text + done, line.length - done);
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }

@@ -1,6 +1,6 @@
 // The end of a program that failed at run time: the user's terminal is put back, the
-// exit procedure's "Fatal Error Number " line is written to standard output and the
-// program ends with exit code 0.
+// exit procedure's "Fatal Error Number " line is written to standard error and the
+// program ends with exit status 128 + the signal's number.
 #pragma once
 
 #include <cstdint>

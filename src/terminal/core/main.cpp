@@ -1,8 +1,9 @@
 // dorvterm: the terminal program. Builds the terminal from the host's parts (the user's
 // terminal as screen and keyboard, the system clock, the ports of dorvterm.ports, the
 // speaker) and runs it: start-up, the main loop, the end. Whatever it prints for the
-// user (fatal start-up messages, the farewell, a fatal error) comes after the user's
-// terminal has been put back, so it stays readable in the shell.
+// user comes after the user's terminal has been put back, so it stays readable in the
+// shell: the farewell on standard output, fatal start-up messages and a fatal error on
+// standard error with a non-zero exit status.
 #include <unistd.h>
 
 #include <csignal>
@@ -33,10 +34,10 @@
 
 namespace {
 
-void printForUser(const std::string& cp437Text) {
+void printForUser(const std::string& cp437Text, std::FILE* stream = stdout) {
   const std::string text = dorv::cp437ToUtf8(cp437Text);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
 }
 
 }  // namespace
@@ -44,6 +45,7 @@ void printForUser(const std::string& cp437Text) {
 int main(int argc, char** argv) {
   using namespace dorv;
   std::signal(SIGPIPE, SIG_IGN);  // a spooler or a peer that has gone is an error, not an end
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write (EFBIG), as a full disk does
 
   SystemClock clock;
   Screen screen;
@@ -63,14 +65,13 @@ int main(int argc, char** argv) {
   HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")), keyWait);
 
   const PortsConfig ports = loadPortsFile(".");
-  // Reported before the screen is taken and again after the end, where they stay readable.
-  for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
-  auto speaker = makeSpeaker(
-      ports.speaker, clock,
-      [&](std::string_view bytes) {
-        if (host.active()) host.write(bytes);
-      },
-      display);
+  // Reported once, after the end, where they stay readable.
+  auto reportPortsProblems = [&] {
+    for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  };
+  auto speaker = makeSpeaker(ports.speaker, clock, [&](std::string_view bytes) {
+    if (host.active()) host.write(bytes);
+  });
 
   HostIdleWait idle(keys, STDIN_FILENO);
   // A child program (a transfer protocol) gets the user's terminal in its normal state.
@@ -105,17 +106,21 @@ int main(int argc, char** argv) {
     StartOutcome start = terminal.startUp();
     if (!start.running) {
       host.stop();
+      reportPortsProblems();
+      printForUser(start.error, stderr);
       printForUser(start.output);
-      return 0;
+      return start.exitStatus;
     }
     terminal.run();
     const std::string farewell = terminal.endProgram();
     host.stop();
-    for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    reportPortsProblems();
     printForUser(farewell);
   } catch (const std::exception& failure) {
     host.stop();
-    printForUser(exitOutput(fatalErrorLine({fatalErrorNumber(failure), 0})));
+    reportPortsProblems();
+    printForUser(exitOutput(fatalErrorLine({fatalErrorNumber(failure), 0})), stderr);
+    return EXIT_FAILURE;
   }
   return 0;
 }

@@ -14,6 +14,7 @@ namespace dorv {
 
 namespace {
 
+constexpr int fatalExitStatus = 1;  // a file or a port the program cannot run without
 // While a stream arrives the display is offered a refresh this often (in turns); it
 // draws at most about 60 times a second however often it is asked.
 constexpr uint32_t refreshTurns = 512;
@@ -92,7 +93,7 @@ StartOutcome Terminal::fatal(std::initializer_list<std::string_view> lines) {
     output.append(line);
     output += '\n';
   }
-  return {false, output};
+  return {false, {}, output, fatalExitStatus};
 }
 
 StartOutcome Terminal::portFailure() {
@@ -102,12 +103,11 @@ StartOutcome Terminal::portFailure() {
   console_.textBackground(0);
   console_.clrScr();
   console_.write("Com Port Fatal Error !!!\r\n");
-  std::string output = "Com Port Fatal Error !!!\n";
-  if (!driver_.openFailure().empty()) output += "(" + driver_.openFailure() + ")\n";
+  std::string error = "Com Port Fatal Error !!!\n";
+  if (!driver_.openFailure().empty()) error += "(" + driver_.openFailure() + ")\n";
   // The exit procedure is in place by now, so its farewell follows as at every end.
   showExitScreen(console_, farewellLine());
-  output += "\n" + exitOutput(farewellLine());
-  return {false, output};
+  return {false, exitOutput(farewellLine()), error + "\n", fatalExitStatus};
 }
 
 void Terminal::showTitleScreen() {
@@ -136,8 +136,8 @@ StartOutcome Terminal::startUp() {
 
   const MacroReadResult macros = readMacroFile(parts_.directory, macroBlock_);
   if (macros.status == MacroReadStatus::tooShort) {
-    StartOutcome out{false, macroReadReport(macros)};
-    console_.write(out.output);
+    StartOutcome out{false, {}, macroReadReport(macros), fatalExitStatus};
+    console_.write(out.error);
     return out;
   }
 
@@ -158,7 +158,7 @@ StartOutcome Terminal::startUp() {
 
   if (parts_.takeScreen) {
     std::string error;
-    if (!parts_.takeScreen(error)) return {false, "dorvterm: " + error + "\n"};
+    if (!parts_.takeScreen(error)) return {false, {}, "dorvterm: " + error + "\n", fatalExitStatus};
   }
 
   windows_.ApplyPalette(config_);
@@ -207,7 +207,7 @@ StartOutcome Terminal::startUp() {
   watchers_.watchedStringsChanged();
 
   lastPollAt_ = lastClockAt_ = clock_.nowMillis();
-  return {true, {}};
+  return {true, {}, {}, 0};
 }
 
 void Terminal::confirmExit() { dorv::confirmExit(windows_, widgets_, state_); }

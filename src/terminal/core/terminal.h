@@ -59,7 +59,9 @@ inline constexpr int titleTicks = 10;
 // shell afterwards (the fatal messages, lines ending in LF).
 struct StartOutcome {
   bool running = false;
-  std::string output;
+  std::string output;  // for standard output: the farewell
+  std::string error;   // for standard error: why the program cannot run
+  int exitStatus = 0;  // when not running
 };
 
 class Terminal {

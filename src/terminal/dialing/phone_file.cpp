@@ -7,44 +7,19 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/pc/file_replacement.h"
 #include "terminal/session/output_file.h"
 
 namespace dorv {
 namespace {
 
-constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
 
-bool writeAll(int fd, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
-// Puts contents in the place of path: written to a new file beside it, flushed, then
-// renamed over it. A new file is owner-only; a replaced one keeps its permissions. A
-// file that exists but may not be written is left alone.
-bool replaceFile(const std::string& path, const std::vector<uint8_t>& contents) {
-  struct stat old {};
-  mode_t mode = ownerOnly;
-  if (::stat(path.c_str(), &old) == 0) {
-    if (::access(path.c_str(), W_OK) != 0) return false;
-    mode = old.st_mode & 07777;
-  }
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
+// Puts contents in the place of path as one whole; a new file is owner-only, since it
+// holds passwords. A file that exists but may not be written is left alone.
+bool replacePhoneFile(const std::string& path, const std::vector<uint8_t>& contents) {
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
+  return replaceFile(path, std::span<const uint8_t>(contents), privateFileMode) == 0;
 }
 
 bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
@@ -107,7 +82,7 @@ PhoneFileRead readPhoneFile(const std::string& path, DialTable& table) {
 bool writePhoneFile(const std::string& path, const DialTable& table) {
   std::vector<uint8_t> bytes(phoneFileSize);
   for (int n = 1; n <= dialLimit; ++n) putEntry(bytes, n, table.entry(n));
-  return replaceFile(path, bytes);
+  return replacePhoneFile(path, bytes);
 }
 
 bool writePhoneEntry(const std::string& path, int number, const DialEntry& entry) {
@@ -117,7 +92,7 @@ bool writePhoneEntry(const std::string& path, int number, const DialEntry& entry
   const auto end = static_cast<std::size_t>(number) * dialEntrySize;
   if (bytes.size() < end) bytes.resize(end);
   putEntry(bytes, number, entry);
-  return replaceFile(path, bytes);
+  return replacePhoneFile(path, bytes);
 }
 
 }  // namespace dorv

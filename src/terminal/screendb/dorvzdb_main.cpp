@@ -1,6 +1,9 @@
 // dorvzdb: builds, lists and unpacks the screen databases that the terminal's fast
 // menus draw from, and prints the code a board sends for a screen.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/file_replacement.h"
+#include "platform/pc/printable_text.h"
 #include "platform/pc/screen.h"
 #include "terminal/screendb/ansi_export.h"
 #include "terminal/screendb/bbs_choice.h"
@@ -23,6 +28,7 @@
 #include "terminal/screendb/screen_file.h"
 #include "terminal/screendb/screen_index.h"
 #include "terminal/screendb/screen_key_text.h"
+#include "terminal/screendb/screen_list.h"
 
 namespace {
 
@@ -50,8 +56,10 @@ int usage(std::FILE* to = stderr) {
   return to == stderr ? 2 : 0;
 }
 
+// Messages name files and words from the command line and the list: what reaches the
+// user's terminal of them is escaped, so no control sequence in a name can act on it.
 int fail(const std::string& message) {
-  std::fprintf(stderr, "dorvzdb: %s\n", message.c_str());
+  std::fprintf(stderr, "dorvzdb: %s\n", printableText(message, 1000).c_str());
   return 1;
 }
 
@@ -68,9 +76,8 @@ std::optional<uint8_t> parseMode(std::string_view word) {
   return std::nullopt;
 }
 
-struct Input {
-  std::string key, mode, file, where;  // where: "LIST:LINE" or "screen N" of the command line
-};
+// where: "LIST:LINE" or "screen N" of the command line
+using Input = ScreenListEntry;
 
 bool addInput(ScreenDbBuilder& builder, const Input& in, std::string& error) {
   auto key = parseScreenKey(in.key);
@@ -96,33 +103,13 @@ bool addInput(ScreenDbBuilder& builder, const Input& in, std::string& error) {
 }
 
 bool readList(const std::string& listPath, std::vector<Input>& inputs, std::string& error) {
-  std::ifstream list(listPath);
+  std::ifstream list(listPath, std::ios::binary);
   if (!list) {
     error = "cannot open list " + listPath + ": " + std::strerror(errno);
     return false;
   }
-  auto slash = listPath.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : listPath.substr(0, slash + 1);
-  std::string line;
-  for (int number = 1; std::getline(list, line); ++number) {
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream words(line);
-    Input in;
-    in.where = listPath + ":" + std::to_string(number);
-    if (!(words >> in.key)) continue;
-    std::string rest;
-    words >> in.mode;
-    std::getline(words >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-    if (in.mode.empty() || rest.empty()) {
-      error = in.where + ": expected KEY MODE FILE";
-      return false;
-    }
-    in.file = rest.front() == '/' ? rest : dir + rest;
-    inputs.push_back(in);
-  }
-  return true;
+  const std::string text{std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>()};
+  return parseScreenList(text, listPath, inputs, error);
 }
 
 int build(int argc, char** argv) {
@@ -231,10 +218,18 @@ int extract(int argc, char** argv) {
   decodeScreenImage(record, image);
   std::string output = argv[4];
   std::string bytes = namedAnsi(output) ? ansiOfScreen(image) : std::string(image.begin(), image.end());
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return fail(std::string("cannot write ") + argv[4]);
+  // A file is replaced whole and, when new, kept private like every screen image; a
+  // device or a pipe (/dev/stdout) is written as it is.
+  struct stat there {};
+  if (::stat(output.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+    std::ofstream out(output, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return fail(std::string("cannot write ") + argv[4]);
+    return 0;
+  }
+  if (int failed = replaceFile(output, bytes, privateFileMode))
+    return fail(std::string("cannot write ") + argv[4] + ": " + std::strerror(failed));
   return 0;
 }
 
@@ -257,6 +252,7 @@ int code(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a failed write, reported as such
   if (argc < 2) return usage();
   std::string_view command = argv[1];
   if (command == "build") return build(argc, argv);

@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <span>
 
+#include "platform/pc/file_replacement.h"
 #include "terminal/screendb/screen_data_record.h"
 #include "terminal/screendb/screen_index.h"
 #include "terminal/screendb/screen_key_text.h"
@@ -15,28 +19,31 @@ namespace dorv {
 
 namespace {
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
+std::string failure(const char* what, const std::string& path, int error) {
+  return std::string(what) + " " + path + ": " + std::strerror(error);
+}
+
+// A second name for the file now at path, so it can be put back; empty when there is
+// no file there. A hard link costs nothing; where the file system has none the bytes
+// are copied.
+int keepOld(const std::string& path, std::string& kept) {
+  kept.clear();
+  if (::access(path.c_str(), F_OK) != 0) return 0;
+  std::string name = path + ".old.XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(name.c_str());
+  if (::link(path.c_str(), name.c_str()) == 0) {
+    kept = name;
+    return 0;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return EIO;
+  if (int error = replaceFile(name, bytes)) return error;
+  kept = name;
+  return 0;
 }
 
 }  // namespace
@@ -75,22 +82,46 @@ bool ScreenDbBuilder::write(const std::string& basePath, std::string& error) con
     error = "the data file would be larger than 4 GiB";
     return false;
   }
+  // Both files are written whole beside the old pair first. The data file goes into
+  // place before the index, so the index a reader finds never names records the data
+  // lacks; if the index cannot follow, the old data file is put back.
   const std::string indexPath = basePath + ".zhi";
   const std::string dataPath = basePath + ".zhd";
-  const std::string indexTemp = indexPath + ".new";
-  const std::string dataTemp = dataPath + ".new";
-  if (!writeFile(dataTemp, data, error) || !writeFile(indexTemp, index, error)) {
-    ::unlink(dataTemp.c_str());
-    ::unlink(indexTemp.c_str());
+  FileReplacement newData(dataPath);
+  FileReplacement newIndex(indexPath);
+  for (auto [file, bytes] : {std::pair{&newData, &data}, std::pair{&newIndex, &index}}) {
+    int failed = file->open();
+    if (failed != 0) {
+      error = failure("cannot create", file->path(), failed);
+      return false;
+    }
+    failed = file->write(std::span<const uint8_t>(*bytes));
+    if (failed == 0) failed = file->finish();
+    if (failed != 0) {
+      error = failure("cannot write", file->path(), failed);
+      return false;
+    }
+  }
+  std::string oldData;
+  if (int failed = keepOld(newData.path(), oldData)) {
+    error = failure("cannot keep the old", newData.path(), failed);
     return false;
   }
-  if (std::rename(dataTemp.c_str(), dataPath.c_str()) != 0 ||
-      std::rename(indexTemp.c_str(), indexPath.c_str()) != 0) {
-    error = "cannot replace " + basePath + ".zhd/.zhi: " + std::strerror(errno);
-    ::unlink(dataTemp.c_str());
-    ::unlink(indexTemp.c_str());
+  if (int failed = newData.commit()) {
+    if (!oldData.empty()) ::unlink(oldData.c_str());
+    error = failure("cannot replace", newData.path(), failed);
     return false;
   }
+  if (int failed = newIndex.commit()) {
+    if (oldData.empty()) {
+      ::unlink(newData.path().c_str());
+    } else {
+      std::rename(oldData.c_str(), newData.path().c_str());
+    }
+    error = failure("cannot replace", newIndex.path(), failed);
+    return false;
+  }
+  if (!oldData.empty()) ::unlink(oldData.c_str());
   return true;
 }
 

@@ -19,7 +19,8 @@ class ScreenDbBuilder {
   std::size_t size() const { return records_.size(); }
 
   // Writes basePath + ".zhi" and basePath + ".zhd" through temporary files renamed
-  // into place, so a failed write leaves any earlier database whole.
+  // into place, the index last, so a failed write or rename leaves any earlier
+  // database whole: the pair is replaced together or not at all.
   bool write(const std::string& basePath, std::string& error) const;
 
   // The two files' contents, for writing or for tests.

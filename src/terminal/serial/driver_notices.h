@@ -13,6 +13,9 @@ class DriverNotices {
   // sendByte dropped a byte after the line stayed blocked for 10 seconds; called once
   // for each stretch of blocking.
   virtual void sendTimedOut() {}
+  // A further byte was dropped while the line stayed blocked, without a wait of its
+  // own; called once for each stretch of blocking, so typed keys are never lost unseen.
+  virtual void typedBytesDropped() {}
 };
 
 }  // namespace dorv

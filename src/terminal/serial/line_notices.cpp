@@ -19,5 +19,6 @@ void LineNotices::breakEnded() {
 }
 
 void LineNotices::sendTimedOut() { windows_.showErrorBox(sendTimedOutText); }
+void LineNotices::typedBytesDropped() { windows_.showErrorBox(typedBytesDroppedText); }
 
 }  // namespace dorv

@@ -11,12 +11,14 @@ namespace dorv {
 class LineNotices final : public DriverNotices {
  public:
   static constexpr const char* sendTimedOutText = "The line took no byte for 10 seconds";
+  static constexpr const char* typedBytesDroppedText = "Port Still Blocked - Typed Keys Not Sent";
 
   explicit LineNotices(WindowLibrary& windows) : windows_(windows) {}
 
   void breakStarted() override;
   void breakEnded() override;
   void sendTimedOut() override;
+  void typedBytesDropped() override;
 
  private:
   WindowLibrary& windows_;

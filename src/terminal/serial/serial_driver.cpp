@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/pc/printable_text.h"
+
 namespace dorv {
 
 namespace {
@@ -91,9 +93,13 @@ bool SerialDriver::openPort(int port, uint16_t speed, uint8_t lineControl) {
   }
   port_ = port;
   line_ = line;
-  if (!line->open(portSpeed(speed), lineControl, openFailure_)) return false;
+  if (!line->open(portSpeed(speed), lineControl, openFailure_)) {
+    openFailure_ = printableText(openFailure_);  // it may name a device path from dorvterm.ports
+    return false;
+  }
   open_ = true;
   sendBlocked_ = false;
+  droppedTold_ = false;
   startReceiver();
   return true;
 }
@@ -354,9 +360,15 @@ void SerialDriver::sendGathered() {
   }
   if (sent) {
     sendBlocked_ = false;
+    droppedTold_ = false;
     return;
   }
-  if (!sendBlocked_ && notices_) notices_->sendTimedOut();
+  if (!sendBlocked_) {
+    if (notices_) notices_->sendTimedOut();
+  } else if (!droppedTold_) {
+    droppedTold_ = true;
+    if (notices_) notices_->typedBytesDropped();
+  }
   sendBlocked_ = true;
 }
 

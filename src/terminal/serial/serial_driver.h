@@ -164,6 +164,7 @@ class SerialDriver {
   bool sendBlocked_ = false;
   std::array<uint8_t, outputCapacity> outBuffer_{};
   size_t outLength_ = 0;
+  bool droppedTold_ = false;  // this stretch of blocking has had its dropped-bytes notice
 
   RxRing ring_;
   StagingQueue staged_;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/pc/file_names.h"
+#include "platform/pc/file_replacement.h"
 
 namespace dorv {
 
@@ -55,34 +56,10 @@ std::string macroReadReport(const MacroReadResult& result) {
   return report;
 }
 
-namespace {
-
-bool writeWhole(int fd, const uint8_t* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool writeMacroFile(const std::string& directory, const MacroBlock& block) {
   const std::string path = existingOrNewFile(directory, macroFileName);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created 0600
-  if (fd < 0) return false;
-  struct stat old {};
-  bool ok = true;
-  if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && writeWhole(fd, block.data(), block.size());
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  return replaceFile(path, std::span<const uint8_t>(block), privateFileMode) == 0;
 }
 
 }  // namespace dorv

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/pc/file_names.h"
+#include "platform/pc/file_replacement.h"
 
 extern char** environ;
 
@@ -32,7 +33,7 @@ std::string sessionFilePath(std::string_view storedName) {
 
 namespace {
 
-constexpr mode_t newFileMode = 0644;
+constexpr mode_t newFileMode = privateFileMode;
 
 // Writing to a pipe whose reader has gone raises SIGPIPE, which would end the terminal.
 // It is held back for this thread around the write and any pending one is taken away,

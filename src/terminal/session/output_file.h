@@ -27,9 +27,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Created, or truncated when it exists.
+  // Created (readable by its owner alone), or truncated when it exists, keeping its
+  // mode.
   bool create(const std::string& path);
-  // Created when missing, kept when present; writes go to its end.
+  // Created when missing (readable by its owner alone), kept with its mode when
+  // present; writes go to its end.
   bool openOrCreateAtEnd(const std::string& path);
   // An existing device or file; nothing is created (a missing printer is an error).
   bool openDevice(const std::string& path);

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/pc/file_names.h"
+#include "platform/pc/file_replacement.h"
 
 namespace dorv {
 
@@ -55,29 +56,11 @@ std::string_view translationFileName(std::string_view name) {
 
 TableSaveResult saveTranslationTable(const std::string& directory, std::string_view name,
                                      const TranslationTable& table) {
-  const std::string path = existingOrNewFile(directory, translationFileName(name));
-  const std::string temporary = path + ".new";
-  ::unlink(temporary.c_str());  // one left by a save that was cut short
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return TableSaveResult::cannotCreate;
+  FileReplacement file(existingOrNewFile(directory, translationFileName(name)));
+  if (file.open() != 0) return TableSaveResult::cannotCreate;
   const TableBytes bytes = table.entries();
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
+  if (file.write(std::span<const uint8_t>(bytes)) != 0 || file.finish() != 0 || file.commit() != 0)
     return TableSaveResult::cannotWrite;
-  }
   return TableSaveResult::saved;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -76,6 +79,35 @@ TEST(TerminalProfile, UnknownTerminalGetsXtermStrings) {
 TEST(TerminalProfile, PaddingIsDropped) {
   EXPECT_EQ(withoutPadding("\x1b[H$<5>\x1b[2J$<2*/>"), "\x1b[H\x1b[2J");
   EXPECT_EQ(withoutPadding("a$b"), "a$b");
+}
+
+TEST(HostTerminalWarning, DumbTerminalsAndLocalesThatAreNotUtf8AreTold) {
+  struct Case {
+    const char* term;
+    const char* lcAll;
+    const char* lcCtype;
+    const char* lang;
+    std::vector<std::string> told;  // what the warning holds; nothing when all is well
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, nullptr, "C.UTF-8", {}},
+      {"xterm", nullptr, nullptr, "en_US.utf8", {}},
+      {"xterm", "", "de_DE.UTF-8", "C", {}},  // an empty setting counts as unset
+      {"dumb", nullptr, nullptr, "C.UTF-8", {"TERM is \"dumb\""}},
+      {nullptr, nullptr, nullptr, "C.UTF-8", {"TERM is not set"}},
+      {"xterm", nullptr, nullptr, "C", {"LANG=C is not a UTF-8 locale"}},
+      {"xterm", "POSIX", nullptr, "C.UTF-8", {"LC_ALL=POSIX is not a UTF-8 locale"}},
+      {"xterm", nullptr, "en_US.ISO-8859-1", "C.UTF-8", {"LC_CTYPE=en_US.ISO-8859-1 is not"}},
+      {"xterm", nullptr, nullptr, nullptr, {"no locale is set"}},
+      {"dumb", nullptr, nullptr, "C", {"TERM is \"dumb\"", "LANG=C is not"}},
+      {"xterm", nullptr, nullptr, "C\x1b]2;x\a", {"LANG=C\\x1b]2;x\\x07 is not"}},  // shown escaped
+  };
+  for (const Case& c : cases) {
+    const std::string warning = hostTerminalWarning(c.term, c.lcAll, c.lcCtype, c.lang);
+    EXPECT_EQ(warning.empty(), c.told.empty()) << warning;
+    for (const std::string& part : c.told) EXPECT_NE(warning.find(part), std::string::npos) << warning;
+    EXPECT_EQ(warning.find('\x1b'), std::string::npos);
+  }
 }
 
 TEST(PcColors, ColourModeChoice) {

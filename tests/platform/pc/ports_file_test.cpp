@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/temp_dir.h"
 
 #include <sys/stat.h>
@@ -136,6 +138,37 @@ TEST(PortsFile, LaterLineWins) {
   EXPECT_EQ(c.lookUpDial("1"), "b");
 }
 
+// A setting given twice: the later line holds and the repeat is told, once per line.
+TEST(PortsFile, ASettingGivenAgainIsReported) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"COM1 = modem\ncom1 = /dev/ttyS0\n", {"dorvterm.ports line 2: com1 is given again (first on line 1); this line holds"}},
+      {"DIAL 555-1234 = a\nDIAL 5551234 = b\nDIAL 555 1234 = c\n",
+       {"dorvterm.ports line 2: DIAL 5551234 is given again (first on line 1); this line holds",
+        "dorvterm.ports line 3: DIAL 555 1234 is given again (first on line 2); this line holds"}},
+      {"DIAL 1 = a\nDIAL 2 = b\nCOM1 = modem\nCOM2 = modem\n", {}},
+      {"SPEAKER = loud\nSPEAKER = off\n", {"dorvterm.ports line 1: SPEAKER must be bell, off, audio or record:FILE"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parsePortsFile(c.text).problems, c.problems) << c.text;
+}
+
+// What a bad line holds is shown escaped and cut: no byte of it can act on the
+// terminal the problem is printed on.
+TEST(PortsFile, ABadLineIsShownEscapedAndCut) {
+  const std::string hostile = "\x1b[?1049h\x1b[?25l\x1b]2;owned\x07 = 1\n";
+  PortsConfig c = parsePortsFile(hostile + "COM1 = modem\nX" + std::string(500, 'x') + "\x1b = 1\n");
+  ASSERT_EQ(c.problems.size(), 2u);
+  EXPECT_EQ(c.problems[0], "dorvterm.ports line 1: unknown setting \\x1b[?1049h\\x1b[?25l\\x1b]2;owned\\x07");
+  EXPECT_TRUE(c.problems[1].starts_with("dorvterm.ports line 3: unknown setting Xxxx")) << c.problems[1];
+  EXPECT_TRUE(c.problems[1].ends_with("...")) << c.problems[1];
+  EXPECT_LT(c.problems[1].size(), 150u);
+  for (const std::string& problem : c.problems)
+    for (char ch : problem) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << problem;
+}
+
 TEST(PortsFile, UnknownNumberHasNoDialEntry) {
   PortsConfig c = parsePortsFile("DIAL 5551234 = bbs.example.org");
   EXPECT_FALSE(c.lookUpDial("5551235"));
@@ -160,6 +193,14 @@ TEST_F(PortsFileOnDisk, FoundWhateverItsCase) {
   EXPECT_EQ(c.com[0], "/dev/ttyS0");
   ASSERT_EQ(c.problems.size(), 1u);
   EXPECT_TRUE(c.problems[0].starts_with("dorvterm.ports line 2: "));
+}
+
+TEST_F(PortsFileOnDisk, ADirectoryOfThatNameIsReported) {
+  fs::create_directory(dir_ / "DorvTerm.Ports");
+  PortsConfig c = loadPortsFile(dir_.string());
+  EXPECT_TRUE(c.isModem(1));
+  ASSERT_EQ(c.problems.size(), 1u);
+  EXPECT_EQ(c.problems[0], "dorvterm.ports: is a directory, not a file; every port is the modem");
 }
 
 TEST_F(PortsFileOnDisk, APipeOfThatNameIsReportedNotRead) {

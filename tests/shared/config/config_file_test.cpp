@@ -4,9 +4,12 @@
 
 #include "support/temp_dir.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,6 +146,34 @@ TEST_F(ConfigFileTest, SaveWritesThroughASymbolicLink) {
   ASSERT_EQ(writeConfigFile(r, dir()), 0);
   EXPECT_TRUE(fs::is_symlink(dir_ / "dorvterm.cfg"));
   EXPECT_EQ(readConfigFile((dir_ / "real").string()).record.userName, "Linked");
+}
+
+// A save through a link under a file-size limit smaller than the record: the save
+// fails and the linked file keeps every byte (it was once rewritten in place and cut
+// off at the limit).
+TEST_F(ConfigFileTest, AFailedSaveThroughALinkLeavesTheFileWhole) {
+  fs::create_directory(dir_ / "real");
+  writeBytes("real/dorvterm.cfg", validRecord());
+  fs::create_symlink("real/dorvterm.cfg", dir_ / "dorvterm.cfg");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(writeConfigFile(ConfigRecord::defaults(), dir()) == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save reports the limit";
+  EXPECT_EQ(readBytes("real/dorvterm.cfg"), validRecord());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfigFileTest, ADirectoryOfThatNameIsRefused) {
+  fs::create_directory(dir_ / "dorvterm.cfg");
+  EXPECT_EQ(writeConfigFile(ConfigRecord::defaults(), dir()), EISDIR);
+  EXPECT_TRUE(fs::is_directory(dir_ / "dorvterm.cfg"));
 }
 
 TEST_F(ConfigFileTest, SaveIntoAMissingDirectoryFails) {

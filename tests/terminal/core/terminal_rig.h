@@ -33,16 +33,10 @@ namespace dorv::test {
 
 class RecordedTones final : public Speaker {
  public:
-  explicit RecordedTones(Clock& clock) : clock_(clock) {}
-  void tone(int hz, int ticks) override {
-    tones.emplace_back(hz, ticks);
-    clock_.waitTicks(ticks);
-  }
+  explicit RecordedTones(Clock&) {}
+  void tone(int hz, int ticks) override { tones.emplace_back(hz, ticks); }
   void silence() override {}
   std::vector<std::pair<int, int>> tones;
-
- private:
-  Clock& clock_;
 };
 
 class TerminalRig {

@@ -33,7 +33,9 @@ TEST_P(StartUpFatal, StopsWithItsMessage) {
   rig.build();
   StartOutcome out = rig.terminal->startUp();
   EXPECT_FALSE(out.running);
-  EXPECT_EQ(out.output, c.expected);
+  EXPECT_EQ(out.error, c.expected);
+  EXPECT_EQ(out.output, "");
+  EXPECT_EQ(out.exitStatus, 1);
   EXPECT_FALSE(rig.line.isOpen());
   EXPECT_EQ(rig.line.sent(), "");
 }
@@ -109,7 +111,8 @@ TEST(StartUp, MacroFile) {
     TerminalRig::write("dorvterm.mac", std::string(100, 'x'));
     StartOutcome out = rig.start();
     EXPECT_FALSE(out.running);
-    EXPECT_NE(out.output.find("macro file dorvterm.mac"), std::string::npos) << out.output;
+    EXPECT_NE(out.error.find("macro file dorvterm.mac"), std::string::npos) << out.error;
+    EXPECT_EQ(out.exitStatus, 1);
     EXPECT_FALSE(rig.line.isOpen());
   }
 }
@@ -119,7 +122,9 @@ TEST(StartUp, PortThatCannotOpenEndsWithTheFatalLineAndTheFarewell) {
   rig.line.setOpenFailure("no such device");
   StartOutcome out = rig.start();
   EXPECT_FALSE(out.running);
-  EXPECT_EQ(out.output, "Com Port Fatal Error !!!\n(no such device)\n\nThanks For Using DorvTerm !!!\n\n");
+  EXPECT_EQ(out.error, "Com Port Fatal Error !!!\n(no such device)\n\n");
+  EXPECT_EQ(out.output, "Thanks For Using DorvTerm !!!\n\n");
+  EXPECT_EQ(out.exitStatus, 1);
   EXPECT_EQ(rig.line.sent(), "");
 }
 
@@ -253,6 +258,22 @@ TEST(MainLoop, BellSoundsOnlyWithSoundsOn) {
   rig.line.deliver("\a");
   rig.settle();
   EXPECT_EQ(rig.speaker.tones.size(), 1u);
+}
+
+// A board's burst of bells takes no time of the loop: the key typed behind them goes out
+// with the clock where it was (each bell once held the loop for the tone's 4 ticks).
+TEST(MainLoop, ABurstOfBellsHoldsNeitherTheLoopNorTheKeys) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.settle();
+  rig.line.takeSent();
+  const int64_t before = rig.clock.nowMillis();
+  rig.line.deliver(std::string(200, '\a') + "after");
+  rig.keys.push('k');
+  rig.settle();
+  EXPECT_EQ(rig.line.sent(), "k");
+  EXPECT_NE(rig.screenText().find("after"), std::string::npos) << rig.screenText();
+  EXPECT_LT(rig.clock.nowMillis() - before, 4 * tickMillis) << "the bells waited on the clock";
 }
 
 TEST(MainLoop, CaptureGetsTheShownCharactersInOrder) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -88,6 +89,23 @@ TEST_F(Dorvzdb, BuildListExtractRoundTrip) {
     ASSERT_EQ(extracted.status, 0) << extracted.err;
     EXPECT_EQ(dir.read("out.bin"), dir.read(file)) << key;
   }
+}
+
+// An extracted screen is a screen image: new, its owner's alone; replaced, it keeps
+// its mode.
+TEST_F(Dorvzdb, AnExtractedImageIsPrivateAndAReplacedOneKeepsItsMode) {
+  writeImage("main.bin", 'M', 0x1E);
+  ASSERT_EQ(run({"build", "BOARD", "1", "full", "main.bin"}).status, 0);
+  ASSERT_EQ(run({"extract", "BOARD.zhd", "1", "new.bin"}).status, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("new.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  dir.write("shared.ans", std::string_view("old"));
+  ::chmod(dir.file("shared.ans").c_str(), 0644);
+  ASSERT_EQ(run({"extract", "BOARD.zhd", "1", "shared.ans"}).status, 0);
+  ASSERT_EQ(::stat(dir.file("shared.ans").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_NE(dir.readText("shared.ans"), "old");
 }
 
 TEST_F(Dorvzdb, BuildsFromAList) {
@@ -174,6 +192,15 @@ TEST_F(Dorvzdb, PrintsTheCodeABoardSends) {
   EXPECT_EQ(code.out, "81 08 82 08 83 08 84 08 85 08 20 08\n");
   ToolRun raw = run({"code", "FFFFFFFFh", "--raw"});
   EXPECT_EQ(raw.out, std::string("\xFF\x08\xFF\x08\xFF\x08\xFF\x08\x8F\x08\x20\x08", 12));
+}
+
+// A list's words and file names reach the user's terminal escaped.
+TEST_F(Dorvzdb, WhatAListHoldsIsShownEscapedInItsErrors) {
+  dir.write("screens.lst", std::string_view("1 full \x1b]2;owned\a.bin\n"));
+  ToolRun built = run({"build", "B", "-f", "screens.lst"});
+  EXPECT_NE(built.status, 0);
+  EXPECT_NE(built.err.find("\\x1b]2;owned\\x07.bin"), std::string::npos) << built.err;
+  EXPECT_EQ(built.err.find('\x1b'), std::string::npos) << built.err;
 }
 
 TEST_F(Dorvzdb, ClearErrors) {

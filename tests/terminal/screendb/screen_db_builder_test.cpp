@@ -79,6 +79,36 @@ TEST(ScreenDbBuilder, WriteReplacesBothFiles) {
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
 }
 
+// An index that cannot take the new one's place (a directory of that name): the build
+// is refused and the old data file stays as it was, so the pair still matches. The
+// data file was once replaced before the index failed.
+TEST(ScreenDbBuilder, AnIndexThatCannotBeReplacedLeavesTheOldPairWhole) {
+  TempDir dir;
+  dir.write("B.zhd", "old data");
+  std::filesystem::create_directory(dir.file("B.zhi"));
+  ScreenDbBuilder builder;
+  std::string error;
+  ASSERT_TRUE(builder.add(1, fullScreenMode, patterned(1), error));
+  EXPECT_FALSE(builder.write(dir.file("B"), error));
+  EXPECT_NE(error.find("B.zhi"), std::string::npos) << error;
+  EXPECT_EQ(dir.readText("B.zhd"), "old data");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+      << "no temporary file left";
+}
+
+TEST(ScreenDbBuilder, AWriteLeavesOnlyThePair) {
+  TempDir dir;
+  dir.write("B.zhd", "old data");
+  dir.write("B.zhi", "old index");
+  ScreenDbBuilder builder;
+  std::string error;
+  ASSERT_TRUE(builder.add(1, fullScreenMode, patterned(1), error));
+  ASSERT_TRUE(builder.write(dir.file("B"), error)) << error;
+  EXPECT_EQ(dir.read("B.zhi").size(), 8u);
+  EXPECT_NE(dir.readText("B.zhd"), "old data");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+}
+
 TEST(ScreenKeyText, ReadsTheWaysKeysAreWritten) {
   EXPECT_EQ(parseScreenKey("02081845h"), 0x02081845u);
   EXPECT_EQ(parseScreenKey("FFFFFFFFH"), 0xFFFFFFFFu);

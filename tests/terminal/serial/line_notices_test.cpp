@@ -61,7 +61,7 @@ struct EscWatcher : KeySource {
   std::vector<std::string> rows;
 };
 
-TEST(LineNotices, BlockedLineShowsTheErrorBoxOnce) {
+TEST(LineNotices, BlockedLineShowsTheErrorBoxOnceAndTheDroppedKeysOnce) {
   Screen screen;
   Console console{screen};
   EscWatcher watcher{screen};
@@ -77,8 +77,12 @@ TEST(LineNotices, BlockedLineShowsTheErrorBoxOnce) {
   driver.flushOutput();
   driver.sendByte('b');
   driver.flushOutput();
-  ASSERT_EQ(watcher.rows.size(), 1u);  // one box, closed with Esc
+  driver.sendByte('c');
+  driver.sendByte('d');
+  driver.flushOutput();
+  ASSERT_EQ(watcher.rows.size(), 2u);  // each box closed with Esc
   EXPECT_NE(watcher.rows[0].find(LineNotices::sendTimedOutText), std::string::npos) << watcher.rows[0];
+  EXPECT_NE(watcher.rows[1].find(LineNotices::typedBytesDroppedText), std::string::npos) << watcher.rows[1];
   EXPECT_EQ(line.sent(), "");
 }
 

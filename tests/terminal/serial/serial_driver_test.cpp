@@ -20,6 +20,7 @@ class RecordingNotices : public DriverNotices {
   void breakStarted() override { events += "break+"; }
   void breakEnded() override { events += "break-"; }
   void sendTimedOut() override { events += "timeout "; }
+  void typedBytesDropped() override { events += "dropped "; }
   std::string events;
 };
 
@@ -101,11 +102,15 @@ TEST_F(DriverFixture, BlockedLineDropsTheByteAfterTenSecondsAndSaysSoOnce) {
   driver.sendByte('A');
   driver.flushOutput();
   EXPECT_EQ(clock.nowMillis(), 10'000);
-  driver.sendByte('B');
-  driver.flushOutput();  // still blocked: no second wait
+  driver.sendByte('B');  // still blocked: no second wait, one notice for what is dropped
+  driver.flushOutput();
+  driver.sendByte('b');
+  driver.flushOutput();
+  driver.sendByte('b');
+  driver.flushOutput();
   EXPECT_EQ(clock.nowMillis(), 10'000);
   EXPECT_EQ(line.sent(), "");
-  EXPECT_EQ(notices.events, "timeout ");
+  EXPECT_EQ(notices.events, "timeout dropped ");
   line.setClearToSend(true);
   driver.sendByte('C');
   driver.flushOutput();
@@ -114,7 +119,9 @@ TEST_F(DriverFixture, BlockedLineDropsTheByteAfterTenSecondsAndSaysSoOnce) {
   driver.sendByte('D');
   driver.flushOutput();
   EXPECT_EQ(clock.nowMillis(), 20'000);
-  EXPECT_EQ(notices.events, "timeout timeout ");
+  driver.sendByte('E');
+  driver.flushOutput();
+  EXPECT_EQ(notices.events, "timeout dropped timeout dropped ");
 }
 
 TEST_F(DriverFixture, OutgoingTranslation) {
