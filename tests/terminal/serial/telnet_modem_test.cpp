@@ -512,6 +512,26 @@ TEST_F(ModemFixture, BridgeHandsOverTheTakenBytesFirstAndDropsWhatTheProgramLeft
   EXPECT_EQ(readUntil("|"), "after|");
 }
 
+// With binary mode agreed both ways the bridge asks for nothing: the far end gets the
+// program's bytes alone, IAC doubled and CR without NUL.
+TEST_F(ModemFixture, BridgeAsksNothingWhereBinaryModeIsInForce) {
+  start();
+  dialServer();
+  server.send(s({IAC, DO, BINARY, IAC, WILL, BINARY}));
+  ASSERT_TRUE(server.waitForReceived(s({IAC, DO, BINARY})));
+  ASSERT_TRUE(server.waitForReceived(s({IAC, WILL, BINARY})));
+  server.send("|");
+  readUntil("|");  // the answers are in force on this side too
+  server.clearReceived();
+  {
+    LineBridge bridge(*driver);
+    const std::string data = s({'x', '\r', IAC, 'z'});
+    ASSERT_EQ(::write(bridge.programFd(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    ASSERT_TRUE(server.waitForReceived("z"));
+  }
+  EXPECT_EQ(server.received(), s({'x', '\r', IAC, IAC, 'z'}));
+}
+
 TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
   server.setEcho(true);
   server.setGreeting(s({IAC, DO, TTYPE, IAC, DO, NAWS}));
