@@ -4,6 +4,8 @@
 // sz or rz on the master side. Each file is random, rich in FFh bytes and CR NUL pairs,
 // and arrives identical; the log tells each transfer's exit code.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -39,25 +42,23 @@ constexpr auto transferBound = 120s;
 // Telnet escapes and turns about.
 std::string awkwardBytes(std::size_t size, uint32_t seed) {
   std::mt19937 random(seed);
-  std::string bytes;
-  bytes.reserve(size);
-  while (bytes.size() < size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) {
     const uint32_t r = static_cast<uint32_t>(random());
     switch (r % 8) {
       case 0:
       case 1:
-        bytes += '\xFF';
+        bytes[i] = '\xFF';
         break;
       case 2:
-        bytes += "\r";
-        bytes += '\0';
+        bytes[i] = '\r';
+        if (i + 1 < size) bytes[++i] = '\0';
         break;
       default:
-        bytes += static_cast<char>(r >> 8);
+        bytes[i] = static_cast<char>(r >> 8);
         break;
     }
   }
-  bytes.resize(size);
   return bytes;
 }
 
@@ -175,14 +176,19 @@ class SerialPair {
   std::string slave_;
 };
 
-// Runs a protocol program on the master side, in directory, as the board's end would.
+// Runs a protocol program for the master side, as the board's end would. The program
+// has a socket, passed on to the master by a thread: lrzsz flushes its terminal both
+// ways as it ends, and on a pseudo-terminal that throws away what the other side has
+// not read yet (its closing "OO"); a serial line has sent it by then.
 class FarEnd {
  public:
   FarEnd(int master, const std::string& directory, std::vector<std::string> command) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::dup2(master, STDIN_FILENO);
-      ::dup2(master, STDOUT_FILENO);
+      ::dup2(pair[1], STDIN_FILENO);
+      ::dup2(pair[1], STDOUT_FILENO);
       int null = ::open("/dev/null", O_WRONLY);
       if (null >= 0) ::dup2(null, STDERR_FILENO);
       if (::chdir(directory.c_str()) != 0) ::_exit(126);
@@ -192,6 +198,9 @@ class FarEnd {
       ::execvp(argv[0], argv.data());
       ::_exit(127);
     }
+    ::close(pair[1]);
+    socket_ = pair[0];
+    relay_ = std::thread([this, master] { relay(master); });
   }
   ~FarEnd() {
     if (pid_ > 0 && !status_) {
@@ -199,11 +208,14 @@ class FarEnd {
       int status = 0;
       ::waitpid(pid_, &status, 0);
     }
+    stop_ = true;
+    if (relay_.joinable()) relay_.join();
+    if (socket_ >= 0) ::close(socket_);
   }
   // The exit code once it has ended within the bound.
   std::optional<int> wait(std::chrono::seconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!status_ && std::chrono::steady_clock::now() < deadline) {
+    while (pid_ > 0 && !status_ && std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -215,7 +227,36 @@ class FarEnd {
   }
 
  private:
+  static bool writeAll(int fd, const char* data, ssize_t n) {
+    while (n > 0) {
+      const ssize_t w = ::write(fd, data, static_cast<std::size_t>(n));
+      if (w <= 0) return false;
+      data += w;
+      n -= w;
+    }
+    return true;
+  }
+  void relay(int master) {
+    char buffer[65536];
+    while (!stop_) {
+      pollfd p[2] = {{master, POLLIN, 0}, {socket_, POLLIN, 0}};
+      if (::poll(p, 2, 100) <= 0) continue;
+      if (p[0].revents & POLLIN) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0 && !writeAll(socket_, buffer, n)) return;
+      }
+      if (p[1].revents & (POLLIN | POLLHUP)) {
+        const ssize_t n = ::read(socket_, buffer, sizeof buffer);
+        if (n <= 0) return;  // the program has ended
+        if (!writeAll(master, buffer, n)) return;
+      }
+    }
+  }
+
   pid_t pid_ = -1;
+  int socket_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread relay_;
   std::optional<int> status_;
 };
 

@@ -1,5 +1,6 @@
 // Gives the line to an external program (a transfer protocol) as its standard input
-// and output. A serial device is handed over as it is; the built-in modem's data goes
+// and output. A serial device is handed over as it is (a pseudo-terminal is bridged,
+// see SerialDevice::programDescriptor); the built-in modem's data goes
 // through a socket pair, with the modem doing the Telnet escaping (and asking for
 // binary mode both ways where it is not in force). While the bridge stands, the line's
 // data goes to the program, not to the receive ring; the port stays open throughout.

@@ -102,7 +102,7 @@ TEST_F(PtyFixture, CloseAndReopenKeepWorking) {
   EXPECT_EQ(readMaster(1), "x");
 }
 
-TEST_F(PtyFixture, BridgeHandsTheDeviceItselfToAProgram) {
+TEST_F(PtyFixture, BridgeGivesAProgramThePseudoTerminalsBytesRaw) {
   ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
   {
     LineBridge bridge(*driver);
@@ -119,8 +119,8 @@ TEST_F(PtyFixture, BridgeHandsTheDeviceItselfToAProgram) {
   EXPECT_EQ(driver->receiveByte(), 'o');
 }
 
-// A device whose bytes the driver has already taken is bridged, those bytes first; one
-// handed over as it is loses what the program left in its input.
+// A device whose bytes the driver has already taken gets them to the program first;
+// what the program left unread is not received afterwards.
 TEST_F(PtyFixture, ADeviceWithTakenBytesIsBridgedAndWhatTheProgramLeftIsDropped) {
   ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
   ASSERT_EQ(::write(master, "early", 5), 5);
@@ -146,7 +146,7 @@ TEST_F(PtyFixture, ADeviceWithTakenBytesIsBridgedAndWhatTheProgramLeftIsDropped)
     ASSERT_GE(bridge.programFd(), 0);
     ASSERT_EQ(::write(master, "left", 4), 4);
     pollfd p{bridge.programFd(), POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 2000), 1);  // waiting for the program, which never reads it
+    ASSERT_EQ(::poll(&p, 1, 2000), 1);  // passed on to the program, which never reads it
   }
   ASSERT_EQ(::write(master, "ok", 2), 2);
   ASSERT_TRUE(driver->waitForByte(2000));
