@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NoTransfers transfers;
   NoStatusLine status;
   ScriptRunner runner(ScriptRunnerParts{config, password, sender, line, clock, keyboard, dialogs, chooser,
-                                        transfers, status});
+                                        transfers, status, noDisplay()});
 
   int starts = 0;
   auto start = [&] {

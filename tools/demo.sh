@@ -12,7 +12,7 @@ root=$PWD
 
 bash tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target dorvterm dorvscom dorv_demobbs dorv_democonfig dorvzdb >/dev/null
+cmake --build build -j"$(nproc)" --target dorvterm dorvcfg dorvscom dorv_demobbs dorv_democonfig dorvzdb >/dev/null
 
 demo=${DORV_DEMO_DIR:-$root/build/demo}
 mkdir -p "$demo"
@@ -71,13 +71,17 @@ cat <<TEXT
 The demo board listens on 127.0.0.1:$port.
 In DorvTerm type  ATDT555-1234  and Enter to call it (or ATDT127.0.0.1:$port);
 the board asks for a name and a password (any password will do); the log-on script
-LOGON in the demo directory answers both when F9 runs it. The phone file DorvTerm.FON
-(Alt-D) lists the board with two boards that fail, for the redial loop. Pick pages
+LOGON in the demo directory answers both when F9 runs it. Or press Alt-D, pick the
+board in the directory DorvTerm.FON and press Enter: once it connects, its log-on
+script LOGON answers both prompts (the two boards that fail show the redial loop). Pick pages
 with their letters, G logs off; Alt-X and Enter leave DorvTerm.
 Fast menus: Alt-B and Enter choose the board's screen database LOOPBACK; then F shows
 the stored screen at once, while the board's own copy follows at a slow line's pace.
+Alt-J opens a shell (exit returns to the call), Alt-G runs DorvCfg on the demo's
+dorvterm.cfg and Alt-P changes the line settings of the running terminal.
 The log and capture files are written to $demo.
 TEXT
 sleep 2
 cd "$demo"
+# Alt-G runs the dorvcfg beside dorvterm.
 "$root/build/bin/dorvterm" || true

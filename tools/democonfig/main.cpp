@@ -4,7 +4,8 @@
 //                       [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]
 //                       [--phone-file]
 // --phone-file also writes the phone file DorvTerm.FON: the demo board as entry 1
-// (555-1234, its screen database LOOPBACK), then a board whose port is closed
+// (555-1234, its screen database LOOPBACK, the password "demo" and the log-on script
+// LOGON), then a board whose port is closed
 // (555-0001) and one that never answers (555-0002), the numbers of the demo's
 // dorvterm.ports phonebook.
 // The first four protocol slots run Debian's lrzsz through env (one program for both
@@ -41,8 +42,8 @@ bool number(const char* text, long low, long high, long& value) {
 }
 
 bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& directory) {
-  const dorv::LineDefaults line{static_cast<uint16_t>(record.baudRate), record.parity, record.dataBits,
-                                record.stopBits, record.autoBaudChange};
+  const dorv::DefaultLineSettings line{record.baudRate, record.parity, record.stopBits, record.dataBits,
+                                       record.autoBaudChange};
   dorv::DialTable table;
   for (int n = 1; n <= dorv::dialLimit; ++n) table.entry(n) = dorv::DialEntry::blank(line);
   struct Board {
@@ -50,11 +51,13 @@ bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& dir
     const char* number;
     const char* dataFile;
     const char* memo;
+    const char* password;
+    const char* logOnScript;
   };
   const Board boards[] = {
-      {"DorvTerm Demo Board", "555-1234", "LOOPBACK", "the loopback board"},
-      {"Closed Port", "555-0001", "", "refused: BUSY"},
-      {"Silent Board", "555-0002", "", "never answers"},
+      {"DorvTerm Demo Board", "555-1234", "LOOPBACK", "the loopback board", "demo", "LOGON"},
+      {"Closed Port", "555-0001", "", "refused: BUSY", "", ""},
+      {"Silent Board", "555-0002", "", "never answers", "", ""},
   };
   int n = 1;
   for (const Board& b : boards) {
@@ -63,6 +66,8 @@ bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& dir
     e.phoneNumber = b.number;
     e.dataFile = b.dataFile;
     e.memo = b.memo;
+    e.password = b.password;
+    e.logOnScript = b.logOnScript;
   }
   return dorv::writePhoneFile(dorv::joinPath(directory, "DorvTerm.FON"), table);
 }

@@ -4,6 +4,7 @@
 // user's terminal over and takes it back, a test's runner records what it was asked.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,17 @@ class ProgramRunner {
   // mode, normal screen, cursor shown) and takes the terminal back afterwards.
   virtual ProgramResult run(const ProgramLaunch& launch) = 0;
 };
+
+// For what is built without programs (a test that watches something else): nothing
+// starts, as when the program is not there.
+class NoPrograms final : public ProgramRunner {
+ public:
+  ProgramResult run(const ProgramLaunch&) override { return {false, ENOENT, 0, 0}; }
+};
+
+inline ProgramRunner& noPrograms() {
+  static NoPrograms none;
+  return none;
+}
 
 }  // namespace dorv

@@ -68,6 +68,9 @@ class WindowLibrary {
   int saveDepth() const { return saveDepth_; }
   // The copy held at a level 1..5, for callers that show what lies under their windows.
   const VideoBuffer& savedLevel(int level) const;
+  // The five copies themselves, start-up buffers that the shell's swap writes out and
+  // reads back.
+  std::array<VideoBuffer, saveLevels>& levelBuffers() { return levels_; }
 
   // Saves the screen, draws the framed window with its shadow and title, and leaves the
   // console window on the whole frame in the window colours.

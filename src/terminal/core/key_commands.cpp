@@ -1,9 +1,14 @@
 #include "terminal/core/key_commands.h"
 
+#include "terminal/core/exit_dialog.h"
+
 namespace dorv {
 
 KeyCommands::KeyCommands(KeyCommandParts parts)
-    : windows_(parts.windows),
+    : call_(parts.call),
+      state_(parts.state),
+      windows_(parts.windows),
+      widgets_(parts.widgets),
       log_(parts.log),
       driver_(parts.driver),
       modemSender_(parts.modemSender),
@@ -11,6 +16,12 @@ KeyCommands::KeyCommands(KeyCommandParts parts)
       statusLine_(parts.statusLine),
       fastMenus_(parts.fastMenus),
       chooser_(parts.chooser),
+      calls_(parts.calls),
+      script_(parts.script),
+      shell_(parts.shell),
+      configuration_(parts.configuration),
+      printer_(parts.printer),
+      utilities_(parts.utilities),
       transfers_(parts.transfers),
       toggles_(parts.call, parts.config, parts.dialogs, parts.log, parts.writer),
       help_(parts.windows, parts.clock, [this] { statusLine_.draw(); }),
@@ -26,6 +37,19 @@ void KeyCommands::changeBbs() {
         statusLine_.drawClock();
       },
       [this](std::string_view text) { log_.writeLogLine(text); });
+}
+
+}  // namespace dorv
+
+namespace dorv {
+
+void KeyCommands::confirmExit() { dorv::confirmExit(windows_, widgets_, state_); }
+
+void KeyCommands::sendPasswordLine() {
+  const bool echo = call_.localEcho;
+  call_.localEcho = false;
+  modemSender_.sendModemString(call_.entryPassword + "^M");
+  call_.localEcho = echo;
 }
 
 }  // namespace dorv

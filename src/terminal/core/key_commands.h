@@ -15,14 +15,20 @@
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/call_commands.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/help_screen.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/core/terminal_shell.h"
+#include "terminal/core/terminal_state.h"
 #include "terminal/core/transfer_commands.h"
+#include "terminal/core/utility_commands.h"
 #include "terminal/dialing/hang_up.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/dialing/modem_string.h"
 #include "terminal/dialogs/file_chooser.h"
+#include "terminal/script/script_runner.h"
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/session/call_state.h"
@@ -30,6 +36,8 @@
 #include "terminal/session/dialog_windows.h"
 #include "terminal/session/log_file.h"
 #include "terminal/session/option_toggles.h"
+#include "terminal/session/printer_capture.h"
+#include "shared/widgets/input_widgets.h"
 
 namespace dorv {
 
@@ -52,6 +60,14 @@ struct KeyCommandParts {
   RunningStatusLine& statusLine;
   FastMenus& fastMenus;
   FileChooser& chooser;
+  CallCommands& calls;
+  ScriptRunner& script;
+  TerminalShell& shell;
+  ConfigurationCommands& configuration;
+  TerminalState& state;  // the main loop's; the exit question sets its end request
+  InputWidgets& widgets;
+  PrinterCapture& printer;
+  UtilityCommands& utilities;
   TransferCommands& transfers;
 };
 
@@ -84,31 +100,55 @@ class KeyCommands {
   // Alt-B and the main menu's "Change BBS": the chooser, then the status line and clock.
   void changeBbs();
 
-  // Commands whose subsystems the terminal does not hold.
-  void swapSchemeMenu() { notAvailable(); }
-  void executeScriptCommand() { notAvailable(); }
-  void openDialingDirectory() { notAvailable(); }
-  void openMainMenu() { notAvailable(); }
-  void editConfiguration() { notAvailable(); }
-  void backScrollView() { notAvailable(); }
-  void manualDial() { notAvailable(); }
-  void chatMode() { notAvailable(); }
+  // F9 and the main menu's "Execute Script": the terminate question while a script
+  // runs, else the chooser of compiled scripts.
+  void executeScriptCommand() { script_.executeScriptCommand(); }
+  void openDialingDirectory() { calls_.openDialingDirectory(); }
+  void manualDial() { calls_.manualDial(); }
+
+  // The shell (throws SwapReadBackFailure when the swapped-out buffers cannot be read
+  // back), the swap scheme, the hot-key programs and the two configuration commands.
+  void shellCommand() { shell_.shellCommand(); }
+  void swapSchemeMenu() { shell_.swapSchemeMenu(); }
+  void runHotKeyProgram(const std::string& commandLine) { shell_.runHotKeyProgram(commandLine); }
+  void modemParameters() { configuration_.modemParameters(); }
+  void editConfiguration() { configuration_.editConfiguration(); }
+
+  // The session utilities.
+  void backScrollView() { utilities_.backScrollView(); }
+  void chatMode() { utilities_.chatMode(); }
+  void editMacros() { utilities_.editMacros(); }
+  void writeScreenImage(int rowsLeftOut) { utilities_.writeScreenImage(rowsLeftOut); }
+  void sendMacro(int macroNumber) { utilities_.sendMacro(macroNumber); }
+
+  // F10: the main menu, whose items call these same functions.
+  void openMainMenu();
+  // Commands of the main menu only.
+  void confirmExit();
+  void drawStatusLine() { statusLine_.draw(); }
+  void toggleLog() { log_.toggleLog(); }
+  void togglePrinterCapture() { printer_.togglePrinterCapture(); }
+  // The entry's password and a carriage return, or the carriage return alone; never
+  // shown, even while local echo is on.
+  void sendPasswordLine();
+  void translationUsageMenu() { utilities_.translationUsageMenu(); }
+  void editIncomingTable() { utilities_.editIncomingTable(); }
+  void editOutgoingTable() { utilities_.editOutgoingTable(); }
+
+  // PgUp, PgDn, Alt-F and Alt-V: the file transfers.
   void fileTagMenu() { transfers_.fileTagMenu(); }
   void sendNextTaggedFile() { transfers_.sendNextTaggedFile(); }
-  void editMacros() { notAvailable(); }
-  void modemParameters() { notAvailable(); }
   void transferMenu(TransferDirection direction) { transfers_.transferMenu(direction); }
-  void writeScreenImage(int /*rowsLeftOut*/) { notAvailable(); }
-  void sendMacro(int /*macroNumber*/) { notAvailable(); }
-  void shellCommand() { notAvailable(); }
-  void runHotKeyProgram(const std::string& /*commandLine*/) { notAvailable(); }
 
   OptionToggles& toggles() { return toggles_; }
 
  private:
   void notAvailable() { windows_.showErrorBox(notAvailableText); }
 
+  CallState& call_;
+  TerminalState& state_;
   WindowLibrary& windows_;
+  InputWidgets& widgets_;
   LogFile& log_;
   SerialDriver& driver_;
   ModemStringSender& modemSender_;
@@ -116,6 +156,12 @@ class KeyCommands {
   RunningStatusLine& statusLine_;
   FastMenus& fastMenus_;
   FileChooser& chooser_;
+  CallCommands& calls_;
+  ScriptRunner& script_;
+  TerminalShell& shell_;
+  ConfigurationCommands& configuration_;
+  PrinterCapture& printer_;
+  UtilityCommands& utilities_;
   TransferCommands& transfers_;
   OptionToggles toggles_;
   HelpScreen help_;

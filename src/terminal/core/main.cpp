@@ -31,6 +31,7 @@
 #include "terminal/core/terminal.h"
 #include "terminal/dialogs/exit_message.h"
 #include "terminal/serial/port_lines.h"
+#include "terminal/shell/swap_engine.h"
 
 namespace {
 
@@ -73,10 +74,11 @@ int main(int argc, char** argv) {
     if (host.active()) host.write(bytes);
   });
 
-  HostIdleWait idle(keys, STDIN_FILENO);
-  // A child program (a transfer protocol) gets the user's terminal in its normal state.
+  // Every child program gets the user's terminal in its normal state and gives it back.
   HostHandOver handOver(host, display);
-  HostProgramRunner programs(&handOver);
+  HostProgramRunner programs(&handOver, STDIN_FILENO);
+
+  HostIdleWait idle(keys, STDIN_FILENO);
   TerminalParts parts;
   parts.screen = &screen;
   parts.clock = &clock;
@@ -116,6 +118,13 @@ int main(int argc, char** argv) {
     host.stop();
     reportPortsProblems();
     printForUser(farewell);
+  } catch (const SwapReadBackFailure& failure) {
+    // What the shell swapped out is gone: nothing of the session can be trusted.
+    host.stop();
+    reportPortsProblems();
+    std::fprintf(stderr, "\n%s\n\a\a\a", failure.what());
+    std::fflush(stderr);
+    return EXIT_FAILURE;
   } catch (const std::exception& failure) {
     host.stop();
     reportPortsProblems();

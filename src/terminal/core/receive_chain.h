@@ -16,6 +16,8 @@
 #include "terminal/core/stream_watchers.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/screendb/fast_menus.h"
+#include "terminal/script/script_runner.h"
+#include "terminal/session/back_scroll.h"
 #include "terminal/session/call_state.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/printer_capture.h"
@@ -32,21 +34,30 @@ class AutomaticDownload {
 
 // Every character the screen writer showed, copied in this order: the script watchers,
 // the printer capture, the capture file, the back scroll. Each copy is a member called
-// from take.
+// from take. Chat mode feeds only the capture file and the back scroll.
 class ShownCopies {
  public:
-  ShownCopies(const ConfigRecord& config, PrinterCapture& printer, CaptureFile& capture)
-      : config_(config), printer_(printer), capture_(capture) {}
+  ShownCopies(const ConfigRecord& config, ScriptRunner& script, PrinterCapture& printer, CaptureFile& capture,
+              BackScroll& backScroll)
+      : config_(config), script_(script), printer_(printer), capture_(capture), backScroll_(backScroll) {}
 
   void take(uint8_t shown) {
+    script_.scriptOnText(shown);
     if (printer_.printerCaptureOn()) printer_.printByte(shown);
     if (config_.captureOn) capture_.captureByte(shown);
+    backScroll_.recordBackScroll(shown);
+  }
+  void takeFromChat(uint8_t shown) {
+    if (config_.captureOn) capture_.captureByte(shown);
+    backScroll_.recordBackScroll(shown);
   }
 
  private:
   const ConfigRecord& config_;
+  ScriptRunner& script_;
   PrinterCapture& printer_;
   CaptureFile& capture_;
+  BackScroll& backScroll_;
 };
 
 // The automatic-download and chat watchers. A byte that is not the first byte of a

@@ -1,20 +1,25 @@
-// The running terminal's status line, drawn from the configuration record, the call and
-// the line's online clock whenever something it shows has changed.
+// The running terminal's status line, drawn from the configuration record, the call,
+// the running script and the line's online clock whenever something it shows has
+// changed. Dialing and the script runner ask for it through their own interfaces.
 #pragma once
 
 #include "platform/pc/console.h"
 #include "shared/config/config_record.h"
 #include "terminal/core/status_line.h"
+#include "terminal/dialing/modem_line.h"
+#include "terminal/script/script_runner.h"
+#include "terminal/script/status_line_redraw.h"
 #include "terminal/serial/online_clock.h"
 #include "terminal/session/call_state.h"
 #include "terminal/transfer/ascii_upload.h"
 
 namespace dorv {
 
-class RunningStatusLine {
+class RunningStatusLine final : public DialStatusLine, public StatusLineRedraw {
  public:
-  RunningStatusLine(Console& console, const ConfigRecord& config, const CallState& call, const OnlineClock& clock)
-      : console_(console), config_(config), call_(call), clock_(clock) {}
+  RunningStatusLine(Console& console, const ConfigRecord& config, const CallState& call, const OnlineClock& clock,
+                    const ScriptRunner& script)
+      : console_(console), config_(config), call_(call), clock_(clock), script_(script) {}
 
   // The upload whose running the line shows.
   void showAsciiUpload(const AsciiUpload& upload) { upload_ = &upload; }
@@ -25,15 +30,21 @@ class RunningStatusLine {
     s.baudRate = static_cast<uint16_t>(config_.baudRate);
     s.clockHours = clock_.hours();
     s.clockMinutes = clock_.minutes();
-    drawStatusLine(console_, s);
+    s.scriptRunning = script_.running();
+    s.scriptName = script_.runningScriptName();
+    dorv::drawStatusLine(console_, s);
   }
   void drawClock() { dorv::drawClock(console_, clock_.hours(), clock_.minutes()); }
+
+  void drawStatusLine() override { draw(); }
+  void drawStatusClock() override { drawClock(); }
 
  private:
   Console& console_;
   const ConfigRecord& config_;
   const CallState& call_;
   const OnlineClock& clock_;
+  const ScriptRunner& script_;
   const AsciiUpload* upload_ = nullptr;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/pc/companion_program.h"
 #include "shared/config/config_file.h"
 #include "terminal/core/exit_dialog.h"
 #include "terminal/session/macro_file.h"
@@ -33,10 +35,29 @@ class DriverIdleWait final : public IdleWait {
   Keyboard& keyboard_;
 };
 
+// The buffers allocated at start-up, which the shell's swap writes out and reads back.
+SwappableArea startUpBuffers(WindowLibrary& windows, CaptureFile& capture, MacroBlock& macros, BackScroll& backScroll) {
+  SwappableArea area;
+  for (VideoBuffer& level : windows.levelBuffers()) area.emplace_back(level);
+  area.emplace_back(capture.block());
+  area.emplace_back(macros);
+  area.emplace_back(backScroll.storage());
+  return area;
+}
+
+std::string absoluteDirectory(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(directory, error).lexically_normal();
+  if (error) return directory;
+  if (absolute.has_relative_path() && absolute.filename().empty()) absolute = absolute.parent_path();  // "dir/"
+  return absolute.string();
+}
+
 }  // namespace
 
 Terminal::Terminal(TerminalParts parts)
     : parts_(std::move(parts)),
+      programRunner_(parts_.programRunner ? *parts_.programRunner : noPrograms()),
       screen_(*parts_.screen),
       clock_(*parts_.clock),
       speaker_(*parts_.speaker),
@@ -59,18 +80,32 @@ Terminal::Terminal(TerminalParts parts)
       printer_(parts_.ports, dialogs_),
       modemSender_(lineSink_, clock_, console_, call_.localEcho, display_),
       modemCommands_(modemSender_, dialogs_, log_),
-      statusLine_(console_, config_, call_, driver_.onlineClock()),
+      statusLine_(console_, config_, call_, driver_.onlineClock(), script_),
       chooser_(windows_, parts_.fileSearch ? *parts_.fileSearch : diskSearch_),
       fastMenus_(windows_, call_, config_, screenWriter_),
       transfers_({windows_, widgets_, config_, log_, speaker_, driver_, lineSink_, modemSender_, statusLine_,
-                  parts_.programRunner,
+                  &programRunner_,
                   [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); }}),
+      script_(ScriptRunnerParts{config_, call_.entryPassword, modemSender_, lineSink_, clock_, keyboard_, dialogs_,
+                                chooser_, scriptTransfers_, statusLine_, display_}),
       watchers_(config_, state_, call_, console_, screenWriter_,
                 parts_.automaticDownload ? parts_.automaticDownload : &transfers_),
-      shownCopies_(config_, printer_, capture_),
+      shownCopies_(config_, script_, printer_, capture_, backScroll_),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_),
+      callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
+                     state_.carrierPollCount, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
+      commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
+      shell_({windows_, config_, log_, programRunner_, statusLine_, state_.carrierPollCount,
+              startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes,
+              InterpreterEnvironment::fromProcess(), absoluteDirectory(parts_.directory)}),
+      configurationCommands_({windows_, config_, log_, programRunner_, driver_, defaultLineSettings_, watchers_,
+                              statusLine_, absoluteDirectory(parts_.directory),
+                              companionProgram(configurationProgramName)}),
+      utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
+                  backScroll_, shownCopies_, macroBlock_, chatReceived_, transfers_, parts_.directory}),
       keyCommands_({call_, state_.carrierPollCount, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
-                    modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, transfers_}),
+                    modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, callCommands_, script_,
+                    shell_, configurationCommands_, state_, widgets_, printer_, utilities_, transfers_}),
       dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
       scriptTransfers_(config_, keyCommands_.toggles(), transfers_.programs(), transfers_.asciiUpload(), transfers_) {
   statusLine_.showAsciiUpload(transfers_.asciiUpload());
@@ -120,14 +155,12 @@ void Terminal::showTitleScreen() {
 }
 
 StartOutcome Terminal::startUp() {
+  // The translation tables come first, before the configuration says whether they are on.
+  utilities_.loadTranslationTables();
   // Module defaults; the console writes straight into the screen array.
   screenWriter_.resetEmulator();
   macroBlock_.fill(0);
-  // Translation tables: identity until loaded.
-  for (int i = 0; i < 256; ++i) {
-    driver_.setIncomingEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i));
-    driver_.setOutgoingEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i));
-  }
+  backScroll_.resetBackScroll();
   console_.textBackground(0);
   console_.clrScr();
   state_ = TerminalState{};
@@ -232,6 +265,23 @@ std::size_t Terminal::takeReceivedWaiting(uint8_t* out, std::size_t max) {
   return n;
 }
 
+bool Terminal::ChatReceivedBytes::byteAvailable() {
+  // A key typed in chat goes out before the next byte is looked for.
+  terminal_.driver_.flushOutput();
+  terminal_.display_.refreshDisplay(false);
+  return terminal_.receivedWaiting() != 0 || terminal_.driver_.byteAvailable();
+}
+
+uint8_t Terminal::ChatReceivedBytes::receiveByte() {
+  if (terminal_.receivedWaiting() != 0) return terminal_.batch_[terminal_.batchNext_++];
+  return terminal_.driver_.receiveByte();
+}
+
+void Terminal::ChatReceivedBytes::waitForActivity(int timeoutMillis) {
+  terminal_.display_.refreshDisplay(true);
+  terminal_.idleWait_->waitForActivity(timeoutMillis);
+}
+
 bool Terminal::idleStep() {
   if (transfers_.asciiUploadActive()) {
     transfers_.asciiUploadStep();
@@ -292,10 +342,11 @@ void Terminal::waitWhileIdle() {
 void Terminal::turn() {
   if (!state_.commandLineDialDone && !parts_.arguments.empty()) {
     state_.commandLineDialDone = true;
-    if (parts_.commandLineDial) parts_.commandLineDial->dialFromCommandLine(parts_.arguments);
+    commandLineDial_->dialFromCommandLine(parts_.arguments);
   }
   ++state_.carrierPollCount;
   ++state_.clockRefreshCount;
+  script_.scriptStep();
   if (state_.clockRefreshCount >= clockRefreshTurns) refreshClock();
   if (state_.carrierPollCount >= carrierPollTurns) pollCarrier();
 
@@ -319,13 +370,15 @@ void Terminal::turn() {
     return;
   }
   bytesSinceKeys_ = 0;
+  script_.scriptOnIdle();
   const bool acted = idleStep();
   driver_.flushOutput();
   if (acted) {
     activitySinceRefresh_ = true;
     return;
   }
-  if (!state_.exitRequested) waitWhileIdle();
+  // An instruction due next pass runs without the loop sleeping first.
+  if (!state_.exitRequested && !script_.stepDue()) waitWhileIdle();
 }
 
 inline void Terminal::byteShown() {
@@ -340,7 +393,7 @@ void Terminal::plainByteTurns() {
   if (!state_.commandLineDialDone && !parts_.arguments.empty()) return;
   // A turn whose counts stay below both thresholds does nothing but take the next byte.
   int plain = std::min(carrierPollTurns - 1 - state_.carrierPollCount, clockRefreshTurns - 1 - state_.clockRefreshCount);
-  while (plain-- > 0 && batchNext_ != batchEnd_ && !state_.exitRequested) {
+  while (plain-- > 0 && batchNext_ != batchEnd_ && !state_.exitRequested && !script_.stepDue()) {
     ++state_.carrierPollCount;
     ++state_.clockRefreshCount;
     chain_.take(batch_[batchNext_++]);
@@ -359,6 +412,7 @@ void Terminal::run() {
 }
 
 std::string Terminal::endProgram() {
+  script_.stopScript();
   driver_.closePort();
   if (config_.captureOn) capture_.closeCaptureFile();
   if (config_.logOn) log_.closeLogFile();

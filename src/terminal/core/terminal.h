@@ -1,7 +1,8 @@
 // The terminal: one context that owns every single instance of DorvTerm (the
 // configuration record, the loop's and the call's state, the console and window
 // library, the screen writer, the serial driver, the log, capture and printer copies,
-// the fast menus, the receive chain, the key commands and their dispatch), built from
+// the fast menus, the script runner, the receive chain, the dialing directory and
+// manual dialing, the key commands and their dispatch), built from
 // the platform parts handed in. startUp runs the start-up sequence, turn one loop turn,
 // run the loop to its end and endProgram the end of the program.
 #pragma once
@@ -18,18 +19,24 @@
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/call_commands.h"
+#include "terminal/core/configuration_commands.h"
 #include "terminal/core/key_commands.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/serial/line_notices.h"
 #include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
-#include "terminal/core/terminal_parts.h"
-#include "terminal/core/terminal_state.h"
 #include "terminal/core/transfer_commands.h"
+#include "terminal/core/terminal_parts.h"
+#include "terminal/core/terminal_shell.h"
+#include "terminal/core/terminal_state.h"
+#include "terminal/core/utility_commands.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/dialogs/file_search.h"
 #include "terminal/screendb/fast_menus.h"
+#include "terminal/script/script_runner.h"
+#include "terminal/script/script_transfers.h"
 #include "terminal/session/call_state.h"
 #include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/modem_commands.h"
@@ -37,13 +44,12 @@
 #include "terminal/serial/serial_driver.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
+#include "terminal/session/back_scroll.h"
+#include "terminal/session/chat_mode.h"
+#include "terminal/session/macro_block.h"
 #include "terminal/session/printer_capture.h"
-#include "terminal/script/script_transfers.h"
 
 namespace dorv {
-
-inline constexpr std::size_t macroBlockSize = 2560;
-using MacroBlock = std::array<uint8_t, macroBlockSize>;
 
 // Loop turns between carrier polls and between clock refreshes; while the loop sleeps
 // on an idle line, elapsed time stands in for turns.
@@ -73,7 +79,7 @@ class Terminal {
 
   StartOutcome startUp();
   // One loop turn: a due script step, the clock refresh and the carrier poll when due,
-  // then one received byte or one idle step.
+  // then one received byte or one idle step (the script's idle watch, then a key).
   void turn();
   // Turns until exitRequested.
   void run();
@@ -101,8 +107,14 @@ class Terminal {
   ModemCommands& modemCommands() { return modemCommands_; }
   FastMenus& fastMenus() { return fastMenus_; }
   KeyCommands& keyCommands() { return keyCommands_; }
+  CallCommands& callCommands() { return callCommands_; }
+  ScriptRunner& script() { return script_; }
   TransferCommands& transfers() { return transfers_; }
-  ScriptTransfers& scriptTransfers() { return scriptTransfers_; }
+  // The one runner every child program goes through.
+  ProgramRunner& programRunner() { return programRunner_; }
+  TerminalShell& shell() { return shell_; }
+  ConfigurationCommands& configurationCommands() { return configurationCommands_; }
+  BackScroll& backScroll() { return backScroll_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
@@ -137,6 +149,20 @@ class Terminal {
   void waitWhileIdle();
   void refreshDisplay(bool force);
 
+  // What chat mode reads the line through: the bytes the loop took and has not yet
+  // handed on, then the driver's; its waits show the screen and send what was
+  // gathered first.
+  class ChatReceivedBytes final : public ReceivedBytes {
+   public:
+    explicit ChatReceivedBytes(Terminal& terminal) : terminal_(terminal) {}
+    bool byteAvailable() override;
+    uint8_t receiveByte() override;
+    void waitForActivity(int timeoutMillis) override;
+
+   private:
+    Terminal& terminal_;
+  };
+
   // What waits shows the screen first; and before that, what the loop gathered for the
   // line goes out, so nothing sent sits in the driver while the program waits.
   class OutputFirstDisplay final : public DisplayRefresh {
@@ -153,6 +179,7 @@ class Terminal {
   };
 
   TerminalParts parts_;
+  ProgramRunner& programRunner_;
   Screen& screen_;
   Clock& clock_;
   Speaker& speaker_;
@@ -185,10 +212,19 @@ class Terminal {
   FileChooser chooser_;
   FastMenus fastMenus_;
   TransferCommands transfers_;
+  ScriptRunner script_;
 
+  BackScroll backScroll_;
   StringWatchers watchers_;
   ShownCopies shownCopies_;
   ReceiveChain chain_;
+
+  CallCommands callCommands_;
+  CommandLineDial* commandLineDial_;
+  TerminalShell shell_;
+  ConfigurationCommands configurationCommands_;
+  ChatReceivedBytes chatReceived_{*this};
+  UtilityCommands utilities_;
 
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;

@@ -52,15 +52,16 @@ struct TerminalParts {
   IdleWait* idleWait = nullptr;
   // The directory search the database chooser lists *.zhd files with; null: the disk.
   FileSearch* fileSearch = nullptr;
-  // Null: a completed start string starts the terminal's own automatic download, and
-  // the command line dials nothing.
+  // Null: a completed start string starts the terminal's own automatic download.
   AutomaticDownload* automaticDownload = nullptr;
+  // Null: the terminal's own dialing directory dials the entries the arguments name.
   CommandLineDial* commandLineDial = nullptr;
-  // Runs the external programs (the transfer protocols); null: none can be started.
-  ProgramRunner* programRunner = nullptr;
   // The host display, brought up to date by the loop before it waits and given to what
   // waits with something drawn (the windows, the modem strings); null: none.
   DisplayRefresh* display = nullptr;
+  // Runs every child program (the shell, hot-key programs, the configuration program,
+  // transfer programs), lending it the user's terminal; null: no program starts.
+  ProgramRunner* programRunner = nullptr;
   // True once something outside (a signal) asked the terminal to end; looked at at
   // least once a second.
   std::function<bool()> endRequested;

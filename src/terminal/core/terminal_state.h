@@ -10,6 +10,7 @@
 
 #include "platform/pc/screen.h"
 #include "terminal/session/call_state.h"
+#include "terminal/session/default_line_settings.h"
 
 namespace dorv {
 
@@ -26,16 +27,6 @@ struct TerminalState {
   // Position (from 1) of the next expected character of each watched string.
   std::array<uint8_t, autoDownloadWatcherCount> autoMatchPos = {1, 1, 1, 1, 1, 1, 1, 1};
   std::array<uint8_t, chatWatcherCount> chatMatchPos = {1, 1, 1, 1};
-};
-
-// The configured line settings as taken at start-up and after each run of the
-// configuration program; new directory entries and manual dials start from them.
-struct DefaultLineSettings {
-  int16_t baudRate = 0;
-  uint8_t parity = 0;  // 0 none, 1 odd, 2 even
-  uint8_t stopBits = 0;
-  uint8_t dataBits = 0;
-  bool autoBaudChange = false;
 };
 
 }  // namespace dorv

@@ -67,13 +67,13 @@ DialEntryBytes DialEntry::encode() const {
   return bytes;
 }
 
-DialEntry DialEntry::blank(const LineDefaults& line) {
+DialEntry DialEntry::blank(const DefaultLineSettings& line) {
   DialEntry e;
-  e.baudRate = line.baudRate;
+  e.baudRate = static_cast<uint16_t>(line.baudRate);
   e.parity = line.parity;
   e.dataBits = line.dataBits;
   e.stopBits = line.stopBits;
-  e.autoBaud = line.autoBaud;
+  e.autoBaud = line.autoBaudChange;
   return e;
 }
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "terminal/session/default_line_settings.h"
+
 namespace dorv {
 
 inline constexpr std::size_t dialEntrySize = 155;
@@ -19,15 +21,6 @@ namespace dialField {
 inline constexpr std::size_t name = 20, phoneNumber = 15, dataFile = 8, password = 15, memo = 20,
                              logOnScript = 64;
 }
-
-// The line settings a new entry starts from: the configured ones.
-struct LineDefaults {
-  uint16_t baudRate = 1200;
-  uint8_t parity = 0;  // 0 none, 1 odd, 2 even
-  uint8_t dataBits = 8;
-  uint8_t stopBits = 1;
-  bool autoBaud = false;
-};
 
 struct DialEntry {
   std::string name;
@@ -48,7 +41,7 @@ struct DialEntry {
   static DialEntry decode(std::span<const uint8_t, dialEntrySize> bytes);
   DialEntryBytes encode() const;
   // The entry with its six strings empty and the given line settings.
-  static DialEntry blank(const LineDefaults& line);
+  static DialEntry blank(const DefaultLineSettings& line);
 };
 
 // An entry is empty when its six strings are; the numbers and the tag do not count.

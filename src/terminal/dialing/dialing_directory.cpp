@@ -121,7 +121,7 @@ std::string directoryListing(const DialTable& table) {
 }
 
 DialingDirectory::DialingDirectory(WindowLibrary& windows, InputWidgets& widgets, FileChooser& chooser,
-                                   DialingEngine& engine, ConfigRecord& config, const LineDefaults& lineDefaults,
+                                   DialingEngine& engine, ConfigRecord& config, const DefaultLineSettings& lineDefaults,
                                    DirectoryState& state, const PortsConfig& ports)
     : windows_(windows),
       widgets_(widgets),

@@ -29,7 +29,7 @@ class DialingDirectory {
   // config is the in-memory record (its defaultPhoneFile changes with Load and
   // Create); ports names the printer LPT1.
   DialingDirectory(WindowLibrary& windows, InputWidgets& widgets, FileChooser& chooser, DialingEngine& engine,
-                   ConfigRecord& config, const LineDefaults& lineDefaults, DirectoryState& state,
+                   ConfigRecord& config, const DefaultLineSettings& lineDefaults, DirectoryState& state,
                    const PortsConfig& ports);
 
   // The phone file in use: defaultPhoneFile in phoneDirPath. With command-line
@@ -64,7 +64,7 @@ class DialingDirectory {
   FileChooser& chooser_;
   DialingEngine& engine_;
   ConfigRecord& config_;
-  const LineDefaults& lineDefaults_;
+  const DefaultLineSettings& lineDefaults_;
   DirectoryState& state_;
   const PortsConfig& ports_;
 };

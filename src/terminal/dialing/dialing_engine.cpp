@@ -80,8 +80,8 @@ bool tagEntriesByNumber(std::string_view text, DialTable& table) {
 }
 
 DialingEngine::DialingEngine(WindowLibrary& windows, InputWidgets& widgets, ModemLine& line,
-                             ModemStringSender& sender, ConfigRecord& config, const LineDefaults& lineDefaults,
-                             DialCallFlags& flags, DirectoryState& directory, LogWriter& log, Speaker& speaker,
+                             ModemStringSender& sender, ConfigRecord& config, const DefaultLineSettings& lineDefaults,
+                             CallState& call, DirectoryState& directory, LogWriter& log, Speaker& speaker,
                              DialStatusLine& status)
     : windows_(windows),
       widgets_(widgets),
@@ -89,7 +89,7 @@ DialingEngine::DialingEngine(WindowLibrary& windows, InputWidgets& widgets, Mode
       sender_(sender),
       config_(config),
       lineDefaults_(lineDefaults),
-      flags_(flags),
+      call_(call),
       directory_(directory),
       log_(log),
       speaker_(speaker),
@@ -182,14 +182,14 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   config_.dataBits = entry.dataBits;
   config_.stopBits = entry.stopBits;
   config_.autoBaudChange = entry.autoBaud;
-  if (!flags_.online) applyLineSettings();
+  if (!call_.online) applyLineSettings();
 
   status_.drawStatusClock();
   windows_.hideCursor();
   selectRedialArea();
 
-  const bool localEcho = flags_.localEcho;
-  flags_.localEcho = false;
+  const bool localEcho = call_.localEcho;
+  call_.localEcho = false;
   matcher_.reset();
 
   ++attemptCount_;
@@ -274,7 +274,7 @@ DialOutcome DialingEngine::dialAttempt(int number) {
     sender_.sendModemString(config_.dialCancelString);
     outcome = DialOutcome::escape;
   }
-  flags_.localEcho = localEcho;
+  call_.localEcho = localEcho;
   windows_.useNormalColors();
   return outcome;
 }
@@ -394,7 +394,7 @@ DialOutcome DialingEngine::manualDial() {
     scratch.stopBits = config_.stopBits;
     scratch.parity = config_.parity;
     scratch.autoBaud = config_.autoBaudChange;
-    scratch.baudRate = lineDefaults_.baudRate;
+    scratch.baudRate = static_cast<uint16_t>(lineDefaults_.baudRate);
     outcome = dialAttempt(scratchEntry);
   }
   endRun(outcome);

@@ -19,6 +19,7 @@
 #include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/modem_line.h"
 #include "terminal/dialing/modem_string.h"
+#include "terminal/session/call_state.h"
 #include "terminal/session/log_writer.h"
 
 namespace dorv {
@@ -27,13 +28,6 @@ namespace dorv {
 enum class DialOutcome { connect, escape, remove, cycle };
 // "Connect", "Escape", "Delete", "Cycle".
 std::string_view outcomeWord(DialOutcome outcome);
-
-// The call's flags that dialing reads and writes. localEcho must be the flag the modem
-// string sender echoes by; it is off while an attempt runs.
-struct DialCallFlags {
-  bool online = false;
-  bool localEcho = false;
-};
 
 // How a dialing run ended and, after a connection, what the call takes from the entry
 // that connected.
@@ -59,10 +53,11 @@ inline constexpr int noKey = -1;
 class DialingEngine {
  public:
   // line and sender go to the same serial driver; the sender's localEcho is
-  // flags.localEcho. config is the terminal's in-memory record; lineDefaults the
-  // configured line settings.
+  // call.localEcho, which is off while an attempt runs; an entry's line settings are
+  // applied only while call.online is false. config is the terminal's in-memory
+  // record; lineDefaults the configured line settings.
   DialingEngine(WindowLibrary& windows, InputWidgets& widgets, ModemLine& line, ModemStringSender& sender,
-                ConfigRecord& config, const LineDefaults& lineDefaults, DialCallFlags& flags,
+                ConfigRecord& config, const DefaultLineSettings& lineDefaults, CallState& call,
                 DirectoryState& directory, LogWriter& log, Speaker& speaker, DialStatusLine& status);
 
   // Dials the tagged entries when any of 1..100 is tagged, else the current entry
@@ -103,8 +98,8 @@ class DialingEngine {
   ModemLine& line_;
   ModemStringSender& sender_;
   ConfigRecord& config_;
-  const LineDefaults& lineDefaults_;
-  DialCallFlags& flags_;
+  const DefaultLineSettings& lineDefaults_;
+  CallState& call_;
   DirectoryState& directory_;
   LogWriter& log_;
   Speaker& speaker_;

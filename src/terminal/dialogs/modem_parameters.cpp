@@ -17,7 +17,17 @@ void copyLineSettings(const ConfigRecord& from, ConfigRecord& to) {
 
 }  // namespace
 
-ModemParametersResult runModemParameters(WindowLibrary& windows, ConfigRecord& live, LinePort& port) {
+void showIllegalModemSetup(WindowLibrary& windows, const ConfigRecord& live, LinePort& port) {
+  PopupWindow illegal(windows, 20, 9, 60, 15, "[ I L L E G A L ]");
+  windows.writeAt(3, 3, " - Illegal Modem Set UP - ");
+  windows.writeAt(3, 5, " <Esc> - Continue");
+  reprogram(port, live);
+  windows.hideCursor();
+  windows.keyboard().readKeyWord();
+}
+
+ModemParametersResult runModemParameters(WindowLibrary& windows, ConfigRecord& live, LinePort& port,
+                                         LogWriter* log) {
   ConfigRecord edited = live;
   ModemParametersResult result = ModemParametersResult::accepted;
   {
@@ -27,12 +37,8 @@ ModemParametersResult runModemParameters(WindowLibrary& windows, ConfigRecord& l
       copyLineSettings(edited, live);
     } else {
       result = ModemParametersResult::refused;
-      PopupWindow illegal(windows, 20, 9, 60, 15, "[ I L L E G A L ]");
-      windows.writeAt(3, 3, " - Illegal Modem Set UP - ");
-      windows.writeAt(3, 5, " <Esc> - Continue");
-      reprogram(port, live);
-      windows.hideCursor();
-      windows.keyboard().readKeyWord();
+      if (log) log->writeLogLine("Illegal Modem Setup");
+      showIllegalModemSetup(windows, live, port);
     }
   }
   windows.showCursor();

@@ -8,6 +8,7 @@
 
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
+#include "terminal/session/log_writer.h"
 
 namespace dorv {
 
@@ -24,10 +25,15 @@ enum class ModemParametersResult {
   refused,   // the port was put back with the live record's settings, which are unchanged
 };
 
-// Runs the dialog and reprograms the port; on a refusal it shows "[ I L L E G A L ]"
-// until a key. The caller writes the log lines ("Changing Modem Configuration" before,
-// "Illegal Modem Setup" after a refusal) and redraws the status line afterwards. The
-// cursor is back where it was, and shown.
-ModemParametersResult runModemParameters(WindowLibrary& windows, ConfigRecord& live, LinePort& port);
+// Runs the dialog and reprograms the port; on a refusal it writes "Illegal Modem Setup"
+// to the log, when one is given, and shows "[ I L L E G A L ]" until a key. The caller
+// writes "Changing Modem Configuration" before and redraws the status line afterwards.
+// The cursor is back where it was, and shown.
+ModemParametersResult runModemParameters(WindowLibrary& windows, ConfigRecord& live, LinePort& port,
+                                         LogWriter* log = nullptr);
+
+// The window of refused line settings: the port is put back with the settings of live
+// while it shows, and it closes on any key.
+void showIllegalModemSetup(WindowLibrary& windows, const ConfigRecord& live, LinePort& port);
 
 }  // namespace dorv

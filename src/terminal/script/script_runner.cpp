@@ -143,7 +143,7 @@ void ScriptRunner::execute() {
       // The whole loop pauses; the receiver keeps filling the ring meanwhile, so what
       // arrives is seen by the instructions after the pause.
       s.fetchNext = true;
-      parts_.clock.waitTicks(s.numArg);
+      pause(s.numArg);
       return;
     case ScriptOp::sendMyPassword:
       sendPassword();
@@ -207,11 +207,19 @@ void ScriptRunner::execute() {
 void ScriptRunner::sendPassword() {
   for (const ModemStep& step : expandModemString(parts_.entryPassword)) {
     if (step.pause) {
-      parts_.clock.waitTicks(modemPauseTicks);
+      pause(modemPauseTicks);
     } else {
       parts_.line.sendByte(step.byte);
     }
   }
+}
+
+// What was sent goes to the line, and the screen is shown as it stands, before the
+// loop stands still.
+void ScriptRunner::pause(int ticks) {
+  parts_.line.flush();
+  parts_.display.refreshDisplay(true);
+  parts_.clock.waitTicks(ticks);
 }
 
 void ScriptRunner::scriptOnIdle() {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/display_refresh.h"
 #include "platform/pc/keyboard.h"
 #include "shared/config/config_record.h"
 #include "terminal/dialing/byte_sink.h"
@@ -41,6 +42,7 @@ struct ScriptRunnerParts {
   FileChooser& chooser;
   ScriptTransfers& transfers;
   StatusLineRedraw& statusLine;
+  DisplayRefresh& display;  // brought up to date before a pause
 };
 
 // The path of name + ".COD" in directory: "\" read as "/", a "/" put between unless the
@@ -123,6 +125,7 @@ class ScriptRunner {
   void readFailed();
   void execute();
   void sendPassword();
+  void pause(int ticks);
 
   ScriptRunnerParts parts_;
   ScriptState state_;

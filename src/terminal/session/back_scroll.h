@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace dorv {
@@ -54,6 +55,9 @@ class BackScroll {
 
   static constexpr int nextSlot(int slot) { return slot == backScrollLines ? 1 : slot + 1; }
   static constexpr int previousSlot(int slot) { return slot == 1 ? backScrollLines : slot - 1; }
+
+  // The ring's text, which the shell's swap writes out and reads back.
+  std::span<uint8_t> storage() { return {reinterpret_cast<uint8_t*>(lines_.data()), sizeof lines_}; }
 
  private:
   static std::size_t index(int slot) { return static_cast<std::size_t>(slot - 1); }

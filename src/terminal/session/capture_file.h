@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ class CaptureFile {
   bool isOpen() const { return file_.isOpen(); }
   // Position of the next free byte, 1 = empty.
   std::size_t captureFill() const { return fill_ + 1; }
+  // The block itself, a start-up buffer that the shell's swap writes out and reads back.
+  std::span<uint8_t> block() { return buffer_; }
 
  private:
   void captureError();

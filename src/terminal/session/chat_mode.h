@@ -36,9 +36,9 @@ class ReceivedBytes {
 
 // The copies of what the screen showed: the capture file while it is on, and the back
 // scroll. (Printer capture and the script's watchers are not fed in chat mode.)
-class ShownCopies {
+class ChatCopies {
  public:
-  virtual ~ShownCopies() = default;
+  virtual ~ChatCopies() = default;
   virtual void feedCopies(uint8_t shown) = 0;
 };
 
@@ -46,7 +46,7 @@ class ChatMode {
  public:
   // soundsOn is the configuration record's flag, read at every bell.
   ChatMode(WindowLibrary& windows, ScreenWriter& writer, ReceivedBytes& received,
-           ByteSink& line, ShownCopies& copies, LogWriter& log, Speaker& speaker, const bool& soundsOn)
+           ByteSink& line, ChatCopies& copies, LogWriter& log, Speaker& speaker, const bool& soundsOn)
       : windows_(windows),
         writer_(writer),
         received_(received),
@@ -74,7 +74,7 @@ class ChatMode {
   ScreenWriter& writer_;
   ReceivedBytes& received_;
   ByteSink& line_;
-  ShownCopies& copies_;
+  ChatCopies& copies_;
   LogWriter& log_;
   Speaker& speaker_;
   const bool& soundsOn_;

@@ -1,6 +1,7 @@
 #include "terminal/shell/swap_engine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,6 +86,11 @@ void SwapEngine::release() {
 int SwapEngine::swapToDisk(const std::string& path, const ProgramLaunch& launch, ProgramResult& ran) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return swapResult::cannotCreate;
+  // A file left by an earlier run keeps its mode when it is truncated.
+  if (::fchmod(fd, 0600) != 0) {
+    ::close(fd);
+    return swapResult::cannotCreate;
+  }
   const bool written = forEachChunk(area_, swapDiskChunk, [&](const std::vector<uint8_t>& chunk, const auto&) {
     return writeAll(fd, chunk.data(), chunk.size());
   });

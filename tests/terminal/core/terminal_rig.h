@@ -61,13 +61,14 @@ class TerminalRig {
     parts.clock = &clock;
     parts.keys = keySource ? keySource : &keys;
     parts.speaker = &speaker;
-    parts.lines = FakeLine::factory(line);
+    parts.lines = lines ? lines : FakeLine::factory(line);
+    parts.ports = ports;
+    parts.programRunner = programRunner;
     parts.arguments = std::move(arguments);
     parts.fileSearch = fileSearch;
     parts.display = display;
     parts.automaticDownload = automaticDownload;
     parts.commandLineDial = commandLineDial;
-    parts.programRunner = programRunner;
     parts.endRequested = endRequested;
     terminal = std::make_unique<Terminal>(std::move(parts));
     return *terminal;
@@ -119,6 +120,8 @@ class TerminalRig {
   AutomaticDownload* automaticDownload = nullptr;
   CommandLineDial* commandLineDial = nullptr;
   ProgramRunner* programRunner = nullptr;
+  LineFactory lines;  // instead of every port being line when set
+  PortsConfig ports;
   std::function<bool()> endRequested;
   FakeLine line{clock};
   RecordedTones speaker{clock};

@@ -76,7 +76,7 @@ struct DirectoryTest : ::testing::Test, testing::DialRig {
 };
 
 TEST_F(DirectoryTest, AMissingFileIsCreatedWithEmptyEntriesForItsOwnerOnly) {
-  lineDefaults = {2400, 2, 7, 2, true};
+  lineDefaults = {2400, 2, 2, 7, true};
   const DialRunResult result = run({keys::esc, keys::esc});
   EXPECT_FALSE(result.connected());
   EXPECT_TRUE(keys.seen("[ NO DIAL FILE ]"));

@@ -34,10 +34,10 @@ struct ModemDialTest : ::testing::Test {
                       }};
   DriverModemLine<SerialDriver> modemLine{driver};
   DriverByteSink<SerialDriver> sink{driver};
-  DialCallFlags flags;
+  CallState flags;
   ModemStringSender sender{sink, clock, console, flags.localEcho};
   ConfigRecord config = ConfigRecord::defaults();
-  LineDefaults lineDefaults;
+  DefaultLineSettings lineDefaults{1200, 0, 1, 8, false};
   DirectoryState directory;
   testing::RecordingLog log;
   testing::RecordingSpeaker speaker{clock};

@@ -67,10 +67,10 @@ struct DialRig {
   SerialDriver driver{clock, FakeLine::factory(line)};
   DriverModemLine<SerialDriver> modemLine{driver};
   DriverByteSink<SerialDriver> sink{driver};
-  DialCallFlags flags;
+  CallState flags;
   ModemStringSender sender{sink, clock, console, flags.localEcho};
   ConfigRecord config = ConfigRecord::defaults();
-  LineDefaults lineDefaults;
+  DefaultLineSettings lineDefaults{1200, 0, 1, 8, false};
   DirectoryState directory;
   RecordingLog log;
   RecordingSpeaker speaker{clock};

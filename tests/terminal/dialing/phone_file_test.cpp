@@ -66,7 +66,7 @@ TEST(DialEntryRecord, LongTextIsCutToItsFieldAndABadLengthToItsRoom) {
 }
 
 TEST(DialEntryRecord, EmptyMeansTheSixStrings) {
-  DialEntry e = DialEntry::blank(LineDefaults{2400, 1, 7, 2, true});
+  DialEntry e = DialEntry::blank(DefaultLineSettings{2400, 1, 2, 7, true});
   e.tagged = 1;
   EXPECT_TRUE(isEmptyEntry(e)) << "numbers and the tag do not count";
   e.logOnScript = "X";

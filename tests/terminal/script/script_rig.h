@@ -22,10 +22,28 @@
 
 namespace dorv::testing {
 
+// What the line was handed and when the screen was shown, in order.
 class RecordingLine final : public ByteSink {
  public:
+  explicit RecordingLine(std::string& events) : events_(events) {}
   std::string sent;
   void sendByte(uint8_t byte) override { sent.push_back(static_cast<char>(byte)); }
+  void flush() override { events_ += "[flush " + sent + "]"; }
+
+ private:
+  std::string& events_;
+};
+
+class RecordingDisplay final : public DisplayRefresh {
+ public:
+  explicit RecordingDisplay(const Clock& clock, std::string& events) : clock_(clock), events_(events) {}
+  void refreshDisplay(bool force) override {
+    if (force) events_ += "[shown at " + std::to_string(clock_.nowMillis()) + "]";
+  }
+
+ private:
+  const Clock& clock_;
+  std::string& events_;
 };
 
 class CountingStatusLine final : public StatusLineRedraw {
@@ -72,7 +90,9 @@ struct ScriptRig : WindowFixture {
   ConfigRecord config;
   std::string password;
   bool localEcho = false;
-  RecordingLine line;
+  std::string events;
+  RecordingLine line{events};
+  RecordingDisplay display{clock, events};
   ModemStringSender sender{line, clock, console, localEcho};
   RecordingWindows dialogs;
   ListedNames names;
@@ -82,7 +102,7 @@ struct ScriptRig : WindowFixture {
   CallState terminalState;
   ScreenWriter writer{console};
   ScriptRunner runner{ScriptRunnerParts{config, password, sender, line, clock, keyboard, dialogs, chooser,
-                                        transfers, status}};
+                                        transfers, status, display}};
 
   ScriptRig() {
     config.scriptPath = dir.path();

@@ -96,6 +96,36 @@ TEST_F(ScriptRunnerTest, DelayWaitsItsTicksOnTheClockBeforeTheNextInstruction) {
   }
 }
 
+TEST_F(ScriptRunnerTest, APauseSendsWhatWasGatheredAndShowsTheScreenBeforeItWaits) {
+  struct Case {
+    const char* source;
+    const char* events;
+  };
+  const Case cases[] = {
+      {"sendchar# 65\ndelay 18", "[flush A][shown at 0]"},
+      {"sendstring hi\nhitenter\ndelay 1", "[flush hi][flush hi\r][shown at 0]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    line.sent.clear();
+    const int64_t start = clock.nowMillis();
+    run(c.source);
+    events.clear();
+    steps(3);
+    std::string expected = c.events;
+    const std::string at = "[shown at 0]";
+    expected.replace(expected.find(at), at.size(), "[shown at " + std::to_string(start) + "]");
+    EXPECT_EQ(events, expected);
+  }
+  password = "pa~ss";
+  line.sent.clear();
+  run("sendmypassword");
+  events.clear();
+  const int64_t start = clock.nowMillis();
+  steps(1);
+  EXPECT_EQ(events, "[flush pa][shown at " + std::to_string(start) + "]");
+}
+
 TEST_F(ScriptRunnerTest, SentBytes) {
   struct Case {
     const char* source;
@@ -487,7 +517,7 @@ struct TerminalTransfersTest : ScriptRunnerTest {
                                     InterpreterEnvironment{"", "/bin/sh"}};
   TerminalScriptTransfers terminalTransfers{config, toggles, transferPrograms, ascii, status};
   ScriptRunner terminalRunner{ScriptRunnerParts{config, password, sender, line, clock, keyboard, dialogs,
-                                                chooser, terminalTransfers, status}};
+                                                chooser, terminalTransfers, status, display}};
 
   TerminalTransfersTest() {
     config.logOn = true;

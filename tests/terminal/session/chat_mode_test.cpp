@@ -93,7 +93,7 @@ class RecordingLine final : public ByteSink {
   std::string bytes;
 };
 
-class RecordingCopies final : public ShownCopies {
+class RecordingCopies final : public ChatCopies {
  public:
   void feedCopies(uint8_t shown) override { bytes.push_back(static_cast<char>(shown)); }
   std::string bytes;

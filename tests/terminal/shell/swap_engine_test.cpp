@@ -54,6 +54,25 @@ TEST(SwapEngine, ToDiskTheBuffersLeaveMemoryForTheChildAndComeBackWhole) {
   EXPECT_TRUE(buffers.asBefore());
 }
 
+TEST(SwapEngine, ASwapFileLeftByAnEarlierRunIsTheUsersAloneToo) {
+  TempDir dir;
+  Buffers buffers;
+  RecordingRunner runner;
+  SwapEngine engine(buffers.area(), std::nullopt, runner);
+  dir.write("dorvterm.swp", std::string_view("left over"));
+  ASSERT_EQ(::chmod(dir.file("dorvterm.swp").c_str(), 0644), 0);
+  mode_t mode = 0;
+  runner.duringRun = [&] {
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("dorvterm.swp").c_str(), &info), 0);
+    mode = info.st_mode & 0777;
+  };
+  ProgramResult ran;
+  EXPECT_EQ(engine.swapToDisk(dir.file("dorvterm.swp"), {"/bin/sh", {}, "", -1, -1, ""}, ran), swapResult::ok);
+  EXPECT_EQ(mode, 0600u);
+  EXPECT_TRUE(buffers.asBefore());
+}
+
 TEST(SwapEngine, ASwapFileThatCannotBeCreatedLeavesEverythingAsItWas) {
   Buffers buffers;
   RecordingRunner runner;

@@ -1,0 +1,51 @@
+#include "terminal/core/call_commands.h"
+
+namespace dorv {
+
+CallCommands::CallCommands(const CallCommandParts& parts)
+    : parts_(parts),
+      modemLine_(parts.driver),
+      engine_(parts.windows, parts.widgets, modemLine_, parts.modemSender, parts.config, parts.lineDefaults,
+              parts.call, directory_, parts.log, parts.speaker, parts.statusLine),
+      screen_(parts.windows, parts.widgets, parts.chooser, engine_, parts.config, parts.lineDefaults, directory_,
+              parts.ports) {}
+
+// A change of carrier since the loop's last poll is taken without a log line.
+void CallCommands::pollCarrier() {
+  const bool carrier = parts_.driver.carrierPresent();
+  if (carrier == parts_.call.online) return;
+  parts_.call.online = carrier;
+  parts_.driver.resetOnlineClock();
+  parts_.driver.readBackLineSettings(parts_.config);
+  parts_.statusLine.draw();
+  parts_.statusLine.drawClock();
+}
+
+void CallCommands::takeConnection(const DialRunResult& result) {
+  if (!result.connected()) return;
+  if (!result.screenDatabase.empty()) parts_.fastMenus.setDatabase(result.screenDatabase);
+  parts_.call.entryPassword = result.password;
+  parts_.statusLine.draw();
+  if (!result.logOnScript.empty()) {
+    parts_.script.startLogOnScript(result.logOnScript);
+    parts_.statusLine.draw();
+  }
+}
+
+void CallCommands::runDirectory(const std::vector<std::string>& arguments) {
+  pollCarrier();
+  takeConnection(screen_.openDialingDirectory(arguments));
+  parts_.carrierPollCount = carrierPollAfterDial;
+}
+
+void CallCommands::openDialingDirectory() { runDirectory({}); }
+
+void CallCommands::dialFromCommandLine(const std::vector<std::string>& arguments) { runDirectory(arguments); }
+
+void CallCommands::manualDial() {
+  pollCarrier();
+  engine_.manualDial();
+  parts_.carrierPollCount = carrierPollAfterDial;
+}
+
+}  // namespace dorv

@@ -1,0 +1,84 @@
+// The commands that place calls: the dialing directory (Alt-D, the main menu, and once
+// at start when the program was given entry numbers) and manual dialing (Alt-L). Each
+// polls the carrier first and brings the main loop's next poll 15 turns near when it
+// ends. A connection made from the directory chooses the entry's screen database,
+// keeps its password for Alt-W and starts its log-on script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc/ports_file.h"
+#include "platform/pc/speaker.h"
+#include "shared/config/config_record.h"
+#include "shared/widgets/input_widgets.h"
+#include "shared/window/window_library.h"
+#include "terminal/core/running_status_line.h"
+#include "terminal/core/terminal_parts.h"
+#include "terminal/dialing/dial_table.h"
+#include "terminal/dialing/dialing_directory.h"
+#include "terminal/dialing/dialing_engine.h"
+#include "terminal/dialing/modem_line.h"
+#include "terminal/dialing/modem_string.h"
+#include "terminal/dialogs/file_chooser.h"
+#include "terminal/screendb/fast_menus.h"
+#include "terminal/script/script_runner.h"
+#include "terminal/serial/serial_driver.h"
+#include "terminal/session/call_state.h"
+#include "terminal/session/default_line_settings.h"
+#include "terminal/session/log_file.h"
+
+namespace dorv {
+
+// The poll count the commands leave: the main loop polls when it reaches 500.
+inline constexpr uint16_t carrierPollAfterDial = 485;
+
+// The parts the commands call, all owned by the terminal.
+struct CallCommandParts {
+  WindowLibrary& windows;
+  InputWidgets& widgets;
+  FileChooser& chooser;
+  SerialDriver& driver;
+  ModemStringSender& modemSender;
+  ConfigRecord& config;
+  const DefaultLineSettings& lineDefaults;
+  CallState& call;
+  uint16_t& carrierPollCount;
+  LogFile& log;
+  Speaker& speaker;
+  RunningStatusLine& statusLine;
+  FastMenus& fastMenus;
+  ScriptRunner& script;
+  const PortsConfig& ports;
+};
+
+class CallCommands final : public CommandLineDial {
+ public:
+  explicit CallCommands(const CallCommandParts& parts);
+  CallCommands(const CallCommands&) = delete;
+  CallCommands& operator=(const CallCommands&) = delete;
+
+  // Alt-D and the main menu's "Dialing directory".
+  void openDialingDirectory();
+  // Alt-L and the main menu's "Manual dialing".
+  void manualDial();
+  // The first loop turn of a program started with arguments: the directory tags and
+  // dials the entries they name without reading a key.
+  void dialFromCommandLine(const std::vector<std::string>& arguments) override;
+
+  const DirectoryState& directory() const { return directory_; }
+
+ private:
+  void pollCarrier();
+  void runDirectory(const std::vector<std::string>& arguments);
+  void takeConnection(const DialRunResult& result);
+
+  CallCommandParts parts_;
+  DriverModemLine<SerialDriver> modemLine_;
+  DirectoryState directory_;
+  DialingEngine engine_;
+  DialingDirectory screen_;
+};
+
+}  // namespace dorv

@@ -1,0 +1,85 @@
+#include "terminal/core/configuration_commands.h"
+
+#include "shared/config/config_file.h"
+#include "terminal/dialogs/dos_error_text.h"
+
+namespace dorv {
+
+ConfigurationCommands::ConfigurationCommands(ConfigurationCommandParts parts)
+    : windows_(parts.windows),
+      config_(parts.config),
+      log_(parts.log),
+      runner_(parts.runner),
+      defaultLineSettings_(parts.defaultLineSettings),
+      watchers_(parts.watchers),
+      statusLine_(parts.statusLine),
+      directory_(std::move(parts.directory)),
+      program_(std::move(parts.program)),
+      port_(parts.driver) {}
+
+void ConfigurationCommands::modemParameters() {
+  log_.writeLogLine("Changing Modem Configuration");
+  runModemParameters(windows_, config_, port_, &log_);
+  statusLine_.draw();
+  statusLine_.drawClock();
+}
+
+void ConfigurationCommands::showStartFailure(std::string_view text) {
+  PopupWindow window(windows_, 30, 9, 55, 15, "[ E R R O R ]");
+  windows_.writeAt(3, 3, text);
+  windows_.writeAt(3, 5, "<Esc> To Continue");
+  windows_.hideCursor();
+  windows_.waitForEsc();
+  windows_.showCursor();
+}
+
+bool ConfigurationCommands::readConfigurationAgain() {
+  // The version is not compared here; a file that cannot be read changes nothing.
+  ConfigReadResult read = readConfigFile(directory_);
+  if (read.status == ConfigReadStatus::cannotOpen || read.status == ConfigReadStatus::cannotRead) return false;
+  const ConfigRecord& fresh = read.record;
+  if (!port_.openPort(fresh.comPort, fresh.baudRate, lineControlByte(fresh))) {
+    showIllegalModemSetup(windows_, config_, port_);
+    return false;
+  }
+  config_ = std::move(read.record);
+  defaultLineSettings_ = {config_.baudRate, config_.parity, config_.stopBits, config_.dataBits,
+                          config_.autoBaudChange};
+  statusLine_.draw();
+  return true;
+}
+
+void ConfigurationCommands::editConfiguration() {
+  const bool captureOn = config_.captureOn;
+  const bool logOn = config_.logOn;
+  windows_.saveScreen();
+  log_.writeLogLine("Running Configuration Setup");
+  ProgramLaunch launch;
+  launch.program = program_;
+  launch.directory = directory_;
+  const ProgramResult ran = runner_.run(launch);
+  log_.writeLogLine("Returning From Configuration Setup");
+
+  // How the program ended is its own affair; only a program that did not start is told.
+  bool taken = false;
+  if (ran.started)
+    taken = readConfigurationAgain();
+  else
+    showStartFailure(DosErrorText(dosResultCode(ran.startErrno)));
+
+  windows_.ApplyPalette(config_);
+  windows_.restoreScreen();
+  statusLine_.draw();
+  statusLine_.drawClock();
+  windows_.showCursor();
+  config_.captureOn = captureOn;
+  config_.logOn = logOn;
+  // Only a record just read holds start strings in their stored notation; the live
+  // one's are prepared already and would be turned over twice.
+  if (taken) {
+    watchers_.prepareAutoDownloadStrings();
+    watchers_.watchedStringsChanged();
+  }
+}
+
+}  // namespace dorv
