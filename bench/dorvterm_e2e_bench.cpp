@@ -1,5 +1,6 @@
 // dorvterm as users run it, measured from outside: a 20 MB CP437 ANSI page from the demo
-// board through the built-in modem, and the same stream from a pseudo-terminal serial
+// board through the built-in modem over Telnet, a 20 MB ANSI stream from a local sshd
+// through the built-in modem over SSH, and the same stream from a pseudo-terminal serial
 // line, each drawn in an 80 x 25 tmux window; the CPU an idle connected terminal uses;
 // the time from a keystroke to the byte reaching the far end; and the peak resident
 // memory. Each benchmark runs one iteration and reports its figures as counters.
@@ -25,6 +26,7 @@
 #include "proc_figures.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "support/local_sshd.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -98,6 +100,7 @@ void BM_ModemStreamInTmux(benchmark::State& state) {
     if (!tmux.waitFor("Command (M = menu):", 5s)) state.SkipWithError("no connection");
     const double receiverBefore = threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver");
     const double mainBefore = threadCpuSeconds(procOf(tmux.pid()), "dorvterm");
+    const double cpuBefore = cpuSeconds(tmux.pid());
     const auto start = Clock::now();
     tmux.keys("t");
     if (!tmux.waitFor("End of " + std::to_string(floodMegabytes) + " MB flood.", 120s, 5ms))
@@ -108,11 +111,49 @@ void BM_ModemStreamInTmux(benchmark::State& state) {
     state.counters["receiver_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver") - receiverBefore) / seconds * 100.0;
     state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorvterm") - mainBefore) / seconds * 100.0;
     state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
-
+    state.counters["CPU_s"] = cpuSeconds(tmux.pid()) - cpuBefore;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
 BENCHMARK(BM_ModemStreamInTmux)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::string ansiStream(std::size_t bytes);
+
+// The same flood over SSH: a local sshd whose session writes a 20 MB ANSI stream through
+// a raw pseudo-terminal, dialled as ssh://root@127.0.0.1:port. CPU_s is dorvterm's, the
+// sshd's not counted.
+void BM_SshModemStreamInTmux(benchmark::State& state) {
+  for (auto _ : state) {
+    BenchDir dir;
+    const std::string streamFile = dir.path() + "/stream";
+    dir.write("stream", ansiStream(static_cast<std::size_t>(floodMegabytes) << 20));
+    LocalSshd sshd("stty raw -echo; cat " + streamFile + "; sleep 2");
+    if (!sshd.ready()) {
+      state.SkipWithError("needs root and openssh-server");
+      break;
+    }
+    dir.write("known_hosts", sshd.knownHostsLine());
+    dir.write("dorvterm.ports", "DIAL 1 = ssh://root@127.0.0.1:" + std::to_string(sshd.port()) + "\nSSH KEYS = " +
+                                    sshd.userKeyDirectory() + "\nSSH KNOWN HOSTS = " + dir.path() + "/known_hosts\n");
+    TmuxTerminal tmux(dir.path());
+    if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
+    const double receiverBefore = threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver");
+    const double mainBefore = threadCpuSeconds(procOf(tmux.pid()), "dorvterm");
+    const double cpuBefore = cpuSeconds(tmux.pid());
+    const auto start = Clock::now();
+    tmux.keys("ATDT1 Enter");
+    if (!tmux.waitFor("END OF STREAM", 120s, 5ms)) state.SkipWithError("the stream did not end");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    state.counters["MB_per_s"] = floodMegabytes / seconds;
+    state.counters["receiver_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver") - receiverBefore) / seconds * 100.0;
+    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorvterm") - mainBefore) / seconds * 100.0;
+    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
+    state.counters["CPU_s"] = cpuSeconds(tmux.pid()) - cpuBefore;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
+}
+BENCHMARK(BM_SshModemStreamInTmux)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Connected to the board and idle: the CPU used over 30 seconds.
 void BM_IdleConnectedCpu(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "platform/host/speaker_kinds.h"
 
+#include "platform/host/audio_speaker.h"
+
 namespace dorv {
 
 bool ToneSpan::start(int ticks) {
@@ -25,8 +27,14 @@ void RecordingSpeaker::tone(int hz, int ticks) {
   }
 }
 
-std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write) {
+std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write,
+                                     const std::string& soundDevice, std::string* problem) {
   constexpr std::string_view recordPrefix = "record:";
+  if (setting == "audio") {
+    std::string reason;
+    if (std::unique_ptr<AudioSpeaker> audio = AudioSpeaker::open(soundDevice, reason)) return audio;
+    if (problem) *problem = "SPEAKER = audio: " + reason + "; the bell sounds instead";
+  }
   if (setting == "off") return std::make_unique<SilentSpeaker>(clock);
   if (setting.starts_with(recordPrefix) && setting.size() > recordPrefix.size())
     return std::make_unique<RecordingSpeaker>(clock, std::string(setting.substr(recordPrefix.size())));

@@ -67,8 +67,10 @@ class RecordingSpeaker final : public Speaker {
   std::ofstream out_;
 };
 
-// The speaker a SPEAKER value names. "audio" is played as the bell, there being no sound
-// system here; an unknown value is the default, the bell.
-std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write);
+// The speaker a SPEAKER value names; an unknown value is the default, the bell. "audio"
+// plays on soundDevice; when that cannot be opened the bell sounds instead and problem
+// (when given) says why.
+std::unique_ptr<Speaker> makeSpeaker(std::string_view setting, Clock& clock, TerminalWriter write,
+                                     const std::string& soundDevice = "default", std::string* problem = nullptr);
 
 }  // namespace dorv

@@ -57,8 +57,19 @@ std::optional<int> parseNumber(std::string_view s, int limit) {
   return value;
 }
 
-// host, host:port or [v6 address]:port, port 1..65535.
+// host, host:port or [v6 address]:port, port 1..65535; any of them after "ssh://user@".
 bool validDialTarget(std::string_view target) {
+  constexpr std::string_view sshScheme = "SSH://";
+  if (upper(target.substr(0, sshScheme.size())) == sshScheme) {
+    target.remove_prefix(sshScheme.size());
+    const std::size_t at = target.rfind('@');
+    if (at != std::string_view::npos) {
+      if (target.substr(0, at).find_first_of(" \t/:") != std::string_view::npos) return false;
+      target.remove_prefix(at + 1);
+    }
+    while (!target.empty() && target.back() == '/') target.remove_suffix(1);
+    if (target.find_first_of("/@") != std::string_view::npos) return false;
+  }
   std::string_view host = target;
   std::string_view port;
   if (!target.empty() && target.front() == '[') {
@@ -141,6 +152,24 @@ std::string applySetting(PortsConfig& config, std::string_view name, std::string
       return {};
     }
     return "SPEAKER must be bell, off, audio or record:FILE";
+  }
+  if (key == "SOUND DEVICE") {
+    config.soundDevice = std::string(value);
+    return {};
+  }
+  if (key == "SSH NEW HOST KEYS") {
+    const std::string v = upper(value);
+    if (v != "ACCEPT" && v != "REFUSE") return "SSH NEW HOST KEYS must be accept or refuse";
+    config.sshAcceptNewHostKeys = v == "ACCEPT";
+    return {};
+  }
+  if (key == "SSH KNOWN HOSTS") {
+    config.sshKnownHosts = std::string(value);
+    return {};
+  }
+  if (key == "SSH KEYS") {
+    config.sshKeys = std::string(value);
+    return {};
   }
   if (key == "EMS") {
     auto kb = parseNumber(value, maxEmsKilobytes);

@@ -15,14 +15,23 @@ namespace dorv {
 struct PortsConfig {
   // "modem" for the built-in modem, else a serial device path.
   std::array<std::string, 4> com{"modem", "modem", "modem", "modem"};
-  // DIAL lines: the number with blanks, "-", "(" and ")" removed -> "host" or "host:port".
+  // DIAL lines: the number with blanks, "-", "(" and ")" removed -> "host", "host:port"
+  // or "ssh://user@host[:port]".
   std::map<std::string, std::string> dial;
   bool pace = false;
   // A printer device path, or "|COMMAND" to pipe to a spooler.
   std::array<std::string, 2> lpt{"/dev/lp0", "/dev/lp1"};
   // bell, off, audio or record:FILE
   std::string speaker = "bell";
+  // The sound system's device the audio speaker plays on (SOUND DEVICE).
+  std::string soundDevice = "default";
   std::optional<int> emsKilobytes;
+  // SSH calls of the built-in modem: a host key not yet in known_hosts is refused
+  // unless SSH NEW HOST KEYS = accept; SSH KNOWN HOSTS names a known_hosts file other
+  // than ~/.ssh/known_hosts, SSH KEYS a directory of the user's keys other than ~/.ssh.
+  bool sshAcceptNewHostKeys = false;
+  std::string sshKnownHosts;
+  std::string sshKeys;
   // One message per malformed line, naming its line number; reported at start-up.
   std::vector<std::string> problems;
 

@@ -66,13 +66,19 @@ int main(int argc, char** argv) {
   HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")), keyWait);
 
   const PortsConfig ports = loadPortsFile(".");
-  // Reported once, after the end, where they stay readable.
+  // Reported once, after the end, where they stay readable; so is a sound device that
+  // could not be opened.
+  std::string soundProblem;
   auto reportPortsProblems = [&] {
     for (const std::string& problem : ports.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    if (!soundProblem.empty()) std::fprintf(stderr, "%s\n", soundProblem.c_str());
   };
-  auto speaker = makeSpeaker(ports.speaker, clock, [&](std::string_view bytes) {
-    if (host.active()) host.write(bytes);
-  });
+  auto speaker = makeSpeaker(
+      ports.speaker, clock,
+      [&](std::string_view bytes) {
+        if (host.active()) host.write(bytes);
+      },
+      ports.soundDevice, &soundProblem);
 
   // Every child program gets the user's terminal in its normal state and gives it back.
   HostHandOver handOver(host, display);

@@ -196,6 +196,7 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   showStatus(entry.phoneNumber, entry.name, lastResult_, config_.dialTime);
   windows_.pauseTicks(attemptStartTicks);
 
+  line_.setCallPassword(entry.password);
   sender_.sendModemString(config_.dialPrefix);
   sender_.sendModemString(entry.phoneNumber);
   sender_.sendModemString(config_.dialSuffix);
@@ -258,6 +259,7 @@ DialOutcome DialingEngine::dialAttempt(int number) {
     }
     log_.writeLogLine("Connected To: " + entry.name + " At " + std::to_string(config_.baudRate) + " Baud");
     line_.resetOnlineClock();
+    selectRedialArea();  // the status line, redrawn for the new speed, took the window
     windows_.writeAt(3, 16, "        Connect !!! Press Any Key To Continue.    ", windows_.palette().normal());
     playConnectTune();
     for (int step = 0; step < connectWaitSteps && !keyboard.keyPressed(); ++step) windows_.pauseTicks(pollTicks);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "shared/config/config_record.h"
 
@@ -18,6 +19,9 @@ class ModemLine {
   // The speed and framing the line really runs at, into the record.
   virtual void readBackLineSettings(ConfigRecord& config) = 0;
   virtual void resetOnlineClock() = 0;
+  // The dialled entry's password, for a call whose far end asks for it while it is
+  // being set up (an SSH login); it reaches neither the screen nor the log.
+  virtual void setCallPassword(std::string_view) {}
 };
 
 // The terminal's SerialDriver as the engine's line.
@@ -32,6 +36,7 @@ class DriverModemLine final : public ModemLine {
   }
   void readBackLineSettings(ConfigRecord& config) override { driver_.readBackLineSettings(config); }
   void resetOnlineClock() override { driver_.resetOnlineClock(); }
+  void setCallPassword(std::string_view password) override { driver_.setCallPassword(password); }
 
  private:
   Driver& driver_;

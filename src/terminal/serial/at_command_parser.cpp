@@ -73,6 +73,11 @@ std::string AtCommandParser::resultText(ModemResult result, unsigned speed) cons
   return "\r\n" + text + "\r\n";
 }
 
+std::string AtCommandParser::reasonText(std::string_view why) const {
+  if (quiet_ || !verbose_) return {};
+  return "\r\n" + std::string(why);
+}
+
 void AtCommandParser::info(std::string_view text, std::string& out) const {
   if (quiet_) return;
   out += "\r\n";

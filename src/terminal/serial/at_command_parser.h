@@ -34,6 +34,9 @@ class AtCommandParser {
   void input(uint8_t byte, std::string& out);
   // A result code as the settings frame it ("" when results are off).
   std::string resultText(ModemResult result, unsigned speed) const;
+  // A line that says why before the result code that follows it ("" unless results are
+  // words).
+  std::string reasonText(std::string_view why) const;
 
   // Settings and S-registers; reset gives E1 V1 Q0 and the default registers.
   void reset();

@@ -29,6 +29,7 @@ class FakeLineProxy final : public Line {
   bool carrier() override { return line_.carrier(); }
   void setBreak(bool on) override { line_.setBreak(on); }
   bool readState(LineState& state) override { return line_.readState(state); }
+  void setCallPassword(std::string_view password) override { line_.setCallPassword(password); }
 
  private:
   FakeLine& line_;

@@ -42,6 +42,8 @@ class FakeLine final : public Line {
   void setOpenFailure(std::string reason) { openFailure_ = std::move(reason); }
 
   const std::string& sent() const { return sent_; }
+  // The password the last setCallPassword handed over for the next call's login.
+  const std::string& callPassword() const { return callPassword_; }
   // What the driver handed over in each of its writes, in order.
   const std::vector<std::string>& writes() const { return writes_; }
   std::string takeSent() { return std::exchange(sent_, {}); }
@@ -62,6 +64,7 @@ class FakeLine final : public Line {
   SendResult send(uint8_t byte, int64_t deadlineMillis) override;
   SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
   bool carrier() override { return carrier_; }
+  void setCallPassword(std::string_view password) override { callPassword_ = password; }
   void setBreak(bool on) override;
   bool readState(LineState& state) override {
     state = state_;
@@ -84,6 +87,7 @@ class FakeLine final : public Line {
   std::function<void(uint8_t)> onSend_;
   std::vector<Response> responses_;
   std::string sent_;
+  std::string callPassword_;
   std::vector<std::string> writes_;
   std::string openFailure_;
   LineState state_;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dorv {
 
@@ -75,6 +76,9 @@ class Line {
   // Before a program gets the line: a line that carries a protocol of its own asks the
   // far end for an unchanged 8-bit stream where it does not have one.
   virtual void requestBinary() {}
+  // The password the next call may log on with (the dialled directory entry's); it goes
+  // only to the far end's login, never to the screen. A line without logins drops it.
+  virtual void setCallPassword(std::string_view) {}
   // The descriptor a program can be given as the line itself, or -1 when the line has
   // none (the built-in modem's data needs a bridge).
   virtual int programDescriptor() const { return -1; }

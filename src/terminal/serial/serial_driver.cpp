@@ -385,6 +385,11 @@ bool SerialDriver::readBackLineSettings(LineSettings& settings) {
   return true;
 }
 
+void SerialDriver::setCallPassword(std::string_view password) {
+  Line* line = line_ ? line_ : lineFor(port_);
+  if (line) line->setCallPassword(password);
+}
+
 void SerialDriver::sendBreak() {
   flushOutput();
   if (notices_) notices_->breakStarted();

@@ -98,6 +98,8 @@ class SerialDriver {
 
   // About one second of break, with the notice shown around it.
   void sendBreak();
+  // The password the next call's login may use (see Line::setCallPassword).
+  void setCallPassword(std::string_view password);
 
   void resetOnlineClock() { onlineClock_.reset(); }
   const OnlineClock& onlineClock() const { return onlineClock_; }

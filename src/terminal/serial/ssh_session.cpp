@@ -1,12 +1,28 @@
 #include "terminal/serial/ssh_session.h"
 
 #include <libssh/libssh.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace dorv {
+
+namespace {
+
+// ~/.ssh/known_hosts, home being $HOME or else the user's entry in the password file.
+std::string userKnownHosts() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* entry = ::getpwuid(::getuid());
+    home = entry ? entry->pw_dir : nullptr;
+  }
+  return home ? std::string(home) + "/.ssh/known_hosts" : std::string();
+}
+
+}  // namespace
 
 std::optional<SshTarget> parseSshTarget(std::string_view text) {
   constexpr std::string_view scheme = "ssh://";
@@ -120,7 +136,9 @@ SshSetup SshSession::open(int socketFd, const SshTarget& target, const SshOption
   const long timeout = options.timeoutSeconds;
   ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout);
   if (!options.sshDirectory.empty()) ssh_options_set(session_, SSH_OPTIONS_SSH_DIR, options.sshDirectory.c_str());
-  if (!options.knownHostsFile.empty()) ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, options.knownHostsFile.c_str());
+  // The user's own known_hosts, wherever the keys are taken from.
+  const std::string knownHosts = options.knownHostsFile.empty() ? userKnownHosts() : options.knownHostsFile;
+  if (!knownHosts.empty()) ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, knownHosts.c_str());
   const int noConfig = 0;  // ~/.ssh/config could point the call elsewhere
   ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
 
@@ -184,6 +202,14 @@ ssize_t SshSession::send(const uint8_t* bytes, size_t n) {
 
 void SshSession::flush(int timeoutMillis) {
   if (session_) ssh_blocking_flush(session_, timeoutMillis);
+}
+
+void SshSession::pump() {
+  if (channel_) ssh_channel_poll(channel_, 0);
+}
+
+bool SshSession::writePending() const {
+  return session_ && (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0;
 }
 
 void SshSession::sendBreak() {

@@ -64,6 +64,11 @@ class SshSession {
   ssize_t send(const uint8_t* bytes, size_t n);
   // Writes out what libssh still holds, waiting at most timeoutMillis.
   void flush(int timeoutMillis);
+  // Takes in what the connection has brought (data, window adjustments) and writes out
+  // what the socket takes now, without blocking.
+  void pump();
+  // Encrypted data is waiting for the socket to take it.
+  bool writePending() const;
   void sendBreak();
   void close();
   bool open() const { return channel_ != nullptr; }

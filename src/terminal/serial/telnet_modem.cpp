@@ -40,6 +40,12 @@ void drain(int fd) {
   }
 }
 
+// Overwrites a secret before its memory is let go.
+void wipe(std::string& secret) {
+  std::fill(secret.begin(), secret.end(), '\0');
+  secret.clear();
+}
+
 bool parsePort(std::string_view text, uint16_t& port) {
   if (text.empty() || text.size() > 5) return false;
   unsigned v = 0;
@@ -67,6 +73,20 @@ struct TelnetModem::ResolveJob {
   int ready;
 };
 
+// An SSH handshake and login on its own thread, over the connected socket it was given.
+// The thread keeps the job alive too: a call given up meanwhile ends with the thread.
+struct TelnetModem::SshJob {
+  SshJob() : ready(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+  ~SshJob() {
+    if (ready >= 0) ::close(ready);
+  }
+  std::mutex mutex;
+  bool done = false;
+  SshSetup setup = SshSetup::handshakeFailed;
+  std::unique_ptr<SshSession> session;
+  int ready;
+};
+
 std::vector<SocketAddress> resolveByName(const std::string& host, uint16_t port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -88,8 +108,14 @@ std::vector<SocketAddress> resolveByName(const std::string& host, uint16_t port)
 std::optional<DialTarget> dialTarget(std::string_view typed, const PortsConfig& ports) {
   std::optional<std::string> entry = ports.lookUpDial(typed);
   std::string_view text = typed;
+  if (entry) text = *entry;
+  if (text.find("://") != std::string_view::npos) {  // only ssh:// names a scheme
+    std::optional<SshTarget> ssh = parseSshTarget(text);
+    if (!ssh) return std::nullopt;
+    DialTarget target{ssh->host, ssh->port, std::move(ssh)};
+    return target;
+  }
   if (entry) {
-    text = *entry;
   } else if (std::none_of(typed.begin(), typed.end(),
                           [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '.' || c == ':'; })) {
     return std::nullopt;  // a phone number nobody put in the phonebook
@@ -123,6 +149,8 @@ TelnetModem::~TelnetModem() {
   std::lock_guard lock(mutex_);
   dropCall();
   job_.reset();
+  sshJob_.reset();
+  wipe(callPassword_);
   if (wake_ >= 0) ::close(wake_);
 }
 
@@ -148,10 +176,21 @@ bool TelnetModem::carrier() {
 
 void TelnetModem::setBreak(bool on) {
   std::lock_guard lock(mutex_);
-  if (on && callUp() && session_) {
-    session_->sendBreak();
+  if (on && callUp() && carrying()) {
+    if (ssh_) {
+      ssh_->sendBreak();
+      wake();
+    } else {
+      session_->sendBreak();
+    }
     flushNetwork();
   }
+}
+
+void TelnetModem::setCallPassword(std::string_view password) {
+  std::lock_guard lock(mutex_);
+  wipe(callPassword_);
+  callPassword_.assign(password);
 }
 
 void TelnetModem::wake() { signal(wake_); }
@@ -189,7 +228,7 @@ SendResult TelnetModem::send(uint8_t byte, int64_t deadlineMillis) {
     return SendResult::sent;
   }
   countEscape(byte, now);
-  if (!session_) return SendResult::sent;
+  if (!carrying()) return SendResult::sent;
   return sendOnline(&byte, 1, deadlineMillis, lock);
 }
 
@@ -216,7 +255,7 @@ SendResult TelnetModem::sendTyped(const uint8_t* bytes, size_t n, int64_t deadli
   // A guard time that ran out before these bytes counts before them, as for one byte.
   runTimers(clock_.nowMillis());
   publishCarrier();
-  if (mode_ != Mode::online || !session_ || n == 1) {
+  if (mode_ != Mode::online || !carrying() || n == 1) {
     // In command mode every byte is a command character; one byte alone goes the
     // single byte's way.
     lock.unlock();
@@ -229,7 +268,7 @@ SendResult TelnetModem::sendTyped(const uint8_t* bytes, size_t n, int64_t deadli
 
 SendResult TelnetModem::sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
   std::unique_lock lock(mutex_);
-  if (mode_ != Mode::online || !session_) {
+  if (mode_ != Mode::online || !carrying()) {
     lock.unlock();
     return Line::sendBlock(bytes, n, deadlineMillis);
   }
@@ -247,9 +286,16 @@ void TelnetModem::requestBinary() {
 
 SendResult TelnetModem::sendOnline(const uint8_t* bytes, size_t n, int64_t deadlineMillis,
                                    std::unique_lock<std::mutex>& lock) {
-  session_->send(bytes, n);
+  if (ssh_) {
+    sshOut_.append(reinterpret_cast<const char*>(bytes), n);
+  } else {
+    session_->send(bytes, n);
+  }
   flushNetwork();
-  while (session_ && session_->outgoing().size() > networkBacklog) {
+  // Writing to the channel may have taken in what the far end sent meanwhile, which the
+  // socket then no longer shows: the receiver looks again.
+  if (ssh_) wake();
+  while (carrying() && outgoing().size() > networkBacklog) {
     int64_t left = deadlineMillis - clock_.nowMillis();
     if (left <= 0) return SendResult::blocked;
     wake();
@@ -265,6 +311,7 @@ void TelnetModem::dial(std::string_view typed) {
     return;
   }
   mode_ = Mode::dialing;
+  sshTarget_ = target->ssh;
   dialDeadline_ = clock_.nowMillis() + commands_.answerWaitMillis();
   candidates_.clear();
   nextCandidate_ = 0;
@@ -283,6 +330,7 @@ void TelnetModem::dial(std::string_view typed) {
 
 void TelnetModem::endDial(ModemResult code) {
   job_.reset();
+  sshJob_.reset();
   if (socket_ >= 0) ::close(socket_);
   socket_ = -1;
   connecting_ = false;
@@ -294,6 +342,7 @@ void TelnetModem::endDial(ModemResult code) {
 void TelnetModem::hangUp() {
   if (mode_ == Mode::dialing) {
     job_.reset();
+    sshJob_.reset();
     connecting_ = false;
   }
   dropCall();
@@ -309,10 +358,16 @@ bool TelnetModem::goOnline() {
 }
 
 void TelnetModem::dropCall() {
-  if (socket_ >= 0) ::close(socket_);
+  if (ssh_) {
+    ssh_.reset();  // closes the channel and its socket
+  } else if (socket_ >= 0) {
+    ::close(socket_);
+  }
   socket_ = -1;
   connecting_ = false;
   session_.reset();
+  sshOut_.clear();
+  wipe(callPassword_);
   plusCount_ = 0;
   sendProgress_ = -1;
   wake();  // the receiver may be waiting on the socket just closed
@@ -353,7 +408,63 @@ void TelnetModem::connectFinished() {
   ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   ::setsockopt(socket_, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
   job_.reset();
+  if (sshTarget_) {
+    startSshSetup();
+    return;
+  }
   session_ = std::make_unique<TelnetSession>();
+  mode_ = Mode::online;
+  lastSent_ = clock_.nowMillis();
+  plusCount_ = 0;
+  paceNext_ = lastSent_ * 1000;
+  result(ModemResult::connect);
+}
+
+// The handshake, the host key check and the login block, so they run on a thread of
+// their own with the socket; the dial stays in progress (a key typed or S7 running out
+// still ends it) until the thread is done.
+void TelnetModem::startSshSetup() {
+  const int fd = socket_;
+  socket_ = -1;
+  SshOptions options;
+  options.knownHostsFile = ports_.sshKnownHosts;
+  options.sshDirectory = ports_.sshKeys;
+  options.acceptNewHostKey = ports_.sshAcceptNewHostKeys;
+  options.password.swap(callPassword_);
+  options.timeoutSeconds = static_cast<int>(std::max<int64_t>(1, (dialDeadline_ - clock_.nowMillis() + 999) / 1000));
+  auto job = std::make_shared<SshJob>();
+  sshJob_ = job;
+  std::thread([job, fd, target = *sshTarget_, options = std::move(options)]() mutable {
+    auto session = std::make_unique<SshSession>();
+    const SshSetup setup = session->open(fd, target, options);
+    wipe(options.password);
+    std::lock_guard lock(job->mutex);
+    job->setup = setup;
+    if (setup == SshSetup::connected) job->session = std::move(session);
+    job->done = true;
+    signal(job->ready);
+  }).detach();
+}
+
+void TelnetModem::sshSetupFinished() {
+  std::shared_ptr<SshJob> job = sshJob_;
+  std::unique_lock jobLock(job->mutex);
+  if (!job->done) return;
+  const SshSetup setup = job->setup;
+  std::unique_ptr<SshSession> session = std::move(job->session);
+  jobLock.unlock();
+  sshJob_.reset();
+  if (setup != SshSetup::connected || !session) {
+    // Why the call failed goes on a line of its own before the result code, which
+    // stays one a dialing program counts as a failure.
+    const std::string_view why = sshSetupText(setup);
+    if (why != "NO CARRIER") toTerminal(commands_.reasonText(why));
+    endDial(ModemResult::noCarrier);
+    return;
+  }
+  ssh_ = std::move(session);
+  socket_ = ssh_->fd();
+  sshOut_.clear();
   mode_ = Mode::online;
   lastSent_ = clock_.nowMillis();
   plusCount_ = 0;
@@ -376,12 +487,27 @@ void TelnetModem::readNetwork() {
   flushNetwork();  // the protocol's replies
 }
 
+void TelnetModem::readSsh() {
+  while (ssh_ && terminalOut_.size() - terminalRead_ < terminalBacklog) {
+    const ssize_t n = ssh_->receive(netBuffer_.data(), netBuffer_.size());
+    if (n == 0) return;
+    if (n < 0) {  // the remote side exited or the connection dropped
+      dropCall();
+      mode_ = Mode::command;
+      result(ModemResult::noCarrier);
+      return;
+    }
+    terminalOut_.insert(terminalOut_.end(), netBuffer_.begin(), netBuffer_.begin() + n);
+  }
+}
+
 void TelnetModem::flushNetwork() {
-  if (socket_ < 0 || connecting_ || !session_) return;
-  std::string& out = session_->outgoing();
+  if (socket_ < 0 || connecting_ || !carrying()) return;
+  std::string& out = outgoing();
   size_t done = 0;
   while (done < out.size()) {
-    ssize_t n = ::send(socket_, out.data() + done, out.size() - done, MSG_NOSIGNAL);
+    ssize_t n = ssh_ ? ssh_->send(reinterpret_cast<const uint8_t*>(out.data() + done), out.size() - done)
+                     : ::send(socket_, out.data() + done, out.size() - done, MSG_NOSIGNAL);
     if (n <= 0) break;  // full, or failed: a failed socket shows up on the next read
     done += static_cast<size_t>(n);
   }
@@ -410,7 +536,7 @@ int64_t TelnetModem::runTimers(int64_t now) {
       due(at);
     }
   }
-  if (callUp() && session_ && session_->outgoing().size() > networkBacklog && sendProgress_ >= 0) {
+  if (callUp() && carrying() && outgoing().size() > networkBacklog && sendProgress_ >= 0) {
     int64_t at = sendProgress_ + blockedLineMillis;
     if (now >= at) {
       dropCall();
@@ -467,6 +593,8 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
   for (;;) {
     int64_t now = clock_.nowMillis();
     int64_t wait = runTimers(now);
+    // The SSH library may hold decrypted data that no longer shows on the socket.
+    if (ssh_ && mode_ == Mode::online) readSsh();
     int64_t paceWait = -1;
     size_t n = deliver(buffer, capacity, now, paceWait);
     if (n > 0) return n;
@@ -478,7 +606,7 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
     sooner(paceWait);
     if (until >= 0) sooner(until - now);
 
-    std::array<pollfd, 3> fds{};
+    std::array<pollfd, 4> fds{};
     size_t count = 0;
     fds[count++] = {wake_, POLLIN, 0};
     int jobFd = -1;
@@ -486,20 +614,29 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
       jobFd = job_->ready;
       fds[count++] = {jobFd, POLLIN, 0};
     }
+    int sshJobFd = -1;
+    size_t sshJobSlot = count;
+    if (sshJob_ && mode_ == Mode::dialing) {
+      sshJobFd = sshJob_->ready;
+      fds[count++] = {sshJobFd, POLLIN, 0};
+    }
     size_t socketSlot = count;
     if (socket_ >= 0) {
       short events = 0;
       if (connecting_) {
         events = POLLOUT;
       } else if (mode_ == Mode::online) {
-        if (terminalOut_.size() - terminalRead_ < terminalBacklog &&
-            (!session_ || session_->outgoing().size() <= networkBacklog)) {
+        const bool room = terminalOut_.size() - terminalRead_ < terminalBacklog;
+        if (ssh_) {
+          // Window adjustments come in with the data: read while sent data waits too.
+          if (room || !sshOut_.empty()) events |= POLLIN;
+        } else if (room && (!session_ || session_->outgoing().size() <= networkBacklog)) {
           events |= POLLIN;
         }
       } else {
         events |= POLLRDHUP;  // in command mode with the call up: notice the far end going
       }
-      if (!connecting_ && session_ && !session_->outgoing().empty()) events |= POLLOUT;
+      if (ssh_ ? ssh_->writePending() : !connecting_ && session_ && !session_->outgoing().empty()) events |= POLLOUT;
       fds[count++] = {socket_, events, 0};
     }
     int socketAtPoll = socket_;
@@ -521,11 +658,21 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
         }
       }
     }
+    if (sshJobFd >= 0 && sshJob_ && sshJob_->ready == sshJobFd && fds[sshJobSlot].revents && mode_ == Mode::dialing) {
+      drain(sshJobFd);
+      sshSetupFinished();
+    }
     // The socket may have been closed or replaced by the main loop meanwhile.
     if (socketSlot < count && socket_ >= 0 && socket_ == socketAtPoll) {
       short revents = fds[socketSlot].revents;
       if (connecting_) {
         if (revents) connectFinished();
+      } else if (mode_ == Mode::online && ssh_) {
+        if (revents) {
+          ssh_->pump();
+          flushNetwork();
+          readSsh();
+        }
       } else if (mode_ == Mode::online) {
         if (revents & POLLOUT) flushNetwork();
         if (revents & (POLLIN | POLLHUP | POLLERR)) readNetwork();

@@ -1,9 +1,11 @@
-// The built-in modem: a Hayes-style modem whose calls go over the Internet by Telnet.
+// The built-in modem: a Hayes-style modem whose calls go over the Internet by Telnet,
+// or by SSH when the number is ssh://user@host[:port].
 // It answers the port as a modem on a serial line would: commands and result codes
 // in command mode, "CONNECT n" and carrier when the far end answers, data through
-// Telnet while on line, "+++" with guard times back to command mode, "NO CARRIER"
-// when the far end closes. Name resolution runs on a thread of its own and the
-// connection is made without blocking, so neither holds up the main loop.
+// Telnet (or the SSH channel, 8-bit clean) while on line, "+++" with guard times back
+// to command mode, "NO CARRIER" when the far end closes. Name resolution and the SSH
+// handshake run on threads of their own and the connection is made without blocking,
+// so none of them holds up the main loop.
 #pragma once
 
 #include <sys/socket.h>
@@ -24,6 +26,7 @@
 #include "platform/pc/ports_file.h"
 #include "terminal/serial/line.h"
 #include "terminal/serial/at_command_parser.h"
+#include "terminal/serial/ssh_session.h"
 #include "terminal/serial/telnet_session.h"
 
 namespace dorv {
@@ -38,10 +41,12 @@ struct SocketAddress {
 using Resolver = std::function<std::vector<SocketAddress>(const std::string& host, uint16_t port)>;
 std::vector<SocketAddress> resolveByName(const std::string& host, uint16_t port);
 
-// Where a dial string leads: host and port, or nothing when it names no host.
+// Where a dial string leads: host and port, or nothing when it names no host. An
+// ssh:// number leads to an SSH call.
 struct DialTarget {
   std::string host;
   uint16_t port = 23;
+  std::optional<SshTarget> ssh;
 };
 // The number as typed is looked up in the phonebook (blanks, "-", "(" and ")"
 // ignored); otherwise it is host or host:port ([v6 address]:port too). A string of
@@ -68,16 +73,24 @@ class TelnetModem final : public Line, private ModemActions {
   SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
   // On line, asks the far end for binary mode both ways where it is not in force.
   void requestBinary() override;
+  // Kept for the next SSH call only, for its password or keyboard-interactive login.
+  void setCallPassword(std::string_view password) override;
 
  private:
   enum class Mode { command, dialing, online };
   struct ResolveJob;
+  struct SshJob;
 
   // ModemActions; called with the lock held.
   void dial(std::string_view target) override;
   void hangUp() override;
   bool goOnline() override;
   bool callUp() const override { return socket_ >= 0 && mode_ != Mode::dialing; }
+  // A call is carrying data, over Telnet or SSH.
+  bool carrying() const { return session_ || ssh_; }
+  // What waits to go to the far end: the Telnet session's output, or the bytes the SSH
+  // channel has not taken yet.
+  std::string& outgoing() { return ssh_ ? sshOut_ : session_->outgoing(); }
 
   // The escape sequence's count for one byte sent on line at now.
   void countEscape(uint8_t byte, int64_t now);
@@ -87,7 +100,10 @@ class TelnetModem final : public Line, private ModemActions {
   void dropCall();
   void startConnect();
   void connectFinished();
+  void startSshSetup();
+  void sshSetupFinished();
   void readNetwork();
+  void readSsh();
   void flushNetwork();
   // Hands the bytes to the Telnet session and waits, up to the deadline, while more than
   // the backlog the network allows is still unsent.
@@ -124,6 +140,9 @@ class TelnetModem final : public Line, private ModemActions {
   int socket_ = -1;
   bool connecting_ = false;
   std::unique_ptr<TelnetSession> session_;
+  // An SSH call: the session owns the socket, whose number socket_ keeps for polling.
+  std::unique_ptr<SshSession> ssh_;
+  std::string sshOut_;
   std::vector<uint8_t> terminalOut_;  // due to the terminal, from terminalRead_ on
   size_t terminalRead_ = 0;
   std::vector<uint8_t> received_;
@@ -131,6 +150,9 @@ class TelnetModem final : public Line, private ModemActions {
 
   // Dialling.
   std::shared_ptr<ResolveJob> job_;
+  std::optional<SshTarget> sshTarget_;  // the call being dialled is an SSH call
+  std::shared_ptr<SshJob> sshJob_;
+  std::string callPassword_;
   std::vector<SocketAddress> candidates_;
   size_t nextCandidate_ = 0;
   bool refused_ = false;

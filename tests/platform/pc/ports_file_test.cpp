@@ -73,6 +73,14 @@ TEST(PortsFile, SettingsTable) {
       {"SPEAKER = OFF", [](auto& c) { return c.speaker == "off"; }},
       {"SPEAKER = audio", [](auto& c) { return c.speaker == "audio"; }},
       {"SPEAKER = record:/tmp/tones.txt", [](auto& c) { return c.speaker == "record:/tmp/tones.txt"; }},
+      {"DIAL 555-2222 = ssh://sysop@bbs.example.org:2222",
+       [](auto& c) { return c.lookUpDial("5552222") == "ssh://sysop@bbs.example.org:2222"; }},
+      {"DIAL 3 = SSH://[::1]:2200/", [](auto& c) { return c.lookUpDial("3") == "SSH://[::1]:2200/"; }},
+      {"SSH NEW HOST KEYS = accept", [](auto& c) { return c.sshAcceptNewHostKeys; }},
+      {"ssh new host keys = REFUSE", [](auto& c) { return !c.sshAcceptNewHostKeys; }},
+      {"SSH KNOWN HOSTS = /tmp/known hosts", [](auto& c) { return c.sshKnownHosts == "/tmp/known hosts"; }},
+      {"SSH KEYS = /tmp/keys", [](auto& c) { return c.sshKeys == "/tmp/keys"; }},
+      {"SOUND DEVICE = hw:1,0", [](auto& c) { return c.soundDevice == "hw:1,0"; }},
       {"EMS = 1024", [](auto& c) { return c.emsKilobytes == 1024; }},
       {"EMS = 0", [](auto& c) { return c.emsKilobytes == 0; }},
       {"#COM1 = /dev/null", [](auto& c) { return c.isModem(1); }},
@@ -97,6 +105,10 @@ TEST(PortsFile, MalformedLinesAreReportedByNumberAndSkipped) {
       "DIAL 123 = host:",           // empty port
       "DIAL 123 = ::1",             // v6 address without brackets
       "DIAL 123 = my host",         // blank in host
+      "DIAL 123 = ssh://me@host:0",  // port out of range
+      "DIAL 123 = ssh://a b@host",  // blank in user
+      "DIAL 123 = ssh://me@host/x", // a path
+      "SSH NEW HOST KEYS = maybe",
       "PACE = sometimes",
       "SPEAKER = loud",
       "SPEAKER = record:",

@@ -218,6 +218,28 @@ TEST_F(EngineTest, WhatTheModemAnswers) {
   }
 }
 
+TEST_F(EngineTest, TheEntrysPasswordGoesToTheLineForItsLoginAndNeverOnTheLineOrScreen) {
+  config.dialTime = 2;
+  config.redialPause = 0;
+  DialEntry& entry = directory.table.entry(1);
+  entry.phoneNumber = "ssh://guest@127.0.0.1:2222";
+  entry.password = "Tr0ub4dor";
+  line.respond("ATDTssh://guest@127.0.0.1:2222\r", "\r\nCONNECT 9600\r\n", 300);
+  EXPECT_EQ(attempt(), DialOutcome::connect);
+  EXPECT_EQ(line.callPassword(), "Tr0ub4dor");
+  EXPECT_EQ(line.sent().find("Tr0ub4dor"), std::string::npos) << line.sent();
+  for (int row = 1; row <= 25; ++row) {
+    std::string text;
+    for (int column = 1; column <= screenColumns; ++column) text += static_cast<char>(screen.charAt(column, row));
+    EXPECT_EQ(text.find("Tr0ub4dor"), std::string::npos) << text;
+  }
+
+  directory.table.entry(2).phoneNumber = "555-0002";  // an entry without one
+  line.respond("ATDT555-0002\r", "\r\nCONNECT 9600\r\n", 300);
+  EXPECT_EQ(attempt(2), DialOutcome::connect);
+  EXPECT_EQ(line.callPassword(), "");
+}
+
 TEST_F(EngineTest, AFailureStringEndsTheLoopAtTheEndOfItsSecond) {
   config.dialTime = 35;
   config.redialPause = 0;

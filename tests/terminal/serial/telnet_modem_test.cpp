@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "stepped_clock.h"
 #include "telnet_test_server.h"
 #include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
@@ -56,20 +57,6 @@ struct HeldResolver : std::enable_shared_from_this<HeldResolver> {
       return resolveByName(host, port);
     };
   }
-};
-
-// A clock the test moves on by hand, readable from the receiver's thread.
-class SteppedClock final : public Clock {
- public:
-  int64_t nowMillis() const override { return now_.load(); }
-  void sleepMillis(int64_t millis) override {
-    if (millis > 0) now_ += millis;
-  }
-  std::tm localTime() const override { return {}; }
-  void advance(int64_t millis) { now_ += millis; }
-
- private:
-  std::atomic<int64_t> now_{0};
 };
 
 // The modem's guard times, dial time-outs and pacing run on a clock the test moves on
@@ -702,6 +689,31 @@ TEST(DialTarget, NumbersNamesAndPorts) {
   for (const char* bad : {"5559999", "host:0", "host:65536", "host:x", "[::1", "a b:23", ":23"}) {
     EXPECT_FALSE(dialTarget(bad, book)) << bad;
   }
+}
+
+TEST(DialTarget, SshNumbersLeadToSshCalls) {
+  PortsConfig book;
+  book.dial["5552222"] = "ssh://sysop@bbs.example.org:2222";
+  struct Case {
+    const char* typed;
+    const char* user;
+    const char* host;
+    uint16_t port;
+  };
+  const Case cases[] = {
+      {"555-2222", "sysop", "bbs.example.org", 2222},
+      {"ssh://guest@127.0.0.1:2200", "guest", "127.0.0.1", 2200},
+      {"SSH://bbs.example.org", "", "bbs.example.org", 22},
+  };
+  for (const Case& c : cases) {
+    auto t = dialTarget(c.typed, book);
+    ASSERT_TRUE(t && t->ssh) << c.typed;
+    EXPECT_EQ(t->ssh->user, c.user);
+    EXPECT_EQ(t->host, c.host);
+    EXPECT_EQ(t->port, c.port);
+  }
+  EXPECT_FALSE(dialTarget("bbs.example.org", book)->ssh);
+  EXPECT_FALSE(dialTarget("ssh://me@host:0", book));
 }
 
 }  // namespace

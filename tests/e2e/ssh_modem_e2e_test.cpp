@@ -1,0 +1,161 @@
+// dorvterm in a pseudo-terminal dialling ssh:// through its built-in modem, against a
+// throw-away sshd on 127.0.0.1: the remote side's ANSI screen, typed data, NO CARRIER
+// when it exits, and a changed host key refused before anything is sent.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shared/config/config_file.h"
+#include "shared/config/config_record.h"
+#include "support/local_sshd.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+#include "terminal/dialing/dial_table.h"
+#include "terminal/dialing/phone_file.h"
+
+namespace dorv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct SshCall {
+  explicit SshCall(const std::string& command) : sshd(command) {}
+
+  bool ready() const { return sshd.ready(); }
+  // The program's directory: its configuration and a ports file that points the SSH
+  // calls at the test's keys and known_hosts.
+  // The program's directory holds its configuration and a ports file that takes the
+  // user's keys from the test's directory; the home directory is the test's too, so
+  // known_hosts is its ~/.ssh/known_hosts.
+  void prepare(const std::string& knownHosts) {
+    ASSERT_EQ(writeConfigFile(ConfigRecord::defaults(), dir.path()), 0);
+    std::filesystem::create_directories(home.file(".ssh"));
+    home.write(".ssh/known_hosts", knownHosts);
+    dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + sshd.userKeyDirectory() + "\n");
+  }
+  std::string knownHosts() const { return home.readText(".ssh/known_hosts"); }
+  PtyOptions options() const {
+    PtyOptions o;
+    o.workingDirectory = dir.path();
+    o.environment["HOME"] = home.path();
+    o.environment["SSH_AUTH_SOCK"] = std::nullopt;  // the test's keys only
+    return o;
+  }
+  std::string dial() const { return "ATDTssh://root@127.0.0.1:" + std::to_string(sshd.port()) + "\r"; }
+  static bool online(PtySession& pty) { return pty.rowText(25).find(" Online ") != std::string::npos; }
+  static bool offline(PtySession& pty) { return pty.rowText(25).find("Offline ") != std::string::npos; }
+
+  LocalSshd sshd;
+  TempDir dir;
+  TempDir home;
+};
+
+TEST(SshModemE2e, TheRemoteSidesScreenThenNoCarrierWhenItExits) {
+  TempDir remote;
+  SshCall call("printf '\\033[2J\\033[1;1H\\033[1;33;44m SSH BOARD \\033[0m\\r\\nName? '; read name; "
+               "printf 'Hello, %s' \"$name\" > " + remote.file("said") + "; printf 'Bye, %s' \"$name\"");
+  if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
+  call.prepare(call.sshd.knownHostsLine());
+  PtySession pty({DORVTERM}, call.options());
+  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+
+  pty.send(call.dial());
+  ASSERT_TRUE(pty.waitForText("SSH BOARD")) << pty.screenText();
+  EXPECT_TRUE(pty.waitUntil([&] { return SshCall::online(pty); })) << pty.screenText();
+  EXPECT_EQ(pty.rowText(1), " SSH BOARD");
+  EXPECT_EQ(pty.cellAt(2, 1).foreground.index, 11);  // bright yellow on blue
+  EXPECT_EQ(pty.cellAt(2, 1).background.index, 4);
+  ASSERT_TRUE(pty.waitForText("Name?")) << pty.screenText();
+
+  pty.send("Ann\r");
+  ASSERT_TRUE(pty.waitForText("Bye, Ann")) << pty.screenText();
+  ASSERT_TRUE(pty.waitForText("NO CARRIER")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return SshCall::offline(pty); })) << pty.screenText();
+  EXPECT_EQ(remote.readText("said"), "Hello, Ann");
+
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
+}
+
+TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {
+  TempDir remote;
+  SshCall call("touch " + remote.file("ran") + "; cat > " + remote.file("typed"));
+  if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
+  ASSERT_EQ(std::system(("ssh-keygen -q -t ed25519 -N '' -f " + remote.file("k") + " >/dev/null 2>&1").c_str()), 0);
+  std::ifstream in(remote.file("k.pub"));
+  std::string keyType, key;
+  in >> keyType >> key;
+  const std::string wrongKey = "[127.0.0.1]:" + std::to_string(call.sshd.port()) + " " + keyType + " " + key + "\n";
+  call.prepare(wrongKey);
+  PtySession pty({DORVTERM}, call.options());
+  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+
+  pty.send(call.dial());
+  ASSERT_TRUE(pty.waitForText("NO CARRIER")) << pty.screenText();
+  const std::string screen = pty.screenText();
+  const auto reason = screen.find("HOST KEY CHANGED\n");
+  ASSERT_NE(reason, std::string::npos) << screen;
+  EXPECT_EQ(screen.find("NO CARRIER"), reason + 17) << screen;  // the next line
+  EXPECT_TRUE(SshCall::offline(pty)) << screen;
+  pty.send("secret\r");
+  EXPECT_FALSE(remote.exists("ran"));
+  EXPECT_FALSE(remote.exists("typed"));
+  EXPECT_EQ(call.knownHosts(), wrongKey);
+
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  EXPECT_TRUE(pty.waitForExit(5000ms));
+}
+
+// A directory entry whose number the ports file leads to ssh://, dialled from the
+// command line: the call logs on with the user's key, and the entry's password, handed
+// to the modem for the login, shows nowhere.
+TEST(SshModemE2e, ADirectoryEntryDialsSshAndItsPasswordShowsNowhere) {
+  SshCall call("read line; printf '\\033[1;33;44m SSH BOARD \\033[0m'; sleep 30");
+  if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
+  call.prepare(call.sshd.knownHostsLine());
+  ConfigRecord record = ConfigRecord::defaults();
+  record.logOn = true;
+  record.logFileName = "calls.log";
+  record.userName = "Demo Caller";
+  record.phoneDirPath = call.dir.path();
+  record.defaultPhoneFile = "DorvTerm";
+  ASSERT_EQ(writeConfigFile(record, call.dir.path()), 0);
+  call.dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + call.sshd.userKeyDirectory() +
+                                       "\nDIAL 555-2222 = ssh://root@127.0.0.1:" + std::to_string(call.sshd.port()) + "\n");
+  DialTable table;
+  for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
+  DialEntry& entry = table.entry(1);
+  entry.name = "SSH Board";
+  entry.phoneNumber = "555-2222";
+  entry.password = "Tr0ub4dor";
+  ASSERT_TRUE(writePhoneFile(call.dir.file("DorvTerm.FON"), table));
+
+  PtySession pty({DORVTERM, "1"}, call.options());
+  ASSERT_TRUE(pty.waitForText("Press Any Key To Continue")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitUntil([&] { return SshCall::online(pty); })) << pty.screenText();
+  pty.send("go\r");
+  ASSERT_TRUE(pty.waitForText("SSH BOARD")) << pty.screenText();
+  EXPECT_EQ(pty.transcript().find("Tr0ub4dor"), std::string::npos);
+
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  ASSERT_TRUE(pty.waitForExit(5000ms));
+  EXPECT_EQ(pty.transcript().find("Tr0ub4dor"), std::string::npos);
+  EXPECT_NE(call.dir.readText("calls.log").find("Connected To: SSH Board"), std::string::npos)
+      << call.dir.readText("calls.log");
+  EXPECT_EQ(call.dir.readText("calls.log").find("Tr0ub4dor"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorv::test
