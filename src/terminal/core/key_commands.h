@@ -1,6 +1,5 @@
 // What the command keys of the terminal screen do, and the main menu with them: one
-// member function a command, each calling the subsystem built for it. A command whose
-// subsystem the terminal does not hold shows the error box "Not available yet".
+// member function a command, each calling the subsystem built for it.
 //
 // A subsystem joins as a member (or a reference given to the constructor) and its
 // command's function calls it; the keyboard dispatch and the main menu call the same
@@ -40,8 +39,6 @@
 #include "shared/widgets/input_widgets.h"
 
 namespace dorv {
-
-inline constexpr std::string_view notAvailableText = "Not available yet";
 
 // The parts the commands call, all owned by the terminal.
 struct KeyCommandParts {
@@ -143,8 +140,6 @@ class KeyCommands {
   OptionToggles& toggles() { return toggles_; }
 
  private:
-  void notAvailable() { windows_.showErrorBox(notAvailableText); }
-
   CallState& call_;
   TerminalState& state_;
   WindowLibrary& windows_;
