@@ -33,7 +33,10 @@ cp tools/demobbs/LOGON.SOR "$demo/LOGON.SOR"
 art=(--art "$root/tests/fixtures/corpus/ansi")
 board_out="$demo/board.out"
 : >"$board_out"
-build/bin/dorv_demobbs --port 0 --ask-logon "${art[@]}" >"$board_out" 2>&1 &
+# The board's file area: a file its D page sends by ZMODEM, uploads kept in uploads/.
+mkdir -p "$demo/board-files"
+[ -f "$demo/board-files/HELLO.TXT" ] || printf 'Hello from the loopback board.\r\n' >"$demo/board-files/HELLO.TXT"
+build/bin/dorv_demobbs --port 0 --ask-logon --files "$demo/board-files" "${art[@]}" >"$board_out" 2>&1 &
 board=$!
 # A second "board" that never answers, for the directory's failing entry.
 silent_out="$demo/silent.out"

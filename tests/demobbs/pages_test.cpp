@@ -54,7 +54,12 @@ TEST(DemoPages, TheBellPageRingsTwoHundredTimesThenPrompts) {
 TEST(DemoPages, MenuListsEveryPage) {
   BoardOptions options;
   std::string menu = menuScreen(options);
-  for (const Page& page : pageTable()) EXPECT_NE(menu.find(page.label), std::string::npos) << page.label;
+  for (const Page& page : pageTable())
+    if (page.label) {
+      EXPECT_NE(menu.find(page.label), std::string::npos) << page.label;
+    }
+  // The file area's two pages are named in the ZMODEM line.
+  EXPECT_NE(menu.find("D: download, U: upload"), std::string::npos);
   EXPECT_NE(menu.find('\xC9'), std::string::npos) << "CP437 box corner";
 }
 
@@ -135,7 +140,10 @@ TEST(DemoPages, FastMenuPageIsTheCodeThenTheScreen) {
   EXPECT_EQ(drain(*page, 1 << 16), fastMenuCode(0x12345678) + screen);
   EXPECT_TRUE(screen.starts_with("\x1b[0m\x1b[2J")) << "the erase a stored full screen swallows";
   EXPECT_NE(screen.find("Fast menu screen 12345678"), std::string::npos);
-  for (const Page& p : pageTable()) EXPECT_NE(screen.find(p.label), std::string::npos) << p.label;
+  for (const Page& p : pageTable())
+    if (p.label) {
+      EXPECT_NE(screen.find(p.label), std::string::npos) << p.label;
+    }
   EXPECT_EQ(screen.find("\r\n"), std::string::npos) << "drawn by cursor moves only, so nothing scrolls";
 }
 

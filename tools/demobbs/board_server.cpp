@@ -76,6 +76,16 @@ void BoardServer::run(const volatile std::sig_atomic_t& stop) {
       if (caller->wantsSoon()) timeout = pacedTickMillis;
       fds.push_back({caller->fd(), events, 0});
     }
+    // The programs the callers' pages run, after them in the same order.
+    std::vector<Caller*> running;
+    for (const auto& caller : callers_) {
+      if (caller->programFd() < 0) continue;
+      short events = 0;
+      if (caller->programWantsRead()) events |= POLLIN;
+      if (caller->programWantsWrite()) events |= POLLOUT;
+      fds.push_back({caller->programFd(), events, 0});
+      running.push_back(caller.get());
+    }
     int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0 && errno != EINTR) break;
 
@@ -86,6 +96,14 @@ void BoardServer::run(const volatile std::sig_atomic_t& stop) {
       if (revents & (POLLIN | POLLHUP | POLLERR)) caller.onReadable();
       if (!caller.finished() && (revents & POLLOUT)) caller.onWritable();
       if (!caller.finished()) caller.onTick(now);
+    }
+    const std::size_t programsAt = callers_.size() + 1;
+    for (std::size_t i = 0; i < running.size() && ready > 0; ++i) {
+      Caller& caller = *running[i];
+      const short revents = fds[programsAt + i].revents;
+      if (caller.finished() || caller.programFd() != fds[programsAt + i].fd) continue;
+      if (revents & POLLOUT) caller.onProgramWritable();
+      if (revents & (POLLIN | POLLHUP | POLLERR)) caller.onProgramReadable();
     }
     std::erase_if(callers_, [](const std::unique_ptr<Caller>& c) { return c->finished(); });
     if (ready > 0 && (fds[0].revents & POLLIN)) acceptCallers();

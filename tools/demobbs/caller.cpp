@@ -8,7 +8,6 @@
 namespace dorv::demobbs {
 namespace {
 
-constexpr std::size_t outputMark = 64 * 1024;    // page bytes are added up to this
 constexpr std::size_t outputLimit = 256 * 1024;  // beyond this, input waits
 constexpr std::size_t pieceSize = 16 * 1024;
 constexpr int maxSequenceLength = 32;            // a longer escape sequence is dropped
@@ -62,7 +61,14 @@ Caller::~Caller() {
   ::close(fd_);
 }
 
-bool Caller::wantsRead() const { return !finished_ && (closing_ || out_.size() < outputLimit); }
+bool Caller::wantsRead() const {
+  const bool programBacklog = page_ && page_->inputBacklog() >= outputLimit;
+  return !finished_ && (closing_ || (out_.size() < outputLimit && !programBacklog));
+}
+
+void Caller::onProgramWritable() {
+  if (page_) page_->programWritable();
+}
 
 void Caller::telnetEvent(telnet_t*, telnet_event_t* event, void* self) {
   static_cast<Caller*>(self)->handleEvent(*event);
@@ -95,6 +101,11 @@ void Caller::handleEvent(const telnet_event_t& event) {
 }
 
 void Caller::handleInput(const char* data, std::size_t size) {
+  if (page_ && page_->programFd() >= 0) {
+    page_->input(data, size);
+    pump();
+    return;
+  }
   for (std::size_t i = 0; i < size && !closing_; ++i) handleKey(static_cast<uint8_t>(data[i]));
 }
 

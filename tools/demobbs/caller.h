@@ -25,6 +25,14 @@ class Caller {
   bool wantsWrite() const { return !out_.empty(); }
   // The page being sent has bytes falling due soon (a paced page).
   bool wantsSoon() const { return page_ && page_->paced() && !closing_; }
+  // The program a page runs for the caller: its descriptor (-1: none), and whether the
+  // board should wait for it to take more input.
+  int programFd() const { return page_ ? page_->programFd() : -1; }
+  bool programWantsRead() const { return out_.size() < outputMark; }
+  bool programWantsWrite() const { return page_ && page_->inputBacklog() > 0; }
+  void onProgramReadable() { pump(); }
+  void onProgramWritable();
+  static constexpr std::size_t outputMark = 64 * 1024;  // page bytes are added up to this
   void onReadable();
   void onWritable();
   // Checks the idle and hang-up timers.

@@ -25,13 +25,15 @@ void usage(std::ostream& out) {
   out << "usage: dorv_demobbs [--port N] [--art FILE-OR-FOLDER] [--chat TEXT] [--megabytes N]\n"
          "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
          "                    [--fast-menu-key HEX] [--fast-menu-cps N] [--ask-logon]\n"
+         "                    [--files FOLDER]\n"
          "       dorv_demobbs [--name BOARD-NAME] [--fast-menu-key HEX] --write-fast-menu FILE\n"
          "       dorv_demobbs --unanswered [--port N]\n"
          "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n"
          "The F page sends the fast-menu code, then its screen at --fast-menu-cps characters\n"
          "a second (default 480; 0: at once). --write-fast-menu writes that screen as an ANSI\n"
          "file for dorvzdb and ends. --unanswered listens but never answers a caller (a\n"
-         "modem dialling it gives up with NO CARRIER).\n";
+         "modem dialling it gives up with NO CARRIER). The D page sends the files of\n"
+         "--files FOLDER by ZMODEM (sz); the U page receives into FOLDER/uploads (rz -E).\n";
 }
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
       if (ok) options.fastMenuCps = *n;
     } else if (arg == "--write-fast-menu") {
       fastMenuFile = value;
+    } else if (arg == "--files") {
+      options.filesPath = value;
     } else if (arg == "--art") {
       options.artPath = value;
     } else if (arg == "--chat") {

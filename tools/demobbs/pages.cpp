@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "ansi_builder.h"
+#include "file_transfer.h"
 
 namespace dorv::demobbs {
 namespace {
@@ -314,13 +315,15 @@ const std::vector<Page>& pageTable() {
   static const std::vector<Page> table = {
       {'A', "ANSI art gallery", openArt, false},
       {'C', "Chat with the SysOp", openChat, false},
+      {'D', nullptr, openDownload, false},
       {'F', "Fast menu screen", openFastMenu, false},
       {'I', "Your terminal", openInfo, false},
       {'L', "Log on (name and password)", openLogonPage, false},
       {'P', "Probe and today's codes", openTodaysCodes, false},
       {'T', "Throughput test (a long page)", openFlood, false},
+      {'U', nullptr, openUpload, false},
       {'W', "Welcome screen", openWelcome, false},
-      {'Z', "ZMODEM download start", openZmodemStart, false},
+      {'Z', "ZMODEM start (D: download, U: upload)", openZmodemStart, false},
       {'M', "This menu", openMenu, false},
       {'G', "Goodbye (log off)", openGoodbye, true},
   };
@@ -375,14 +378,16 @@ std::string fastMenuScreen(const BoardOptions& options) {
   canvas.colour(lightCyan, blue).box(10, 2, 60, 5);
   canvas.colour(yellow, blue).centred(11, 3, 58, options.boardName + " - Fast Menu");
   canvas.colour(white, blue).centred(11, 5, 58, std::string("Fast menu screen ") + key);
-  const std::vector<Page>& pages = pageTable();
+  std::vector<const Page*> pages;
+  for (const Page& page : pageTable())
+    if (page.label) pages.push_back(&page);
   canvas.colour(white, blue).box(10, 7, 60, static_cast<int>(pages.size()) + 2);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const int row = 8 + static_cast<int>(i);
     canvas.colour(lightCyan, blue).put(14, row, "[");
-    canvas.colour(yellow, blue).put(15, row, std::string(1, pages[i].key));
+    canvas.colour(yellow, blue).put(15, row, std::string(1, pages[i]->key));
     canvas.colour(lightCyan, blue).put(16, row, "] ");
-    canvas.colour(lightGray, blue).put(18, row, pages[i].label);
+    canvas.colour(lightGray, blue).put(18, row, pages[i]->label);
   }
   const int promptRow = 8 + static_cast<int>(pages.size()) + 2;
   canvas.colour(lightGreen, black).put(10, promptRow, "Command");
@@ -413,6 +418,7 @@ std::string menuBox(const BoardOptions& options) {
   b.text(std::string(3, cp437::doubleHorizontal)).colour(yellow).text(title).colour(white);
   b.repeat(cp437::doubleHorizontal, 40 - static_cast<int>(title.size())).newLine();
   for (const Page& page : pageTable()) {
+    if (!page.label) continue;
     b.colour(white).text(std::string(1, cp437::doubleVertical)).text("  ");
     b.colour(lightCyan).text("[").colour(yellow).text(std::string(1, page.key)).colour(lightCyan).text("] ");
     b.colour(lightGray).text(page.label).newLine();

@@ -24,6 +24,7 @@ struct BoardOptions {
   // characters a second, as over a slow line; 0 sends it at once.
   int fastMenuCps = 480;
   bool askLogon = false;                      // ask name and password at connect
+  std::string filesPath;                      // the file area: D sends its files, U receives into uploads/
 };
 
 // What the board knows about one caller.
@@ -54,6 +55,13 @@ class PageStream {
   // A paced page has bytes that fall due later: produce appends nothing until they do,
   // and the board comes back for them often.
   virtual bool paced() const { return false; }
+  // A page that runs a program for the caller: the descriptor the board watches for
+  // its output (-1: none). While it is there, the caller's data goes to input whole,
+  // and programWritable is called when the descriptor takes more of it.
+  virtual int programFd() const { return -1; }
+  virtual void input(const char*, std::size_t) {}
+  virtual std::size_t inputBacklog() const { return 0; }
+  virtual void programWritable() {}
 };
 
 // A page whose text is known at once.
@@ -88,7 +96,7 @@ class PacedStream final : public PageStream {
 
 struct Page {
   char key;             // upper case; the caller may type either case
-  const char* label;    // as shown in the main menu
+  const char* label;    // as shown in the main menu; null: named in another page's line
   std::unique_ptr<PageStream> (*open)(const BoardOptions&, CallerInfo&);
   bool hangsUp;         // the connection closes once the page is sent
 };

@@ -8,6 +8,9 @@
 // LOGON), then a board whose port is closed
 // (555-0001) and one that never answers (555-0002), the numbers of the demo's
 // dorvterm.ports phonebook.
+// The first four protocol slots run Debian's lrzsz through env (one program for both
+// directions): Xmodem, True Ymodem, Ymodem and Zmodem, whose automatic download starts
+// on the ZMODEM start "**^XB00". The others keep their defaults.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +72,13 @@ bool writeDemoPhoneFile(const dorv::ConfigRecord& record, const std::string& dir
   return dorv::writePhoneFile(dorv::joinPath(directory, "DorvTerm.FON"), table);
 }
 
+void useLrzszProtocols(dorv::ConfigRecord& record) {
+  record.protocols[0] = {"Xmodem", "env", "sx", "rx", ""};
+  record.protocols[1] = {"True Ymodem", "env", "sb", "rb", ""};
+  record.protocols[2] = {"Ymodem", "env", "sb -k", "rb", ""};
+  record.protocols[3] = {"Zmodem", "env", "sz", "rz", "**^XB00"};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +90,7 @@ int main(int argc, char** argv) {
   if (first.starts_with("-")) return usage();
   const std::string directory = argv[1];
   dorv::ConfigRecord record = dorv::ConfigRecord::defaults();
+  useLrzszProtocols(record);
   std::string version;
   bool phoneFile = false;
   for (int i = 2; i < argc; ++i) {

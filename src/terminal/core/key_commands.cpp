@@ -22,6 +22,7 @@ KeyCommands::KeyCommands(KeyCommandParts parts)
       configuration_(parts.configuration),
       printer_(parts.printer),
       utilities_(parts.utilities),
+      transfers_(parts.transfers),
       toggles_(parts.call, parts.config, parts.dialogs, parts.log, parts.writer),
       help_(parts.windows, parts.clock, [this] { statusLine_.draw(); }),
       modem_(parts.modemCommands, parts.call, parts.carrierPollCount, parts.config,

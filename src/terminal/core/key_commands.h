@@ -1,6 +1,5 @@
 // What the command keys of the terminal screen do, and the main menu with them: one
-// member function a command, each calling the subsystem built for it. A command whose
-// subsystem the terminal does not hold shows the error box "Not available yet".
+// member function a command, each calling the subsystem built for it.
 //
 // A subsystem joins as a member (or a reference given to the constructor) and its
 // command's function calls it; the keyboard dispatch and the main menu call the same
@@ -22,6 +21,7 @@
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
+#include "terminal/core/transfer_commands.h"
 #include "terminal/core/utility_commands.h"
 #include "terminal/dialing/hang_up.h"
 #include "terminal/dialing/modem_commands.h"
@@ -39,8 +39,6 @@
 #include "shared/widgets/input_widgets.h"
 
 namespace dorv {
-
-inline constexpr std::string_view notAvailableText = "Not available yet";
 
 // The parts the commands call, all owned by the terminal.
 struct KeyCommandParts {
@@ -67,6 +65,7 @@ struct KeyCommandParts {
   InputWidgets& widgets;
   PrinterCapture& printer;
   UtilityCommands& utilities;
+  TransferCommands& transfers;
 };
 
 class KeyCommands {
@@ -133,16 +132,14 @@ class KeyCommands {
   void editIncomingTable() { utilities_.editIncomingTable(); }
   void editOutgoingTable() { utilities_.editOutgoingTable(); }
 
-  // Commands whose subsystems the terminal does not hold.
-  void fileTagMenu() { notAvailable(); }
-  void sendNextTaggedFile() { notAvailable(); }
-  void transferMenu(TransferDirection) { notAvailable(); }
+  // PgUp, PgDn, Alt-F and Alt-V: the file transfers.
+  void fileTagMenu() { transfers_.fileTagMenu(); }
+  void sendNextTaggedFile() { transfers_.sendNextTaggedFile(); }
+  void transferMenu(TransferDirection direction) { transfers_.transferMenu(direction); }
 
   OptionToggles& toggles() { return toggles_; }
 
  private:
-  void notAvailable() { windows_.showErrorBox(notAvailableText); }
-
   CallState& call_;
   TerminalState& state_;
   WindowLibrary& windows_;
@@ -160,6 +157,7 @@ class KeyCommands {
   ConfigurationCommands& configuration_;
   PrinterCapture& printer_;
   UtilityCommands& utilities_;
+  TransferCommands& transfers_;
   OptionToggles toggles_;
   HelpScreen help_;
   TerminalModemCommands modem_;

@@ -11,6 +11,7 @@
 #include "terminal/script/status_line_redraw.h"
 #include "terminal/serial/online_clock.h"
 #include "terminal/session/call_state.h"
+#include "terminal/transfer/ascii_upload.h"
 
 namespace dorv {
 
@@ -20,8 +21,12 @@ class RunningStatusLine final : public DialStatusLine, public StatusLineRedraw {
                     const ScriptRunner& script)
       : console_(console), config_(config), call_(call), clock_(clock), script_(script) {}
 
+  // The upload whose running the line shows.
+  void showAsciiUpload(const AsciiUpload& upload) { upload_ = &upload; }
+
   void draw() {
     StatusLineState s = statusLineStateOf(config_, call_);
+    s.asciiUploadRunning = upload_ && upload_->active();
     s.baudRate = static_cast<uint16_t>(config_.baudRate);
     s.clockHours = clock_.hours();
     s.clockMinutes = clock_.minutes();
@@ -40,6 +45,7 @@ class RunningStatusLine final : public DialStatusLine, public StatusLineRedraw {
   const CallState& call_;
   const OnlineClock& clock_;
   const ScriptRunner& script_;
+  const AsciiUpload* upload_ = nullptr;
 };
 
 }  // namespace dorv

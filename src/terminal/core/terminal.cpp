@@ -83,9 +83,13 @@ Terminal::Terminal(TerminalParts parts)
       statusLine_(console_, config_, call_, driver_.onlineClock(), script_),
       chooser_(windows_, parts_.fileSearch ? *parts_.fileSearch : diskSearch_),
       fastMenus_(windows_, call_, config_, screenWriter_),
+      transfers_({windows_, widgets_, config_, log_, speaker_, driver_, lineSink_, modemSender_, statusLine_,
+                  &programRunner_,
+                  [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); }}),
       script_(ScriptRunnerParts{config_, call_.entryPassword, modemSender_, lineSink_, clock_, keyboard_, dialogs_,
                                 chooser_, scriptTransfers_, statusLine_, display_}),
-      watchers_(config_, state_, call_, console_, screenWriter_, parts_.automaticDownload),
+      watchers_(config_, state_, call_, console_, screenWriter_,
+                parts_.automaticDownload ? parts_.automaticDownload : &transfers_),
       shownCopies_(config_, script_, printer_, capture_, backScroll_),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
@@ -97,14 +101,14 @@ Terminal::Terminal(TerminalParts parts)
       configurationCommands_({windows_, config_, log_, programRunner_, driver_, defaultLineSettings_, watchers_,
                               statusLine_, absoluteDirectory(parts_.directory),
                               companionProgram(configurationProgramName)}),
-      screenTagging_(windows_),
       utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
-                  backScroll_, shownCopies_, macroBlock_, chatReceived_, screenTagging_, parts_.directory}),
+                  backScroll_, shownCopies_, macroBlock_, chatReceived_, transfers_, parts_.directory}),
       keyCommands_({call_, state_.carrierPollCount, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
                     modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, callCommands_, script_,
-                    shell_, configurationCommands_, state_, widgets_, printer_, utilities_}),
+                    shell_, configurationCommands_, state_, widgets_, printer_, utilities_, transfers_}),
       dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
-      scriptTransfers_(config_, keyCommands_.toggles()) {
+      scriptTransfers_(config_, keyCommands_.toggles(), transfers_.programs(), transfers_.asciiUpload(), transfers_) {
+  statusLine_.showAsciiUpload(transfers_.asciiUpload());
   // A directory search that breaks down part-way leaves nothing to trust: the terminal
   // ends as after Alt-X, closing the line's port and the session's files.
   chooser_.setSearchBrokeDown([this] { state_.exitRequested = true; });
@@ -279,6 +283,10 @@ void Terminal::ChatReceivedBytes::waitForActivity(int timeoutMillis) {
 }
 
 bool Terminal::idleStep() {
+  if (transfers_.asciiUploadActive()) {
+    transfers_.asciiUploadStep();
+    return true;
+  }
   if (!keyboard_.keyPressed()) return false;
   if (dispatch_.handleKey().scanCode == scan::altX) confirmExit();
   return true;

@@ -28,7 +28,7 @@
 #include "terminal/serial/line_notices.h"
 #include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
-#include "terminal/core/script_toggle_transfers.h"
+#include "terminal/core/transfer_commands.h"
 #include "terminal/core/terminal_parts.h"
 #include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
@@ -38,6 +38,7 @@
 #include "terminal/dialogs/file_search.h"
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/script/script_runner.h"
+#include "terminal/script/script_transfers.h"
 #include "terminal/session/call_state.h"
 #include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/modem_commands.h"
@@ -110,6 +111,7 @@ class Terminal {
   KeyCommands& keyCommands() { return keyCommands_; }
   CallCommands& callCommands() { return callCommands_; }
   ScriptRunner& script() { return script_; }
+  TransferCommands& transfers() { return transfers_; }
   // The one runner every child program goes through.
   ProgramRunner& programRunner() { return programRunner_; }
   TerminalShell& shell() { return shell_; }
@@ -211,6 +213,7 @@ class Terminal {
   DiskFileSearch diskSearch_;
   FileChooser chooser_;
   FastMenus fastMenus_;
+  TransferCommands transfers_;
   ScriptRunner script_;
 
   BackScroll backScroll_;
@@ -223,12 +226,11 @@ class Terminal {
   TerminalShell shell_;
   ConfigurationCommands configurationCommands_;
   ChatReceivedBytes chatReceived_{*this};
-  UnavailableScreenTagging screenTagging_;
   UtilityCommands utilities_;
 
   KeyCommands keyCommands_;
   KeyboardDispatch<KeyCommands> dispatch_;
-  ScriptToggleTransfers scriptTransfers_;
+  TerminalScriptTransfers scriptTransfers_;
 
   // Received bytes taken from the ring in runs, handed to the chain one a turn.
   std::array<uint8_t, 1024> batch_{};

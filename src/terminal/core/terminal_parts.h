@@ -52,7 +52,7 @@ struct TerminalParts {
   IdleWait* idleWait = nullptr;
   // The directory search the database chooser lists *.zhd files with; null: the disk.
   FileSearch* fileSearch = nullptr;
-  // Null: nothing starts on a completed start string.
+  // Null: a completed start string starts the terminal's own automatic download.
   AutomaticDownload* automaticDownload = nullptr;
   // Null: the terminal's own dialing directory dials the entries the arguments name.
   CommandLineDial* commandLineDial = nullptr;

@@ -5,8 +5,6 @@
 
 namespace dorv {
 
-void UnavailableScreenTagging::tagFilesOnScreen() { windows_.showErrorBox(notAvailableText); }
-
 UtilityCommands::UtilityCommands(UtilityCommandParts parts)
     : directory_(std::move(parts.directory)),
       image_(parts.windows, parts.config.imageFileName),

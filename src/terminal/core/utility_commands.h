@@ -27,16 +27,6 @@
 
 namespace dorv {
 
-// The file-tagging tool where the terminal has none: the common "Not available yet" box.
-class UnavailableScreenTagging final : public ScreenFileTagging {
- public:
-  explicit UnavailableScreenTagging(WindowLibrary& windows) : windows_(windows) {}
-  void tagFilesOnScreen() override;
-
- private:
-  WindowLibrary& windows_;
-};
-
 struct UtilityCommandParts {
   ConfigRecord& config;
   WindowLibrary& windows;

@@ -73,6 +73,9 @@ class Line {
   virtual SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) {
     return sendBlock(bytes, n, deadlineMillis);
   }
+  // Before a program gets the line: a line that carries a protocol of its own asks the
+  // far end for an unchanged 8-bit stream where it does not have one.
+  virtual void requestBinary() {}
   // The password the next call may log on with (the dialled directory entry's); it goes
   // only to the far end's login, never to the screen. A line without logins drops it.
   virtual void setCallPassword(std::string_view) {}

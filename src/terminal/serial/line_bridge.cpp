@@ -1,8 +1,10 @@
 #include "terminal/serial/line_bridge.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,17 +12,24 @@
 
 namespace dorv {
 
-LineBridge::LineBridge(SerialDriver& driver) : driver_(driver) {
+LineBridge::LineBridge(SerialDriver& driver, std::vector<uint8_t> first) : driver_(driver), held_(std::move(first)) {
   // A test's inline line has no receiving of its own to hand over.
   if (!driver.portOpen() || !driver.line() || driver.line()->receivesInline()) return;
   line_ = driver.line();
   driver_.suspendReception();
-  // Bytes already read from the line but not yet in the ring go to the program first;
-  // a device with such bytes is bridged like the modem until the program ends.
-  held_ = driver_.takeStaged();
+  // The ring's bytes came after the terminal's; the staged ones, read from the line but
+  // not yet in the ring, after those; then what is still in the line.
+  std::array<uint8_t, 4096> ring;
+  for (size_t n; (n = driver_.receiveBytes(ring.data(), ring.size())) != 0;) held_.insert(held_.end(), ring.data(), ring.data() + n);
+  const std::vector<uint8_t> staged = driver_.takeStaged();
+  held_.insert(held_.end(), staged.begin(), staged.end());
+  line_->requestBinary();
   int direct = line_->programDescriptor();
   if (direct >= 0 && held_.empty()) {
-    programFd_ = direct;
+    // The program reads and writes as on any terminal: waiting, not failing with EAGAIN.
+    directFlags_ = ::fcntl(direct, F_GETFL);
+    if (directFlags_ >= 0 && (directFlags_ & O_NONBLOCK)) ::fcntl(direct, F_SETFL, directFlags_ & ~O_NONBLOCK);
+    programFd_ = direct_ = direct;
     return;
   }
   int pair[2];
@@ -36,18 +45,24 @@ LineBridge::LineBridge(SerialDriver& driver) : driver_(driver) {
 
 LineBridge::~LineBridge() {
   if (running_) {
-    running_ = false;
+    // What the program wrote last goes to the line before its end of the pair goes.
     uint64_t one = 1;
     ssize_t n = ::write(stop_, &one, sizeof one);
     (void)n;
+    toLine_.join();
+    running_ = false;
     line_->interruptReceive();
     ::shutdown(ours_, SHUT_RDWR);  // a write to a program that stopped reading ends
     fromLine_.join();
-    toLine_.join();
   }
   if (ours_ >= 0) ::close(ours_);
   if (theirs_ >= 0) ::close(theirs_);
   if (stop_ >= 0) ::close(stop_);
+  // A device the program had itself: what it left in the input is its protocol's tail.
+  if (direct_ >= 0) {
+    ::tcflush(direct_, TCIFLUSH);
+    if (directFlags_ >= 0) ::fcntl(direct_, F_SETFL, directFlags_);
+  }
   if (line_) driver_.resumeReception();
 }
 
@@ -73,13 +88,15 @@ void LineBridge::lineToProgram() {
 
 void LineBridge::programToLine() {
   std::array<uint8_t, 16384> buffer;
-  while (running_) {
+  for (;;) {
     pollfd p[2] = {{ours_, POLLIN, 0}, {stop_, POLLIN, 0}};
     if (::poll(p, 2, -1) < 0 && errno != EINTR) return;
-    if (p[1].revents) return;
+    // The program has ended: its last bytes (a protocol's closing frames) still go out.
+    const bool ending = p[1].revents != 0;
     ssize_t n = ::recv(ours_, buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n <= 0) return;  // the program closed its end
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && !ending) continue;
+    if (n <= 0) return;  // the program closed its end, or nothing is left
     int64_t deadline = driver_.clock().nowMillis() + SerialDriver::sendTimeoutMillis;
     line_->sendBlock(buffer.data(), static_cast<size_t>(n), deadline);
   }

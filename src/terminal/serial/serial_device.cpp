@@ -1,6 +1,8 @@
 #include "terminal/serial/serial_device.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -110,6 +112,10 @@ bool SerialDevice::open(uint16_t speed, uint8_t lineControl, std::string& reason
     }
   }
   if (wake_ < 0) wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Unix98 pseudo-terminal slaves have the majors 136 to 143.
+  struct stat device {};
+  pseudoTerminal_ = ::fstat(fd_, &device) == 0 && S_ISCHR(device.st_mode) && major(device.st_rdev) >= 136 &&
+                    major(device.st_rdev) <= 143;
   termios t{};
   if (::tcgetattr(fd_, &t) != 0) {
     reason = path_ + ": not a serial line (" + std::strerror(errno) + ")";

@@ -34,7 +34,10 @@ class SerialDevice final : public Line {
   bool carrier() override;
   void setBreak(bool on) override;
   bool readState(LineState& state) override;
-  int programDescriptor() const override { return fd_; }
+  // The device itself, except a pseudo-terminal: a program that flushes its terminal as
+  // it ends (lrzsz does) would there throw away what the far end has not read yet, its
+  // closing bytes, so it gets a bridge like the built-in modem's.
+  int programDescriptor() const override { return pseudoTerminal_ ? -1 : fd_; }
 
  private:
   // The modem-status bits, or false when the device has no modem lines.
@@ -44,6 +47,7 @@ class SerialDevice final : public Line {
   std::string path_;
   int fd_ = -1;
   int wake_ = -1;
+  bool pseudoTerminal_ = false;
 };
 
 }  // namespace dorv

@@ -277,6 +277,13 @@ SendResult TelnetModem::sendBlock(const uint8_t* bytes, size_t n, int64_t deadli
   return sendOnline(bytes, n, deadlineMillis, lock);
 }
 
+void TelnetModem::requestBinary() {
+  std::lock_guard lock(mutex_);
+  if (mode_ != Mode::online || !session_) return;
+  session_->requestBinary();
+  flushNetwork();
+}
+
 SendResult TelnetModem::sendOnline(const uint8_t* bytes, size_t n, int64_t deadlineMillis,
                                    std::unique_lock<std::mutex>& lock) {
   if (ssh_) {

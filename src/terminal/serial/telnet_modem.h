@@ -71,6 +71,8 @@ class TelnetModem final : public Line, private ModemActions {
   SendResult sendBlock(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
   // On line, one Telnet write in which "+++" counts as if typed byte by byte.
   SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
+  // On line, asks the far end for binary mode both ways where it is not in force.
+  void requestBinary() override;
   // Kept for the next SSH call only, for its password or keyboard-interactive login.
   void setCallPassword(std::string_view password) override;
 

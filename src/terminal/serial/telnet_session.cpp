@@ -182,4 +182,9 @@ void TelnetSession::send(const uint8_t* bytes, size_t n) {
 
 void TelnetSession::sendBreak() { telnet_iac(telnet_, TELNET_BREAK); }
 
+void TelnetSession::requestBinary() {
+  if (!binaryIn_) telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
+  if (!binaryOut_) telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
+}
+
 }  // namespace dorv

@@ -28,6 +28,8 @@ class TelnetSession {
   void send(const uint8_t* bytes, size_t n);
   // The Telnet break command.
   void sendBreak();
+  // Asks the far end for binary mode in each direction where it is not in force.
+  void requestBinary();
 
   // Bytes waiting to go to the network.
   std::string& outgoing() { return outgoing_; }

@@ -208,8 +208,9 @@ TEST_F(TerminalCallsTest, TheAnswerToAWaitGoesOutBeforeTheBytesAfterItAreShown) 
   EXPECT_EQ(rig.line.sent(), "seen");
 }
 
-TEST_F(TerminalCallsTest, AutoTransferInstructionsSetTheSwitchAndTransfersRunNothing) {
+TEST_F(TerminalCallsTest, AutoTransferInstructionsSetTheSwitchAndTheScriptGoesOnPastItsTransfers) {
   compile("AT", "autotransferoff\nautotransferoff\nupload\nasciiupload FILE.TXT\nautotransferon\nsendstring done\n");
+  TerminalRig::write("FILE.TXT", "");  // an empty upload ends as it starts
   Terminal& t = start();
   ASSERT_TRUE(t.script().startScript("AT"));
   rig.line.takeSent();

@@ -89,16 +89,16 @@ struct ScreenAtEsc final : KeySource {
   }
 };
 
-TEST_F(TerminalKeysTest, ACommandWithoutItsSubsystemShowsNotAvailable) {
+TEST_F(TerminalKeysTest, AltFOpensTheFileTaggingMenuAndEscClosesIt) {
   ScreenAtEsc watch(rig);
   rig.keySource = &watch;
   start(false);
-  rig.keys.push(altKey(scan::altF));  // Alt-F: the terminal holds no file tagging
+  rig.keys.push(altKey(scan::altF));
   rig.keys.push(keys::esc);
   rig.settle();
-  EXPECT_NE(watch.shown.find("[ E R R O R ]"), std::string::npos) << watch.shown;
-  EXPECT_NE(watch.shown.find("Not available yet"), std::string::npos) << watch.shown;
-  EXPECT_EQ(rig.screenText().find("Not available yet"), std::string::npos) << "Esc closed the box";
+  EXPECT_NE(watch.shown.find("[ FILES TAGGING ]"), std::string::npos) << watch.shown;
+  EXPECT_NE(watch.shown.find("One By One - Order"), std::string::npos) << watch.shown;
+  EXPECT_EQ(rig.screenText().find("[ FILES TAGGING ]"), std::string::npos) << "Esc closed the menu";
   EXPECT_EQ(rig.line.sent(), "");
 }
 

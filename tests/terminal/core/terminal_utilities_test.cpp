@@ -121,15 +121,21 @@ TEST_F(TerminalUtilitiesTest, AltITwiceAppendsTwoImagesOfTheTerminalArea) {
   EXPECT_EQ(image.find("Alt-Z - Help"), std::string::npos) << "the status line is not in the image";
 }
 
-TEST_F(TerminalUtilitiesTest, TheViewersImageHoldsItsPageAndTagIsNotAvailable) {
+TEST_F(TerminalUtilitiesTest, TheViewersImageHoldsItsPageAndTagMarksNamesOnIt) {
   start();
   rig.line.deliver("kept\r\n");
   rig.settle();
-  push({altKey(scan::altK), 'i', 't', keys::esc, keys::esc});
+  // The tagging's instructions take one key and drop the rest: the keys after it come
+  // one at a time.
+  push({altKey(scan::altK), 'i', 't', keys::esc});
+  keys.then = [&]() -> std::optional<KeyWord> {
+    rig.keys.push(keys::esc);
+    return keys::esc;
+  };
   rig.settle();
-  ASSERT_EQ(keys.atEsc.size(), 2u);
-  EXPECT_NE(keys.atEsc[0].find("Not available yet"), std::string::npos) << keys.atEsc[0];
-  EXPECT_NE(keys.atEsc[1].find("[ BACK SCROLL ]"), std::string::npos) << "Esc closed the box only";
+  ASSERT_EQ(keys.atEsc.size(), 3u);
+  EXPECT_NE(keys.atEsc[0].find("[ INSTRUCTIONS ]"), std::string::npos) << keys.atEsc[0];
+  EXPECT_NE(keys.atEsc[2].find("[ BACK SCROLL ]"), std::string::npos) << "Esc ended the tagging only";
   const std::string image = TerminalRig::read(rig.config.imageFileName);
   EXPECT_EQ(lineCount(image), 20u);
   EXPECT_EQ(image.substr(0, 5), "kept\n");
@@ -304,13 +310,13 @@ TEST_F(TerminalUtilitiesTest, QuitFromTheMenuAsksAndEndsTheLoop) {
   EXPECT_EQ(rig.screenText().find("MAIN MENU"), std::string::npos);
 }
 
-TEST_F(TerminalUtilitiesTest, MenuItemsOfSubsystemsTheTerminalLacksShowNotAvailable) {
+TEST_F(TerminalUtilitiesTest, TheMenusDownloadOpensTheDownloadMenu) {
   start();
   menuItem(3, 0);  // TRANSFER / Download
   push({keys::esc, keys::esc, keys::esc});
   rig.settle();
   ASSERT_EQ(keys.atEsc.size(), 3u);
-  EXPECT_NE(keys.atEsc[0].find("Not available yet"), std::string::npos) << keys.atEsc[0];
+  EXPECT_NE(keys.atEsc[0].find("DownLoad Using Protocol:"), std::string::npos) << keys.atEsc[0];
   EXPECT_NE(keys.atEsc[1].find("[ TRANSFER ]"), std::string::npos) << keys.atEsc[1];
   EXPECT_EQ(rig.screenText().find("MAIN MENU"), std::string::npos);
   EXPECT_EQ(rig.line.sent(), "");

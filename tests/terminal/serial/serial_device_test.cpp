@@ -102,7 +102,7 @@ TEST_F(PtyFixture, CloseAndReopenKeepWorking) {
   EXPECT_EQ(readMaster(1), "x");
 }
 
-TEST_F(PtyFixture, BridgeHandsTheDeviceItselfToAProgram) {
+TEST_F(PtyFixture, BridgeGivesAProgramThePseudoTerminalsBytesRaw) {
   ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
   {
     LineBridge bridge(*driver);
@@ -113,6 +113,40 @@ TEST_F(PtyFixture, BridgeHandsTheDeviceItselfToAProgram) {
     ASSERT_EQ(::poll(&p, 1, 2000), 1);
     ASSERT_EQ(::read(bridge.programFd(), buf, sizeof buf), 3);  // raw: XOFF included
     EXPECT_FALSE(driver->byteAvailable());
+  }
+  ASSERT_EQ(::write(master, "ok", 2), 2);
+  ASSERT_TRUE(driver->waitForByte(2000));
+  EXPECT_EQ(driver->receiveByte(), 'o');
+}
+
+// A device whose bytes the driver has already taken gets them to the program first;
+// what the program left unread is not received afterwards.
+TEST_F(PtyFixture, ADeviceWithTakenBytesIsBridgedAndWhatTheProgramLeftIsDropped) {
+  ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
+  ASSERT_EQ(::write(master, "early", 5), 5);
+  ASSERT_TRUE(driver->waitForByte(2000));
+  {
+    LineBridge bridge(*driver);
+    const int fd = bridge.programFd();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(master, "late|", 5), 5);
+    std::string got;
+    while (!got.ends_with("|")) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 2000) != 1) break;
+      char buf[16];
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, "earlylate|");
+  }
+  {
+    LineBridge bridge(*driver);
+    ASSERT_GE(bridge.programFd(), 0);
+    ASSERT_EQ(::write(master, "left", 4), 4);
+    pollfd p{bridge.programFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 2000), 1);  // passed on to the program, which never reads it
   }
   ASSERT_EQ(::write(master, "ok", 2), 2);
   ASSERT_TRUE(driver->waitForByte(2000));

@@ -456,11 +456,67 @@ TEST_F(ModemFixture, BridgeGivesAProgramTheCallsDataThenHandsItBack) {
     std::string upload = s({'x', IAC, 'y'}) + std::string(100'000, 'u');
     ASSERT_EQ(::write(fd, upload.data(), upload.size()), static_cast<ssize_t>(upload.size()));
     ASSERT_TRUE(server.waitForReceived(std::string(100'000, 'u')));
-    EXPECT_EQ(server.received(), s({'x', IAC, IAC, 'y'}) + std::string(100'000, 'u'));
+    // A far end that never agreed to binary mode is asked for it, both ways, before the
+    // program's data; the data's IAC is doubled all the same.
+    EXPECT_EQ(server.received(), s({IAC, DO, BINARY, IAC, WILL, BINARY, 'x', IAC, IAC, 'y'}) + std::string(100'000, 'u'));
   }
   server.send("ring again|");
   EXPECT_EQ(readUntil("|"), "ring again|");
   EXPECT_TRUE(driver->carrierPresent());
+}
+
+// The program reads first what the terminal had taken and not shown, then what waited
+// in the ring, then the line; what it leaves unread goes with the bridge.
+TEST_F(ModemFixture, BridgeHandsOverTheTakenBytesFirstAndDropsWhatTheProgramLeft) {
+  start();
+  dialServer();
+  server.send("RING|");
+  ASSERT_TRUE(driver->waitForByte(3000));
+  auto readFrom = [](int fd, std::string_view end) {
+    std::string got;
+    while (!got.ends_with(end)) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 3000) <= 0) break;
+      char buf[64];
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  };
+  {
+    LineBridge bridge(*driver, {'T', 'A', 'K', 'E', 'N'});
+    const int fd = bridge.programFd();
+    ASSERT_GE(fd, 0);
+    server.send("LINE|");
+    EXPECT_EQ(readFrom(fd, "LINE|"), "TAKENRING|LINE|");
+    server.send("LEFT|");
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);  // passed on, never read
+  }
+  EXPECT_FALSE(driver->byteAvailable());
+  server.send("after|");
+  EXPECT_EQ(readUntil("|"), "after|");
+}
+
+// With binary mode agreed both ways the bridge asks for nothing: the far end gets the
+// program's bytes alone, IAC doubled and CR without NUL.
+TEST_F(ModemFixture, BridgeAsksNothingWhereBinaryModeIsInForce) {
+  start();
+  dialServer();
+  server.send(s({IAC, DO, BINARY, IAC, WILL, BINARY}));
+  ASSERT_TRUE(server.waitForReceived(s({IAC, DO, BINARY})));
+  ASSERT_TRUE(server.waitForReceived(s({IAC, WILL, BINARY})));
+  server.send("|");
+  readUntil("|");  // the answers are in force on this side too
+  server.clearReceived();
+  {
+    LineBridge bridge(*driver);
+    const std::string data = s({'x', '\r', IAC, 'z'});
+    ASSERT_EQ(::write(bridge.programFd(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    ASSERT_TRUE(server.waitForReceived("z"));
+  }
+  EXPECT_EQ(server.received(), s({'x', '\r', IAC, IAC, 'z'}));
 }
 
 TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
