@@ -10,20 +10,11 @@
 #include <vector>
 
 #include "platform/pc/scan_codes.h"
+#include "support/recording_runner.h"
 #include "terminal/core/terminal_rig.h"
 
 namespace dorv::test {
 namespace {
-
-class RecordingRunner final : public ProgramRunner {
- public:
-  ProgramResult run(const ProgramLaunch& launch) override {
-    launches.push_back(launch);
-    return {true, 0, exitCode, 0};
-  }
-  std::vector<ProgramLaunch> launches;
-  int exitCode = 0;
-};
 
 struct TerminalTransfersTest : ::testing::Test {
   TerminalRig rig;
@@ -45,7 +36,7 @@ struct TerminalTransfersTest : ::testing::Test {
 
 TEST_F(TerminalTransfersTest, PgDnRunsTheChosenSlotsDownloadWithTheTypedNames) {
   start(true);
-  runner.exitCode = 3;
+  runner.result.exitCode = 3;
   rig.keys.push(extendedKey(scan::pgDn));
   rig.keys.pushText("4");  // the fourth listed slot, Zmodem
   rig.keys.pushText("a.zip b.zip\r");
