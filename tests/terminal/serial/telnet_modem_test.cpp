@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "stepped_clock.h"
+#include "modem_driver_fixture.h"
 #include "telnet_test_server.h"
 #include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
@@ -61,38 +61,15 @@ struct HeldResolver : std::enable_shared_from_this<HeldResolver> {
 
 // The modem's guard times, dial time-outs and pacing run on a clock the test moves on
 // itself; the network is real (loopback) and is waited for in real time, within bounds.
-struct ModemFixture : ::testing::Test {
-  SteppedClock clock;
+struct ModemFixture : ModemDriverFixture {
   TelnetTestServer server;
   PortsConfig ports;
   Resolver resolver = resolveByName;
-  std::unique_ptr<SerialDriver> driver;
 
   void start(uint16_t speed = 1200) {
     driver = std::make_unique<SerialDriver>(
         clock, [this](int) { return std::make_unique<TelnetModem>(clock, ports, resolver); });
     ASSERT_TRUE(driver->openPort(1, speed, 0x03));
-  }
-  void TearDown() override { driver.reset(); }
-  void type(std::string_view text) {
-    for (char c : text) driver->sendByte(static_cast<uint8_t>(c));
-    driver->flushOutput();
-  }
-  // Time passes on the modem's clock; the receiver is told, so that it looks at its
-  // timers again.
-  void pass(int64_t millis) {
-    clock.advance(millis);
-    driver->line()->interruptReceive();
-  }
-  // Waits in real time, up to millis, for a received byte.
-  bool waitForByte(int millis) {
-    if (driver->byteAvailable()) return true;
-    if (driver->armWake()) {
-      pollfd p{driver->wakeFd(), POLLIN, 0};
-      ::poll(&p, 1, millis);
-    }
-    driver->disarmWake();
-    return driver->byteAvailable();
   }
   // Everything received up to and including needle (or until the real time is up).
   std::string readUntil(std::string_view needle, int timeoutMillis = 5000) {
