@@ -11,6 +11,7 @@
 
 #include "platform/pc/scan_codes.h"
 #include "support/recording_runner.h"
+#include "terminal/core/screen_at_esc.h"
 #include "terminal/core/terminal_rig.h"
 
 namespace dorv::test {
@@ -71,18 +72,6 @@ TEST_F(TerminalTransfersTest, WithAutomaticDownloadsOffTheStringIsOnlyText) {
   EXPECT_EQ(log().find("Automatic Download"), std::string::npos) << log();
   EXPECT_NE(rig.screenText().find("FRAMES"), std::string::npos) << rig.screenText();
 }
-
-// Hands on the rig's scripted keys and keeps the screen as it was when Esc was read.
-struct ScreenAtEsc final : KeySource {
-  explicit ScreenAtEsc(TerminalRig& r) : rig(r) {}
-  TerminalRig& rig;
-  std::string shown;
-  std::optional<KeyWord> nextKey(int timeoutMillis) override {
-    auto key = rig.keys.nextKey(timeoutMillis);
-    if (key && *key == keys::esc) shown = rig.screenText();
-    return key;
-  }
-};
 
 TEST_F(TerminalTransfersTest, AMissingProgramShowsTheErrorBoxAndTheTerminalGoesOn) {
   struct Missing final : ProgramRunner {
