@@ -25,6 +25,7 @@
 #include "telnet_test_server.h"
 #include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
+#include "support/deaf_board.h"
 #include "support/temp_dir.h"
 
 namespace dorv {
@@ -506,51 +507,6 @@ TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
 }
 
 // The server as a program of its own, as end-to-end tests run it.
-// A board that asks for Telnet option 200 again and again and never reads a byte.
-class DeafBoard {
- public:
-  DeafBoard() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 1);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 5000) <= 0) return;
-      int caller = ::accept(listener_, nullptr, nullptr);
-      std::string requests;
-      for (int i = 0; i < 4096; ++i) requests += s({IAC, DO, static_cast<char>(200)});
-      // Ends when the call does, or after 512 MB.
-      for (int i = 0; i < 512 * 1024 * 1024 / static_cast<int>(requests.size()); ++i) {
-        ssize_t n = ::send(caller, requests.data(), requests.size(), MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent_ += static_cast<size_t>(n);
-      }
-      ::close(caller);
-    });
-  }
-  ~DeafBoard() {
-    ::shutdown(listener_, SHUT_RDWR);
-    waitForEnd();
-    ::close(listener_);
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  size_t sent() const { return sent_.load(); }
-  void waitForEnd() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  int listener_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<size_t> sent_{0};
-  std::thread thread_;
-};
 
 // Every request is answered, but the answers cannot go out: the modem stops reading
 // once a bounded queue of them waits, and ends the call with NO CARRIER once the far
@@ -560,7 +516,7 @@ TEST(DeafBoardCall, OptionFloodIsBoundedAndTheCallEndsWhenNothingIsTaken) {
   PortsConfig ports;
   SerialDriver driver(clock, [&](int) { return std::make_unique<TelnetModem>(clock, ports); });
   ASSERT_TRUE(driver.openPort(1, 9600, 0x03));
-  DeafBoard board;
+  DeafBoard board{5000, size_t{512} << 20};
   for (char c : "ATDT" + board.address() + "\r") driver.sendByte(static_cast<uint8_t>(c));
 
   std::string got;
