@@ -1,8 +1,10 @@
-// Leaving the terminal as a user does, Alt-X and Enter at "Exit Dorvane:", and what
-// must hold after: a clean exit and the user's terminal modes back.
+// Leaving the terminal as a user does, Alt-X and Enter at its exit question, and what
+// must hold after: a clean exit, and with exitDorvterm the user's terminal modes back.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "support/pty_session.h"
 #include "support/terminal_keys.h"
@@ -17,6 +19,17 @@ inline void exitDorvterm(PtySession& pty) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->exited(0));
   EXPECT_TRUE(pty.modesRestored());
+}
+
+// Waits for Alt-X's window and ends the program within five seconds.
+inline void leaveDorvterm(PtySession& pty) {
+  using namespace std::chrono_literals;
+  pty.send("\x1bx");
+  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
+  pty.send("\r");
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
 }
 
 }  // namespace dorv::test
