@@ -506,8 +506,6 @@ TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
   EXPECT_EQ(readUntil("|"), s({'h', 'i', IAC, '|'}));
 }
 
-// The server as a program of its own, as end-to-end tests run it.
-
 // Every request is answered, but the answers cannot go out: the modem stops reading
 // once a bounded queue of them waits, and ends the call with NO CARRIER once the far
 // end has taken nothing for the blocked-line time.
