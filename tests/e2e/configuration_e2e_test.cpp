@@ -8,6 +8,7 @@
 #include <string>
 
 #include "demo_board_process.h"
+#include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -52,15 +53,7 @@ struct ConfigurationE2e : ::testing::Test {
   bool statusShows(std::string_view settings) const {
     return pty->rowText(25).find("\u2502 " + std::string(settings) + " ") != std::string::npos;
   }
-  void quit() {
-    pty->send(k::alt('x'));
-    ASSERT_TRUE(pty->waitForText("Exit Dorvane:")) << pty->screenText();
-    pty->send(k::enter);
-    auto status = pty->waitForExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited(0));
-    EXPECT_TRUE(pty->modesRestored());
-  }
+  void quit() { exitDorvterm(*pty); }
   std::string log() const { return dir.readText("Dorvane.Log"); }
 };
 

@@ -18,6 +18,7 @@
 #include "demo_board_process.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "log_texts.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -141,17 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Fatal - Wrong Dorvane Terminal Configuration File Version !!!",
                     "Please run DorvCfg and configure DorvTerm again !!!"}}),
     [](const auto& test) { return std::string(test.param.name); });
-
-std::vector<std::string> logTexts(const std::string& log) {
-  std::vector<std::string> texts;
-  std::istringstream lines(log);
-  const std::regex dated(R"(^\d\d-\d\d-\d\d  \d\d:\d\d:\d\d  (.*)$)");
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    texts.push_back(std::regex_match(line, m, dated) ? m[1].str() : "UNDATED: " + line);
-  }
-  return texts;
-}
 
 TEST(DorvtermE2e, ACallToTheDemoBoard) {
   DemoBoardProcess board;

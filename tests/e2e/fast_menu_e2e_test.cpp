@@ -22,6 +22,7 @@
 #include "platform/host/pc_colors.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "dorvterm_exit.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -167,12 +168,7 @@ TEST(FastMenuE2e, ADatabaseChosenWithAltBShowsItsScreenBeforeTheBoardHasSentIt) 
   EXPECT_EQ(pty.cursorRow(), 21);
   EXPECT_EQ(pty.cursorColumn(), 30);
 
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  leaveDorvterm(pty);
   EXPECT_NE(dir.read("Dorvane.Log").find("  Changing To: LOOPBACK BBS\n"), std::string::npos) << dir.read("Dorvane.Log");
 }
 

@@ -21,6 +21,7 @@
 
 #include "board_server.h"
 #include "shared/config/config_file.h"
+#include "support/deaf_board.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -85,46 +86,6 @@ class Board {
   std::thread thread_;
 };
 
-// A board on a free loopback port that answers a call by asking for Telnet option 200
-// again and again and never reads a byte; it stops when the call ends.
-class DeafBoard {
- public:
-  DeafBoard() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 1);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 10000) <= 0) return;
-      int caller = ::accept(listener_, nullptr, nullptr);
-      std::string requests;
-      for (int i = 0; i < 4096; ++i) requests += "\xFF\xFD\xC8";  // IAC DO 200
-      for (size_t sent = 0; sent < (size_t{1} << 30);) {
-        ssize_t n = ::send(caller, requests.data(), requests.size(), MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      ::close(caller);
-    });
-  }
-  ~DeafBoard() {
-    ::shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
-  }
-  int port() const { return port_; }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
 
 long residentKilobytes(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -251,7 +212,7 @@ TEST(KeysE2eFlood, AltHHangsUpWhileTheBoardIsSending) {
 // small, and the call ends with NO CARRIER once the board has taken nothing for the
 // blocked-line time.
 TEST(KeysE2eDeafBoard, AnOptionFloodNobodyReadsEndsTheCallWithBoundedMemory) {
-  DeafBoard board;
+  DeafBoard board{10000, size_t{1} << 30};
   TerminalDirectory directory;
   ASSERT_TRUE(directory.ok());
   PtyOptions options = in(directory);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "demo_board_process.h"
+#include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -83,15 +84,7 @@ struct ShellE2e : ::testing::Test {
     EXPECT_FALSE(modes.c_lflag & ICANON) << "raw mode";
     EXPECT_FALSE(modes.c_lflag & ECHO);
   }
-  void quit() {
-    pty->send(k::alt('x'));
-    ASSERT_TRUE(pty->waitForText("Exit Dorvane:")) << pty->screenText();
-    pty->send(k::enter);
-    auto status = pty->waitForExit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->exited(0));
-    EXPECT_TRUE(pty->modesRestored());
-  }
+  void quit() { exitDorvterm(*pty); }
   std::string log() const { return dir.readText("Dorvane.Log"); }
 };
 

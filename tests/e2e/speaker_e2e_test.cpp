@@ -6,6 +6,7 @@
 
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "dorvterm_exit.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -22,12 +23,7 @@ TEST(SpeakerE2e, AudioWithoutItsDeviceFallsBackToTheBellAndSaysWhyOnce) {
   options.workingDirectory = dir.path();
   PtySession pty({DORVTERM}, options);
   ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  leaveDorvterm(pty);
   const std::string line = "SPEAKER = audio: cannot open sound device \"dorv_no_such_device\"";
   ASSERT_TRUE(pty.waitForText(line, 1000ms)) << pty.screenText();
   const std::string screen = pty.screenText();

@@ -11,6 +11,7 @@
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/local_sshd.h"
+#include "dorvterm_exit.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "terminal/dialing/dial_table.h"
@@ -76,12 +77,7 @@ TEST(SshModemE2e, TheRemoteSidesScreenThenNoCarrierWhenItExits) {
   ASSERT_TRUE(pty.waitUntil([&] { return SshCall::offline(pty); })) << pty.screenText();
   EXPECT_EQ(remote.readText("said"), "Hello, Ann");
 
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  leaveDorvterm(pty);
 }
 
 TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {

@@ -27,6 +27,8 @@
 #include "demo_board_process.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "dorvterm_exit.h"
+#include "log_texts.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -62,17 +64,6 @@ std::string awkwardBytes(std::size_t size, uint32_t seed) {
   return bytes;
 }
 
-std::vector<std::string> logTexts(const std::string& log) {
-  std::vector<std::string> texts;
-  std::istringstream lines(log);
-  const std::regex dated(R"(^\d\d-\d\d-\d\d  \d\d:\d\d:\d\d  (.*)$)");
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    texts.push_back(std::regex_match(line, m, dated) ? m[1].str() : "UNDATED: " + line);
-  }
-  return texts;
-}
-
 bool logHas(const TempDir& dir, const std::string& text) {
   for (const std::string& line : logTexts(dir.readText("Dorvane.Log")))
     if (line == text) return true;
@@ -98,16 +89,6 @@ ConfigRecord transferConfig() {
   config.soundsOn = false;
   config.logOn = true;
   return config;
-}
-
-// Waits for Alt-X's question and ends the program.
-void leave(PtySession& pty) {
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
 }
 
 TEST(TransferE2e, TheBoardsZmodemStartDownloadsItsFileOverTheBuiltInModem) {
@@ -148,7 +129,7 @@ TEST(TransferE2e, TheBoardsZmodemStartDownloadsItsFileOverTheBuiltInModem) {
       << pty.screenText();
   pty.send("m");
   ASSERT_TRUE(pty.waitForText("Main Menu")) << pty.screenText();
-  leave(pty);
+  leaveDorvterm(pty);
 
   const std::vector<std::string> log = logTexts(dir.readText("Dorvane.Log"));
   auto at = [&](const std::string& text) { return std::find(log.begin(), log.end(), text) - log.begin(); };
@@ -301,7 +282,7 @@ TEST_P(TransferMenuE2e, AFileCrossesASerialLineWhole) {
   EXPECT_TRUE(receiver.readText("AWKWARD.BIN") == sent) << "the received file differs";
   ASSERT_TRUE(pty.waitUntil([&] { return pty.altScreen() && pty.rowText(25).find("COM1") != std::string::npos; }))
       << pty.screenText();
-  leave(pty);
+  leaveDorvterm(pty);
 
   const std::vector<std::string> log = logTexts(dir.readText("Dorvane.Log"));
   const std::string executing = std::string("Executing Zmodem ") + (c.upload ? "Upload" : "DownLoad");

@@ -41,28 +41,24 @@ class ByteTable final : public TranslationTable {
   std::array<uint8_t, translationEntries> bytes_{};
 };
 
-// The driver's incoming and outgoing tables (the terminal's SerialDriver).
-template <class Driver>
-class DriverIncomingTable final : public TranslationTable {
+// One of the driver's two tables (the terminal's SerialDriver), read and written
+// through the driver's entry calls for that direction.
+template <class Driver, uint8_t (Driver::*Read)(uint8_t) const, void (Driver::*Write)(uint8_t, uint8_t)>
+class DriverTable final : public TranslationTable {
  public:
-  explicit DriverIncomingTable(Driver& driver) : driver_(driver) {}
-  uint8_t entry(uint8_t from) const override { return driver_.incomingEntry(from); }
-  void setEntry(uint8_t from, uint8_t to) override { driver_.setIncomingEntry(from, to); }
+  explicit DriverTable(Driver& driver) : driver_(driver) {}
+  uint8_t entry(uint8_t from) const override { return (driver_.*Read)(from); }
+  void setEntry(uint8_t from, uint8_t to) override { (driver_.*Write)(from, to); }
 
  private:
   Driver& driver_;
 };
 
+// The driver's incoming and outgoing tables.
 template <class Driver>
-class DriverOutgoingTable final : public TranslationTable {
- public:
-  explicit DriverOutgoingTable(Driver& driver) : driver_(driver) {}
-  uint8_t entry(uint8_t from) const override { return driver_.outgoingEntry(from); }
-  void setEntry(uint8_t from, uint8_t to) override { driver_.setOutgoingEntry(from, to); }
-
- private:
-  Driver& driver_;
-};
+using DriverIncomingTable = DriverTable<Driver, &Driver::incomingEntry, &Driver::setIncomingEntry>;
+template <class Driver>
+using DriverOutgoingTable = DriverTable<Driver, &Driver::outgoingEntry, &Driver::setOutgoingEntry>;
 
 // Which of the two tables are on.
 class TranslationFlags {

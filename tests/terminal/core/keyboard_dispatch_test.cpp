@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "built_commands_only.h"
+#include "support/recording_line.h"
 
 namespace dorv {
 namespace {
-
-struct RecordingLine final : ByteSink {
-  std::string bytes;
-  void sendByte(uint8_t byte) { bytes.push_back(static_cast<char>(byte)); }
-};
 
 // Every entry point writes its name (and argument) to the transcript.
 struct RecordingCommands {

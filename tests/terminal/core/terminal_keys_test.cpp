@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "terminal/core/screen_at_esc.h"
 #include "terminal/core/terminal_rig.h"
 
 namespace dorv::test {
@@ -76,18 +77,6 @@ TEST_F(TerminalKeysTest, DoorwayModeSendsAltXToTheBoardInsteadOfExiting) {
   EXPECT_FALSE(rig.terminal->state().exitRequested);
   EXPECT_NE(log().find("  Doorway Turned On\n"), std::string::npos);
 }
-
-// Hands on the rig's scripted keys and keeps the screen as it was when Esc was read.
-struct ScreenAtEsc final : KeySource {
-  explicit ScreenAtEsc(TerminalRig& r) : rig(r) {}
-  TerminalRig& rig;
-  std::string shown;
-  std::optional<KeyWord> nextKey(int timeoutMillis) override {
-    auto key = rig.keys.nextKey(timeoutMillis);
-    if (key && *key == keys::esc) shown = rig.screenText();
-    return key;
-  }
-};
 
 TEST_F(TerminalKeysTest, AltFOpensTheFileTaggingMenuAndEscClosesIt) {
   ScreenAtEsc watch(rig);

@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "platform/pc/scan_codes.h"
+#include "support/recording_runner.h"
+#include "terminal/core/screen_at_esc.h"
 #include "terminal/core/terminal_rig.h"
 
 namespace dorv::test {
 namespace {
-
-class RecordingRunner final : public ProgramRunner {
- public:
-  ProgramResult run(const ProgramLaunch& launch) override {
-    launches.push_back(launch);
-    return {true, 0, exitCode, 0};
-  }
-  std::vector<ProgramLaunch> launches;
-  int exitCode = 0;
-};
 
 struct TerminalTransfersTest : ::testing::Test {
   TerminalRig rig;
@@ -45,7 +37,7 @@ struct TerminalTransfersTest : ::testing::Test {
 
 TEST_F(TerminalTransfersTest, PgDnRunsTheChosenSlotsDownloadWithTheTypedNames) {
   start(true);
-  runner.exitCode = 3;
+  runner.result.exitCode = 3;
   rig.keys.push(extendedKey(scan::pgDn));
   rig.keys.pushText("4");  // the fourth listed slot, Zmodem
   rig.keys.pushText("a.zip b.zip\r");
@@ -80,18 +72,6 @@ TEST_F(TerminalTransfersTest, WithAutomaticDownloadsOffTheStringIsOnlyText) {
   EXPECT_EQ(log().find("Automatic Download"), std::string::npos) << log();
   EXPECT_NE(rig.screenText().find("FRAMES"), std::string::npos) << rig.screenText();
 }
-
-// Hands on the rig's scripted keys and keeps the screen as it was when Esc was read.
-struct ScreenAtEsc final : KeySource {
-  explicit ScreenAtEsc(TerminalRig& r) : rig(r) {}
-  TerminalRig& rig;
-  std::string shown;
-  std::optional<KeyWord> nextKey(int timeoutMillis) override {
-    auto key = rig.keys.nextKey(timeoutMillis);
-    if (key && *key == keys::esc) shown = rig.screenText();
-    return key;
-  }
-};
 
 TEST_F(TerminalTransfersTest, AMissingProgramShowsTheErrorBoxAndTheTerminalGoesOn) {
   struct Missing final : ProgramRunner {

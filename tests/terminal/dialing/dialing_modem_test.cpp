@@ -39,7 +39,7 @@ struct ModemDialTest : ::testing::Test {
   ConfigRecord config = ConfigRecord::defaults();
   DefaultLineSettings lineDefaults{1200, 0, 1, 8, false};
   DirectoryState directory;
-  testing::RecordingLog log;
+  RecordingLog log;
   testing::RecordingSpeaker speaker{clock};
   testing::CountingStatus status;
   DialingEngine engine{windows, widgets, modemLine, sender, config, lineDefaults, flags,

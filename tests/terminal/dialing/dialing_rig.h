@@ -16,6 +16,7 @@
 #include "shared/config/config_record.h"
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
+#include "support/recording_log.h"
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialing/dialing_engine.h"
 #include "terminal/serial/fake_line.h"
@@ -23,11 +24,6 @@
 #include "timed_keys.h"
 
 namespace dorv::testing {
-
-struct RecordingLog final : LogWriter {
-  std::vector<std::string> lines;
-  void writeLogLine(std::string_view text) override { lines.emplace_back(text); }
-};
 
 struct RecordingSpeaker final : Speaker {
   explicit RecordingSpeaker(Clock& c) : clock(c) {}

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "recording_windows.h"
+#include "support/recording_line.h"
 #include "terminal/session/window_dialogs.h"
 
 namespace dorv {
 namespace {
-
-struct RecordingLine final : ByteSink {
-  std::string bytes;
-  void sendByte(uint8_t byte) override { bytes.push_back(static_cast<char>(byte)); }
-};
 
 
 struct ModemCommandsTest : ::testing::Test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script_rig.h"
+#include "support/recording_runner.h"
 #include "shared/widgets/input_widgets.h"
 #include "terminal/session/option_toggles.h"
 #include "terminal/transfer/ascii_upload.h"
@@ -490,16 +491,16 @@ struct TerminalTransfersTest : ScriptRunnerTest {
     void tone(int, int) override {}
     void silence() override {}
   };
-  class RecordingRunner final : public ProgramRunner {
-   public:
-    std::vector<std::string> launched;
-    ProgramResult run(const ProgramLaunch& launch) override {
-      std::string line = launch.program;
-      for (const auto& argument : launch.arguments) line += " " + argument;
-      launched.push_back(line);
-      return {true, 0, 0, 0};
+  // Each launch as the command line it stands for.
+  std::vector<std::string> launched() const {
+    std::vector<std::string> lines;
+    for (const ProgramLaunch& launch : programs.launches) {
+      std::string command = launch.program;
+      for (const auto& argument : launch.arguments) command += " " + argument;
+      lines.push_back(command);
     }
-  };
+    return lines;
+  }
   class LentLine final : public TransferLine {
    public:
     int lend() override { return -1; }
@@ -545,7 +546,7 @@ TEST_F(TerminalTransfersTest, UploadsAndDownloadsRunTheNamedProtocolsProgram) {
   ASSERT_TRUE(terminalRunner.startScript("XFER"));
   const int draws = status.draws;
   for (int i = 0; i < 9; ++i) terminalRunner.scriptStep();
-  EXPECT_EQ(programs.launched, (std::vector<std::string>{"sz -b a.zip b.zip", "sz -y"}));
+  EXPECT_EQ(launched(), (std::vector<std::string>{"sz -b a.zip b.zip", "sz -y"}));
   EXPECT_TRUE(ascii.active());
   EXPECT_EQ(line.sent, "after");
   EXPECT_EQ(status.draws, draws + 5 + 1);  // each transfer, then the end of the script

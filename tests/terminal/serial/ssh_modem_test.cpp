@@ -18,7 +18,7 @@
 
 #include <poll.h>
 
-#include "stepped_clock.h"
+#include "modem_driver_fixture.h"
 #include "support/local_sshd.h"
 #include "support/temp_dir.h"
 #include "terminal/serial/line_bridge.h"
@@ -34,12 +34,10 @@ constexpr const char* rawTerminal = "stty raw -echo; ";
 // The modem's guard times and dial time-outs run on a clock the test moves on itself;
 // the network and the sshd are real (loopback) and are waited for in real time, within
 // bounds.
-struct SshModemTest : ::testing::Test {
-  SteppedClock clock;
+struct SshModemTest : ModemDriverFixture {
   TempDir dir;  // the remote side's files and the modem's known_hosts
   std::unique_ptr<LocalSshd> sshd;
   PortsConfig ports;
-  std::unique_ptr<SerialDriver> driver;
 
   // Starts an sshd whose sessions run command, known to the modem unless told otherwise.
   bool serve(const std::string& command) {
@@ -54,27 +52,6 @@ struct SshModemTest : ::testing::Test {
   void start() {
     driver = std::make_unique<SerialDriver>(clock, [this](int) { return std::make_unique<TelnetModem>(clock, ports); });
     ASSERT_TRUE(driver->openPort(1, 9600, 0x03));
-  }
-  void TearDown() override { driver.reset(); }
-  void type(std::string_view text) {
-    for (char c : text) driver->sendByte(static_cast<uint8_t>(c));
-    driver->flushOutput();
-  }
-  // Time passes on the modem's clock; the receiver is told, so that it looks at its
-  // timers again.
-  void pass(int64_t millis) {
-    clock.advance(millis);
-    driver->line()->interruptReceive();
-  }
-  // Waits in real time, up to millis, for a received byte.
-  bool waitForByte(int millis) {
-    if (driver->byteAvailable()) return true;
-    if (driver->armWake()) {
-      pollfd p{driver->wakeFd(), POLLIN, 0};
-      ::poll(&p, 1, millis);
-    }
-    driver->disarmWake();
-    return driver->byteAvailable();
   }
   // Everything received up to and including needle, or until the real time is up.
   std::string readUntil(std::string_view needle, int timeoutMillis = 15000) {

@@ -21,10 +21,11 @@
 #include <string>
 #include <thread>
 
-#include "stepped_clock.h"
+#include "modem_driver_fixture.h"
 #include "telnet_test_server.h"
 #include "terminal/serial/line_bridge.h"
 #include "terminal/serial/serial_driver.h"
+#include "support/deaf_board.h"
 #include "support/temp_dir.h"
 
 namespace dorv {
@@ -61,38 +62,15 @@ struct HeldResolver : std::enable_shared_from_this<HeldResolver> {
 
 // The modem's guard times, dial time-outs and pacing run on a clock the test moves on
 // itself; the network is real (loopback) and is waited for in real time, within bounds.
-struct ModemFixture : ::testing::Test {
-  SteppedClock clock;
+struct ModemFixture : ModemDriverFixture {
   TelnetTestServer server;
   PortsConfig ports;
   Resolver resolver = resolveByName;
-  std::unique_ptr<SerialDriver> driver;
 
   void start(uint16_t speed = 1200) {
     driver = std::make_unique<SerialDriver>(
         clock, [this](int) { return std::make_unique<TelnetModem>(clock, ports, resolver); });
     ASSERT_TRUE(driver->openPort(1, speed, 0x03));
-  }
-  void TearDown() override { driver.reset(); }
-  void type(std::string_view text) {
-    for (char c : text) driver->sendByte(static_cast<uint8_t>(c));
-    driver->flushOutput();
-  }
-  // Time passes on the modem's clock; the receiver is told, so that it looks at its
-  // timers again.
-  void pass(int64_t millis) {
-    clock.advance(millis);
-    driver->line()->interruptReceive();
-  }
-  // Waits in real time, up to millis, for a received byte.
-  bool waitForByte(int millis) {
-    if (driver->byteAvailable()) return true;
-    if (driver->armWake()) {
-      pollfd p{driver->wakeFd(), POLLIN, 0};
-      ::poll(&p, 1, millis);
-    }
-    driver->disarmWake();
-    return driver->byteAvailable();
   }
   // Everything received up to and including needle (or until the real time is up).
   std::string readUntil(std::string_view needle, int timeoutMillis = 5000) {
@@ -528,53 +506,6 @@ TEST_F(ModemFixture, EchoingServerSendsTypedDataBack) {
   EXPECT_EQ(readUntil("|"), s({'h', 'i', IAC, '|'}));
 }
 
-// The server as a program of its own, as end-to-end tests run it.
-// A board that asks for Telnet option 200 again and again and never reads a byte.
-class DeafBoard {
- public:
-  DeafBoard() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 1);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 5000) <= 0) return;
-      int caller = ::accept(listener_, nullptr, nullptr);
-      std::string requests;
-      for (int i = 0; i < 4096; ++i) requests += s({IAC, DO, static_cast<char>(200)});
-      // Ends when the call does, or after 512 MB.
-      for (int i = 0; i < 512 * 1024 * 1024 / static_cast<int>(requests.size()); ++i) {
-        ssize_t n = ::send(caller, requests.data(), requests.size(), MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent_ += static_cast<size_t>(n);
-      }
-      ::close(caller);
-    });
-  }
-  ~DeafBoard() {
-    ::shutdown(listener_, SHUT_RDWR);
-    waitForEnd();
-    ::close(listener_);
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  size_t sent() const { return sent_.load(); }
-  void waitForEnd() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  int listener_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<size_t> sent_{0};
-  std::thread thread_;
-};
-
 // Every request is answered, but the answers cannot go out: the modem stops reading
 // once a bounded queue of them waits, and ends the call with NO CARRIER once the far
 // end has taken nothing for the blocked-line time.
@@ -583,7 +514,7 @@ TEST(DeafBoardCall, OptionFloodIsBoundedAndTheCallEndsWhenNothingIsTaken) {
   PortsConfig ports;
   SerialDriver driver(clock, [&](int) { return std::make_unique<TelnetModem>(clock, ports); });
   ASSERT_TRUE(driver.openPort(1, 9600, 0x03));
-  DeafBoard board;
+  DeafBoard board{5000, size_t{512} << 20};
   for (char c : "ATDT" + board.address() + "\r") driver.sendByte(static_cast<uint8_t>(c));
 
   std::string got;

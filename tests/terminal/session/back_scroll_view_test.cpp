@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/snapshot_keys.h"
+#include "support/snapshot_window_bench.h"
 #include "support/temp_dir.h"
 
 namespace dorv {
@@ -19,14 +20,7 @@ class CountingTagging final : public ScreenFileTagging {
   int runs = 0;
 };
 
-struct BackScrollViewTest : ::testing::Test {
-  Screen screen;
-  Console console{screen};
-  testing::SnapshotKeys keys{screen};
-  Keyboard keyboard{keys};
-  VirtualClock clock;
-  WindowLibrary windows{console, keyboard, clock};
-  InputWidgets widgets{windows, EditorStyle::terminal};
+struct BackScrollViewTest : ::testing::Test, testing::SnapshotWindowBench {
   TempDir dir;
   std::string imageFileName = dir.file("view.img");
   ScreenImage image{windows, imageFileName};
@@ -35,7 +29,6 @@ struct BackScrollViewTest : ::testing::Test {
   BackScrollViewer viewer{lines, windows, widgets, image, tagging};
 
   BackScrollViewTest() {
-    console.window(1, 1, screenColumns, 24);
     for (int row = 1; row <= 24; ++row)
       for (int column = 1; column <= screenColumns; ++column) screen.put(column, row, '#', 0x1F);
     screen.cursorColumn = 33;

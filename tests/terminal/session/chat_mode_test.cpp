@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "recording_windows.h"
+#include "support/recording_line.h"
+#include "support/recording_tones.h"
 #include "support/snapshot_keys.h"
 
 namespace dorv {
@@ -87,23 +89,10 @@ class ChatScript final : public KeySource {
   bool holding_ = true;
 };
 
-class RecordingLine final : public ByteSink {
- public:
-  void sendByte(uint8_t byte) override { bytes.push_back(static_cast<char>(byte)); }
-  std::string bytes;
-};
-
 class RecordingCopies final : public ChatCopies {
  public:
   void feedCopies(uint8_t shown) override { bytes.push_back(static_cast<char>(shown)); }
   std::string bytes;
-};
-
-class RecordingSpeaker final : public Speaker {
- public:
-  void tone(int hz, int ticks) override { tones.push_back({hz, ticks}); }
-  void silence() override {}
-  std::vector<std::pair<int, int>> tones;
 };
 
 struct ChatModeTest : ::testing::Test {
@@ -118,7 +107,7 @@ struct ChatModeTest : ::testing::Test {
   RecordingLine line;
   RecordingCopies copies;
   RecordingLog log;
-  RecordingSpeaker speaker;
+  RecordingTones speaker;
   bool soundsOn = true;
   ChatMode chat{windows, writer, received, line, copies, log, speaker, soundsOn};
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/snapshot_keys.h"
+#include "support/snapshot_window_bench.h"
 #include "support/temp_dir.h"
 #include "terminal/session/macro_editor.h"
 #include "terminal/session/macro_file.h"
@@ -123,19 +124,10 @@ TEST_F(MacroSendTest, APauseInAMacroWaitsHalfASecond) {
   EXPECT_EQ(clock.ticks(), modemPauseTicks);
 }
 
-struct MacroEditorTest : ::testing::Test {
-  Screen screen;
-  Console console{screen};
-  testing::SnapshotKeys keys{screen};
-  Keyboard keyboard{keys};
-  VirtualClock clock;
-  WindowLibrary windows{console, keyboard, clock};
-  InputWidgets widgets{windows, EditorStyle::terminal};
+struct MacroEditorTest : ::testing::Test, testing::SnapshotWindowBench {
   TempDir dir;
   MacroBlock block{};
   MacroEditor editor{block, windows, widgets, dir.path()};
-
-  MacroEditorTest() { console.window(1, 1, screenColumns, 24); }
 
   // Screen row of macro k; the bar is the row drawn in the select colours.
   static int rowOf(int k) { return 2 + k + 2; }

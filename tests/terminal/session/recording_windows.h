@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "terminal/session/dialog_windows.h"
+#include "support/recording_log.h"
 #include "terminal/session/log_writer.h"
 
 namespace dorv {
@@ -79,13 +80,6 @@ class RecordingWindows final : public DialogWindows {
       if (l == line) return true;
     return false;
   }
-};
-
-// Log lines as they were asked for, without date and time.
-class RecordingLog final : public LogWriter {
- public:
-  std::vector<std::string> lines;
-  void writeLogLine(std::string_view text) override { lines.emplace_back(text); }
 };
 
 }  // namespace dorv

@@ -15,7 +15,7 @@ namespace {
 class ShellTest : public ::testing::Test {
  protected:
   ShellTest()
-      : keys(screen),
+      : keys(screen, /*watchPolls=*/true),
         console(screen),
         keyboard(keys),
         windows(console, keyboard, clock),
@@ -26,15 +26,11 @@ class ShellTest : public ::testing::Test {
     before = screen.videoBuffer;
   }
 
-  bool saw(std::string_view text) const {
-    for (const std::string& s : keys.shown)
-      if (s.find(text) != std::string::npos) return true;
-    return false;
-  }
+  bool saw(std::string_view text) const { return keys.sawAnywhere(text); }
 
   TempDir dir;
   Screen screen;
-  WatchedKeys keys;
+  ScreenWatchingKeys keys;
   VirtualClock clock;
   Console console;
   Keyboard keyboard;

@@ -23,7 +23,7 @@ TEST_F(AsciiUploadTest, AnEmptyFileShowsTheWindowAndEndsAtOnceWithTheSound) {
   upload.startAsciiUpload(dir.file("empty.txt"));
   EXPECT_FALSE(upload.active());
   EXPECT_EQ(world.clock.nowMillis(), 27 * tickMillis);  // the start window stood its time
-  EXPECT_TRUE(world.line.sent.empty());
+  EXPECT_TRUE(world.line.bytes.empty());
   EXPECT_EQ(world.speaker.tones.size(), 16u);
 }
 
@@ -33,9 +33,9 @@ TEST_F(AsciiUploadTest, TheFileGoesOutByteForByteOneAnIdlePass) {
   ASSERT_TRUE(upload.active());
   for (int pass = 1; pass <= 8; ++pass) {
     upload.asciiUploadStep();
-    EXPECT_EQ(world.line.sent.size(), static_cast<std::size_t>(pass));
+    EXPECT_EQ(world.line.bytes.size(), static_cast<std::size_t>(pass));
   }
-  EXPECT_EQ(world.line.sent, std::string("ab\r\nc\r\n\x1a", 8));
+  EXPECT_EQ(world.line.bytes, std::string("ab\r\nc\r\n\x1a", 8));
   EXPECT_FALSE(upload.active());
   EXPECT_EQ(world.speaker.tones.size(), 16u);
 }
@@ -49,9 +49,9 @@ TEST_F(AsciiUploadTest, EscStopsItAfterAtMostOneMoreByteAndOtherKeysAreNotSent) 
   world.keys.push(keys::esc);
   upload.asciiUploadStep();
   EXPECT_FALSE(upload.active());
-  EXPECT_EQ(world.line.sent, "xxx");
+  EXPECT_EQ(world.line.bytes, "xxx");
   upload.asciiUploadStep();
-  EXPECT_EQ(world.line.sent, "xxx");
+  EXPECT_EQ(world.line.bytes, "xxx");
 }
 
 TEST_F(AsciiUploadTest, AFileThatCannotBeOpenedSendsNothing) {
@@ -69,7 +69,7 @@ TEST_F(AsciiUploadTest, ASecondStartClosesTheFirstUpload) {
   upload.asciiUploadStep();
   upload.startAsciiUpload(dir.file("two.txt"));
   while (upload.active()) upload.asciiUploadStep();
-  EXPECT_EQ(world.line.sent, "122");
+  EXPECT_EQ(world.line.bytes, "122");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(FileTagsTest, ANameShorterThanTheBarIsStoredTrimmedButLoggedWhole) {
 TEST_F(FileTagsTest, TheNewestTagIsSentFirstThenTheRingCycles) {
   tagRows(3, 3, 9);  // ALPHA, BETA, GAMMA
   for (int i = 0; i < 4; ++i) tags.sendNextTaggedFile();
-  EXPECT_EQ(world.line.sent, "GAMMA.LZH ALPHA.ZIP BETA.ARJ GAMMA.LZH ");
+  EXPECT_EQ(world.line.bytes, "GAMMA.LZH ALPHA.ZIP BETA.ARJ GAMMA.LZH ");
 }
 
 TEST_F(FileTagsTest, TheTwentyFirstTagOverwritesSlotOne) {
@@ -97,7 +97,7 @@ TEST_F(FileTagsTest, EnterInTheListMakesTheHighlightedNameTheNextSent) {
   EXPECT_TRUE(world.keys.sawAnywhere("[ TAGGED ]"));
   EXPECT_TRUE(world.keys.sawAnywhere("<S>     - Send HighLighted"));
   tags.sendNextTaggedFile();
-  EXPECT_EQ(world.line.sent, "BETA.ARJ ");  // the list ran GAMMA, ALPHA, BETA
+  EXPECT_EQ(world.line.bytes, "BETA.ARJ ");  // the list ran GAMMA, ALPHA, BETA
 }
 
 TEST_F(FileTagsTest, SInTheListSendsTheHighlightedNameAndTheListStays) {
@@ -106,14 +106,14 @@ TEST_F(FileTagsTest, SInTheListSendsTheHighlightedNameAndTheListStays) {
   world.keys.push('s');
   world.keys.push(keys::esc);
   tags.tagListWindow();
-  EXPECT_EQ(world.line.sent, "ALPHA.ZIP ");
+  EXPECT_EQ(world.line.bytes, "ALPHA.ZIP ");
   EXPECT_EQ(tags.tagSend(), 2);  // Esc changes nothing
   EXPECT_EQ(world.screen.videoBuffer, before);
 }
 
 TEST_F(FileTagsTest, NothingTaggedSaysSo) {
   tags.sendNextTaggedFile();
-  EXPECT_TRUE(world.line.sent.empty());
+  EXPECT_TRUE(world.line.bytes.empty());
   EXPECT_EQ(world.clock.nowMillis(), 18 * tickMillis);
   EXPECT_EQ(world.screen.videoBuffer, before);
 }
@@ -136,7 +136,7 @@ TEST_F(FileTagsTest, TheMenuRunsItsItemsAndComesBackForListAndClear) {
   world.keys.push(keys::esc);
   world.keys.push('S');  // Send Next File, and the menu closes
   tags.fileTagMenu();
-  EXPECT_EQ(world.line.sent, "ALPHA.ZIP ");
+  EXPECT_EQ(world.line.bytes, "ALPHA.ZIP ");
   EXPECT_TRUE(world.keys.sawAnywhere("[ FILES TAGGING ]"));
   EXPECT_EQ(world.log.lines[1], "Entering File Tag Menu");
   EXPECT_EQ(world.screen.videoBuffer, before);

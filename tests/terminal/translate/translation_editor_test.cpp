@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/snapshot_keys.h"
+#include "support/snapshot_window_bench.h"
 #include "support/temp_dir.h"
 #include "terminal/translate/translation_files.h"
 
@@ -34,19 +35,10 @@ TEST(TableSelection, MovesFollowTheEditorsRules) {
   for (int s = 237; s <= 246; ++s) EXPECT_EQ(tableSelectionAfter(scanRight, s, 133), 255) << s;
 }
 
-struct TranslationEditorTest : ::testing::Test {
-  Screen screen;
-  Console console{screen};
-  testing::SnapshotKeys keys{screen};
-  Keyboard keyboard{keys};
-  VirtualClock clock;
-  WindowLibrary windows{console, keyboard, clock};
-  InputWidgets widgets{windows, EditorStyle::terminal};
+struct TranslationEditorTest : ::testing::Test, testing::SnapshotWindowBench {
   TempDir dir;
   ByteTable table;
   TranslationEditor editor{windows, widgets, dir.path()};
-
-  TranslationEditorTest() { console.window(1, 1, screenColumns, 24); }
 
   // The text of entry k's cell, "idx=> val", on a page, as the screen showed it.
   std::string cell(std::size_t shot, int k, int pageFirst) const {
