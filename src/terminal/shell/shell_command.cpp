@@ -35,15 +35,16 @@ std::string ShellCommands::swapFilePath() const {
   return (std::filesystem::path(startDirectory_.empty() ? "." : startDirectory_) / swapFileName).string();
 }
 
-ProgramResult ShellCommands::runCommandInterpreter() {
+ProgramLaunch ShellCommands::shellLaunch() const {
   ProgramLaunch launch = interpreterLaunch(environment_);
   launch.banner = "\n" + std::string(shellBanner) + "\n\n";
-  return runner_.run(launch);
+  return launch;
 }
 
+ProgramResult ShellCommands::runCommandInterpreter() { return runner_.run(shellLaunch()); }
+
 bool ShellCommands::swapToDisk(int& code) {
-  ProgramLaunch launch = interpreterLaunch(environment_);
-  launch.banner = "\n" + std::string(shellBanner) + "\n\n";
+  const ProgramLaunch launch = shellLaunch();
   ProgramResult ran;
   const std::string path = swapFilePath();
   try {
@@ -57,8 +58,7 @@ bool ShellCommands::swapToDisk(int& code) {
 }
 
 bool ShellCommands::swapToEms(int& code) {
-  ProgramLaunch launch = interpreterLaunch(environment_);
-  launch.banner = "\n" + std::string(shellBanner) + "\n\n";
+  const ProgramLaunch launch = shellLaunch();
   ProgramResult ran;
   code = swap_.swapToEms(launch, ran);
   return code == swapResult::ok;

@@ -46,6 +46,8 @@ class ShellCommands {
   std::string swapFilePath() const;
 
  private:
+  // The interpreter with no command, and the banner the user's terminal shows first.
+  ProgramLaunch shellLaunch() const;
   void runSwapped();
   bool swapToDisk(int& code);
   bool swapToEms(int& code);
