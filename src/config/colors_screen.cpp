@@ -4,6 +4,7 @@
 
 #include "config/color_items.h"
 #include "config/setting_screens.h"
+#include "platform/pc/cp437.h"
 
 namespace dorv {
 namespace {
@@ -26,7 +27,6 @@ void storePalette(const Palette& p, ConfigRecord& r) {
   r.shadowOn = p.shadowOn;
 }
 
-uint8_t upCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
 // The list in the colours of entry: the hot letter apart, the current item whole.
 void drawList(WindowLibrary& w, const Palette& entry, int current) {
@@ -101,7 +101,7 @@ void runColorsScreen(SettingScreens& s) {
     drawSampleText(w, item);
     w.hideCursor();
 
-    uint8_t key = upCase(keyboard.readKey());
+    uint8_t key = upperLetter(keyboard.readKey());
     redrawSample = true;
     for (int k = 1; k <= colorItemCount; ++k) {
       if (key != 0 && static_cast<uint8_t>(colorItems[k - 1].text[0]) == key) {

@@ -3,6 +3,7 @@
 
 #include "config/setting_screens.h"
 #include "shared/widgets/fit_text.h"
+#include "platform/pc/cp437.h"
 
 namespace dorv {
 namespace {
@@ -25,7 +26,6 @@ void drawHotKey(WindowLibrary& w, const ConfigRecord& r, std::size_t k, bool cur
   w.writeAt(14, rowOf(k), command, p.normal());
 }
 
-uint8_t upCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void runHotKeysScreen(SettingScreens& s) {
     w.console().gotoXY(10, rowOf(current));
     w.showCursor();
     for (;;) {
-      key = upCase(keyboard.readKey());
+      key = upperLetter(keyboard.readKey());
       if (key == 27) {
         done = true;
         break;

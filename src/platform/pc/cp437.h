@@ -30,6 +30,16 @@ std::string cp437QuotedToUtf8(std::string_view text);
 // of the control codes are left out: typed, they would act as control keys.
 std::optional<uint8_t> unicodeToCp437(char32_t character);
 
+// The upper case of a letter a..z; every other byte, the accented letters of the upper
+// half included, stays as it is, as the PC's own folding did.
+constexpr uint8_t upperLetter(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+constexpr char upperLetter(char c) { return static_cast<char>(upperLetter(static_cast<uint8_t>(c))); }
+inline std::string upperLetters(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = upperLetter(c);
+  return upper;
+}
+
 // Appends the UTF-8 encoding of a Unicode scalar value.
 void appendUtf8(std::string& out, char32_t character);
 

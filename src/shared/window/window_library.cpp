@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "shared/window/screen_copy.h"
+#include "platform/pc/cp437.h"
 
 namespace dorv {
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int terminalRows = 24;
 
-uint8_t upCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
 std::string_view itemText(const std::string& item) {
   return std::string_view(item).substr(0, std::min(item.size(), menuItemLength));
@@ -168,7 +168,7 @@ void WindowLibrary::menuSelect(int spacing, const MenuItems& items, int count, b
         }
       }
     } else {
-      key = upCase(key);
+      key = upperLetter(key);
       int found = 0;
       int sharing = 0;
       for (int i = 0; i < count; ++i) {

@@ -9,6 +9,7 @@
 
 #include "terminal/dialing/phone_file.h"
 #include "terminal/session/output_file.h"
+#include "platform/pc/cp437.h"
 
 namespace dorv {
 namespace {
@@ -47,12 +48,11 @@ std::string fitted(std::string text, std::size_t width) {
   return text;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool startsWithNoCase(std::string_view name, std::string_view prefix) {
   if (prefix.size() > name.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (upper(name[i]) != upper(prefix[i])) return false;
+    if (upperLetter(name[i]) != upperLetter(prefix[i])) return false;
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/pc/cp437.h"
+
 namespace dorv {
 
 namespace {
@@ -9,14 +11,6 @@ namespace {
 constexpr int terminalRows = 24;
 constexpr uint8_t scanHome = 0x47, scanUp = 0x48, scanPgUp = 0x49, scanEnd = 0x4F, scanDown = 0x50,
                   scanPgDn = 0x51;
-
-char upCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upCased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upCase(c);
-  return out;
-}
 
 // Moves rows first+1..last of the screen up one row (up) or rows first..last-1 down one.
 void scrollRows(Screen& screen, int first, int last, bool up) {
@@ -183,13 +177,13 @@ void BackScrollViewer::find() {
 bool BackScrollViewer::matches(int slot) const {
   const std::string_view line = lines_.line(slot);
   if (caseSensitive_) return line.find(findText_) != std::string_view::npos;
-  return upCased(line).find(findText_) != std::string::npos;
+  return upperLetters(line).find(findText_) != std::string::npos;
 }
 
 void BackScrollViewer::search() {
   PopupWindow searching(windows_, 30, 11, 60, 15, "[ FIND ]");
   windows_.writeAt(3, 3, "Searching...");
-  if (!caseSensitive_) findText_ = upCased(findText_);
+  if (!caseSensitive_) findText_ = upperLetters(findText_);
   int slot = searchStart_;
   for (;;) {
     if (matches(slot)) {

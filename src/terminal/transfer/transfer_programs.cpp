@@ -4,6 +4,7 @@
 
 #include "terminal/dialogs/dos_error_text.h"
 #include "terminal/transfer/transfer_sound.h"
+#include "platform/pc/cp437.h"
 
 namespace dorv {
 
@@ -14,13 +15,6 @@ void replaceAll(std::string& text, std::string_view marker, const std::string& v
   // held the marker itself would never end, and neither a number can.
   for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
     text.replace(at, marker.size(), value);
-}
-
-std::string upperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 }  // namespace
@@ -121,9 +115,9 @@ void TransferPrograms::transferMenu(TransferDirection direction) {
 void TransferPrograms::scriptTransfer(TransferDirection direction, std::string_view protocolName,
                                       std::string_view fileNames) {
   if (protocolName.empty()) return;
-  const std::string wanted = upperAscii(protocolName);
+  const std::string wanted = upperLetters(protocolName);
   for (const ProtocolEntry& entry : config_.protocols) {
-    if (upperAscii(entry.name) != wanted) continue;
+    if (upperLetters(entry.name) != wanted) continue;
     if (entry.execFile.empty()) return;
     const std::string& command = direction == TransferDirection::upload ? entry.uploadCommand : entry.downloadCommand;
     runTransferProgram(entry.execFile, command + " " + std::string(fileNames));
