@@ -85,7 +85,12 @@ void Console::scrollUp() {
     for (int row = top_; row < bottom_; ++row)
       std::memmove(&vb[Screen::offsetOf(left_, row)], &vb[Screen::offsetOf(left_, row + 1)], width);
   }
-  for (int column = left_; column <= right_; ++column) screen_.put(column, bottom_, ' ', attr_);
+  const uint8_t attr = attr_;
+  uint8_t* cell = &vb[Screen::offsetOf(left_, bottom_)];
+  for (int column = left_, right = right_; column <= right; ++column) {
+    *cell++ = ' ';
+    *cell++ = attr;
+  }
 }
 
 void Console::clrScr() {

@@ -6,54 +6,12 @@
 namespace dorv {
 namespace {
 
-constexpr uint8_t escapeByte = 27;
-
-// What displayChar does with a byte besides writing it. Every byte not named here,
-// control codes included, is drawn as its code page 437 glyph.
-enum CharKind : uint8_t {
-  plainChar = 0,
-  blanked = 1,          // shown as a blank
-  blanksNext = 2,       // the character after it is shown as a blank
-  formFeed = 4,
-  tabChar = 8,
-  cursorControl = 16,   // CR, LF and BS: the console moves the cursor
-  bellChar = 32,        // sounded by the receive chain; nothing is drawn
-};
-
-constexpr std::array<uint8_t, 256> charKinds = [] {
-  std::array<uint8_t, 256> kinds{};
-  kinds[6] = kinds[11] = blanked | blanksNext;
-  kinds[7] = bellChar;
-  kinds[12] = formFeed;
-  kinds[9] = tabChar;
-  kinds[8] = kinds[10] = kinds[13] = cursorControl;
-  return kinds;
-}();
-
-// What a byte does after ESC [.
-enum SequenceClass : uint8_t {
-  endsAsText = 0,    // control characters, ESC, "[", DEL and the upper half
-  ownParameter,      // digits and ";"
-  otherParameter,    // ":" and the private markers "<", "=", ">", "?"
-  intermediateByte,  // 20h-2Fh
-  finalByte,         // 40h-7Eh except "["
-};
-
-constexpr std::array<uint8_t, 256> sequenceClasses = [] {
-  std::array<uint8_t, 256> classes{};
-  for (int c = 0x20; c <= 0x2F; ++c) classes[c] = intermediateByte;
-  for (int c = 0x30; c <= 0x3F; ++c) classes[c] = otherParameter;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = ownParameter;
-  classes[';'] = ownParameter;
-  for (int c = 0x40; c <= 0x7E; ++c) classes[c] = finalByte;
-  classes['['] = endsAsText;
-  return classes;
-}();
-
 // SGR 30-37 and 40-47 in ANSI order, as PC colour numbers.
 constexpr std::array<int, 8> pcColours = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+constexpr uint8_t escapeByte = 27;
 
 // The final characters the emulator acts on; every other final ends a sequence silently.
 constexpr bool isOwnFinal(uint8_t c) {
@@ -84,53 +42,71 @@ void ScreenWriter::setColorSuppressed(bool suppressed) {
 }
 
 bool ScreenWriter::step(uint8_t c) {
-  if (length_ == 0) [[likely]] {
-    if (c != escapeByte) [[likely]] {
-      displayChar(c);
-      return true;
-    }
-    buffer_[0] = escapeByte;
-    length_ = 1;
-    return false;
+  switch (phase_) {
+    case Phase::text:
+      if (c != escapeByte) {
+        displayChar(c);
+        return true;
+      }
+      buffer_[0] = escapeByte;
+      length_ = 1;
+      phase_ = Phase::escape;
+      return false;
+    case Phase::escape:
+      if (c == '[') {
+        buffer_[1] = c;
+        length_ = 2;
+        phase_ = Phase::sequence;
+      } else {
+        showAsText(c);  // also a second ESC, which starts nothing
+        endSequence();
+      }
+      return false;
+    default:
+      stepInSequence(c);
+      return false;
   }
-  if (length_ == 1) {
-    if (c == '[') {
-      buffer_[1] = c;
-      length_ = 2;
-    } else {
-      showAsText(c);  // also a second ESC, which starts nothing
-      endSequence();
-    }
-    return false;
-  }
+}
+
+void ScreenWriter::stepInSequence(uint8_t c) {
   switch (sequenceClasses[c]) {
-    case ownParameter:
-      if (intermediate_) break;  // a parameter after an intermediate: no sequence at all
-      if (c != ';') lastDigit_ = length_;
+    case digitByte:
+      if (phase_ == Phase::intermediate) break;  // a parameter after an intermediate: no sequence at all
+      if (phase_ == Phase::sequence) {
+        value_ = std::min(value_ * 10 + (c - '0'), maxParameter);
+        given_ = count_ + 1;
+      }
       appendToSequence(c);
-      return false;
+      return;
+    case separatorByte:
+      if (phase_ == Phase::intermediate) break;
+      if (phase_ == Phase::sequence) {
+        parameters_[static_cast<std::size_t>(count_++)] = static_cast<uint8_t>(value_);
+        value_ = 0;
+      }
+      appendToSequence(c);
+      return;
     case otherParameter:
-      if (intermediate_) break;
-      foreign_ = true;
+      if (phase_ == Phase::intermediate) break;
+      phase_ = Phase::foreign;
       appendToSequence(c);
-      return false;
+      return;
     case intermediateByte:
-      intermediate_ = true;
+      phase_ = Phase::intermediate;
       appendToSequence(c);
-      return false;
+      return;
     case finalByte:
       finishSequence(c);
-      return false;
+      return;
     default:
       break;
   }
   showAsText(c);
   endSequence();
-  return false;
 }
 
 void ScreenWriter::appendToSequence(uint8_t c) {
-  buffer_[length_++] = c;
+  buffer_[static_cast<std::size_t>(length_++)] = c;
   if (length_ > escapeLimit) {
     showAsText(-1);
     endSequence();
@@ -138,7 +114,8 @@ void ScreenWriter::appendToSequence(uint8_t c) {
 }
 
 void ScreenWriter::finishSequence(uint8_t final) {
-  if (!foreign_ && !intermediate_) {
+  if (phase_ == Phase::sequence) {
+    parameters_[static_cast<std::size_t>(count_)] = static_cast<uint8_t>(value_);
     if (isOwnFinal(final))
       runFinal(final);
     else if (final == 'n')
@@ -148,32 +125,15 @@ void ScreenWriter::finishSequence(uint8_t final) {
 }
 
 void ScreenWriter::endSequence() {
+  phase_ = Phase::text;
   length_ = 0;
-  readPos_ = 2;
-  lastDigit_ = -1;
-  foreign_ = intermediate_ = false;
+  count_ = value_ = given_ = readPos_ = 0;
 }
 
 // Shows the buffer, then `last` when it is a byte.
 void ScreenWriter::showAsText(int last) {
   for (int i = 0; i < length_; ++i) displayChar(buffer_[i]);
   if (last >= 0) displayChar(static_cast<uint8_t>(last));
-}
-
-// Takes the next parameter from the front of the buffer; -1 when absent. A number is
-// all its digits; a value above 255 counts as 255.
-int ScreenWriter::readParameter() {
-  if (readPos_ > lastDigit_) return -1;  // no digit follows
-  if (buffer_[readPos_] == ';') {
-    ++readPos_;
-    return 0;
-  }
-  int pos = readPos_;
-  int value = 0;
-  while (pos < length_ && isDigit(buffer_[pos])) value = std::min(value * 10 + (buffer_[pos++] - '0'), maxParameter);
-  if (pos < length_ && buffer_[pos] == ';') ++pos;
-  readPos_ = pos;
-  return value;
 }
 
 void ScreenWriter::runFinal(uint8_t final) {
@@ -185,13 +145,13 @@ void ScreenWriter::runFinal(uint8_t final) {
       cursorUpDown(1);
       break;
     case 'C': {
-      int n = readParameter();
+      int n = nextParameter();
       if (n < 0) n = 1;
       console_.gotoXY(std::min(console_.whereX() + n, screenColumns), console_.whereY());
       break;
     }
     case 'D': {
-      int n = readParameter();
+      int n = nextParameter();
       if (n < 0) n = 1;
       console_.gotoXY(std::max(console_.whereX() - n, 1), console_.whereY());
       break;
@@ -224,7 +184,7 @@ void ScreenWriter::runFinal(uint8_t final) {
 
 // Up stops at the top row, down at the window's bottom row.
 void ScreenWriter::cursorUpDown(int direction) {
-  int n = readParameter();
+  int n = nextParameter();
   if (n < 0) n = 1;
   int row = console_.whereY() + direction * n;
   row = std::clamp(row, 1, console_.windowHeight());
@@ -234,8 +194,8 @@ void ScreenWriter::cursorUpDown(int direction) {
 // A position beyond the window goes to its last row or column, so the size probe
 // ESC [ 999 ; 999 H lands in the bottom right corner.
 void ScreenWriter::cursorPosition() {
-  int row = readParameter();
-  int column = readParameter();
+  int row = nextParameter();
+  int column = nextParameter();
   row = std::clamp(row, 1, console_.windowHeight());
   column = std::clamp(column, 1, console_.windowWidth());
   console_.gotoXY(column, row);
@@ -245,7 +205,7 @@ void ScreenWriter::cursorPosition() {
 // value, or none, from the cursor to the right edge. The cursor stays.
 void ScreenWriter::eraseLine() {
   console_.textBackground(colorSuppressed_ ? 0 : backColor_);
-  const int mode = readParameter();
+  const int mode = nextParameter();
   if (mode != 1 && mode != 2) {
     console_.clrEol();
     return;
@@ -257,7 +217,7 @@ void ScreenWriter::eraseLine() {
 }
 
 void ScreenWriter::eraseDisplay() {
-  switch (readParameter()) {
+  switch (nextParameter()) {
     case 2:
       useClearColours();
       if (clearAllowed_) console_.clrScr();
@@ -304,42 +264,50 @@ void ScreenWriter::reportCursor() {
 
 void ScreenWriter::setGraphicRendition() {
   if (length_ == 2) resetAttributes();
-  for (int value = readParameter(); value >= 0; value = readParameter()) {
-    if (value == 0) {
-      resetAttributes();
-    } else if (value == 1) {
-      boldOn_ = true;
-      attrChanged_ = true;
-    } else if (value == 5) {
-      blinkOn_ = true;
-      attrChanged_ = true;
-    } else if (value == 7) {
-      reverseOn_ = true;
-      attrChanged_ = true;
-    } else if (value == 22) {  // normal intensity
-      boldOn_ = false;
-      textColor_ &= ~8;
-      attrChanged_ = true;
-    } else if (value == 25) {  // blink off
-      blinkOn_ = false;
-      textColor_ &= ~16;
-      attrChanged_ = true;
-    } else if (value == 27) {  // reverse off; colours already exchanged stay
-      reverseOn_ = false;
-      attrChanged_ = true;
-    } else if (value == 39) {  // default foreground
-      textColor_ = 7;
-      attrChanged_ = true;
-    } else if (value == 49) {  // default background
-      backColor_ = 0;
-      attrChanged_ = true;
-    } else if (value >= 30 && value <= 47) {
-      // 38 sets no colour but, like every colour value, applies bold, blink and
-      // reverse again.
-      if (value <= 37) textColor_ = pcColours[static_cast<std::size_t>(value - 30)];
-      if (value >= 40) backColor_ = pcColours[static_cast<std::size_t>(value - 40)];
-      attrChanged_ = true;
+  for (int i = 0; i < given_; ++i) {
+    const int value = parameters_[static_cast<std::size_t>(i)];
+    switch (value) {
+      case 0:
+        resetAttributes();
+        continue;
+      case 1:
+        boldOn_ = true;
+        break;
+      case 5:
+        blinkOn_ = true;
+        break;
+      case 7:
+        reverseOn_ = true;
+        break;
+      case 22:  // normal intensity
+        boldOn_ = false;
+        textColor_ &= ~8;
+        break;
+      case 25:  // blink off
+        blinkOn_ = false;
+        textColor_ &= ~16;
+        break;
+      case 27:  // reverse off; colours already exchanged stay
+        reverseOn_ = false;
+        break;
+      case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+        textColor_ = pcColours[static_cast<std::size_t>(value - 30)];
+        break;
+      case 38:  // sets no colour but, like every colour value, applies bold, blink and reverse again
+        break;
+      case 39:  // default foreground
+        textColor_ = 7;
+        break;
+      case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+        backColor_ = pcColours[static_cast<std::size_t>(value - 40)];
+        break;
+      case 49:  // default background
+        backColor_ = 0;
+        break;
+      default:
+        continue;
     }
+    attrChanged_ = true;
   }
   updateAttr();
 }

@@ -8,6 +8,7 @@
 // reply sink, which the terminal connects to the line.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -36,8 +37,62 @@ class ScreenWriter {
 
   explicit ScreenWriter(Console& console, ReplySink reply = {});
 
-  // Shows one received byte.
+  // Shows one received byte. Glyphs inside the window and the parameters of a
+  // sequence, most of what boards send, take the inline path; the rest goes through
+  // step().
   WriteOutcome writeReceived(uint8_t c) {
+    switch (phase_) {
+      case Phase::text: {
+        const uint8_t kind = charKinds[c];
+        Screen& screen = console_.screen();
+        if (kind == plainChar && !blankNext_ && screen.cursorColumn < console_.windowRight()) [[likely]] {
+          if (attrChanged_) applyAttributes();
+          console_.setTextAttr(attr_);
+          screen.put(screen.cursorColumn++, screen.cursorRow, c, attr_);
+          return {true, c, false};
+        }
+        if (kind == escapeChar) {
+          buffer_[0] = c;
+          length_ = 1;
+          phase_ = Phase::escape;
+          return {};
+        }
+        break;
+      }
+      case Phase::escape:
+        if (c == '[') {
+          buffer_[1] = c;
+          length_ = 2;
+          phase_ = Phase::sequence;
+          return {};
+        }
+        break;
+      case Phase::sequence:
+        if (length_ < escapeLimit) {
+          const uint8_t kind = sequenceClasses[c];
+          if (kind == digitByte) {
+            value_ = std::min(value_ * 10 + (c - '0'), maxParameter);
+            given_ = count_ + 1;
+            buffer_[static_cast<std::size_t>(length_++)] = c;
+            return {};
+          }
+          if (kind == separatorByte) {
+            parameters_[static_cast<std::size_t>(count_++)] = static_cast<uint8_t>(value_);
+            value_ = 0;
+            buffer_[static_cast<std::size_t>(length_++)] = c;
+            return {};
+          }
+          if (kind == finalByte) {
+            cleared_ = false;
+            finishSequence(c);
+            if (cleared_) clearAllowed_ = true;
+            return {false, c, cleared_};
+          }
+        }
+        break;
+      default:
+        break;
+    }
     cleared_ = false;
     const bool shown = step(c);
     // A clear request, swallowed or not, lets the next one through.
@@ -57,6 +112,49 @@ class ScreenWriter {
   bool colorSuppressed() const { return colorSuppressed_; }
   void setReplySink(ReplySink reply) { reply_ = std::move(reply); }
 
+  // What displayChar does with a byte besides writing it. Every byte not named here,
+  // control codes included, is drawn as its code page 437 glyph.
+  enum CharKind : uint8_t {
+    plainChar = 0,
+    blanked = 1,          // shown as a blank
+    blanksNext = 2,       // the character after it is shown as a blank
+    formFeed = 4,
+    tabChar = 8,
+    cursorControl = 16,   // CR, LF and BS: the console moves the cursor
+    bellChar = 32,        // sounded by the receive chain; nothing is drawn
+    escapeChar = 64,      // starts a sequence
+  };
+  static constexpr std::array<uint8_t, 256> charKinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    kinds[6] = kinds[11] = blanked | blanksNext;
+    kinds[7] = bellChar;
+    kinds[12] = formFeed;
+    kinds[9] = tabChar;
+    kinds[8] = kinds[10] = kinds[13] = cursorControl;
+    kinds[27] = escapeChar;
+    return kinds;
+  }();
+
+  // What a byte does after ESC [.
+  enum SequenceClass : uint8_t {
+    endsAsText = 0,    // control characters, ESC, "[", DEL and the upper half
+    digitByte,         // "0" to "9"
+    separatorByte,     // ";"
+    otherParameter,    // ":" and the private markers "<", "=", ">", "?"
+    intermediateByte,  // 20h-2Fh
+    finalByte,         // 40h-7Eh except "["
+  };
+  static constexpr std::array<uint8_t, 256> sequenceClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0x20; c <= 0x2F; ++c) classes[c] = intermediateByte;
+    for (int c = 0x30; c <= 0x3F; ++c) classes[c] = otherParameter;
+    for (int c = '0'; c <= '9'; ++c) classes[c] = digitByte;
+    classes[';'] = separatorByte;
+    for (int c = 0x40; c <= 0x7E; ++c) classes[c] = finalByte;
+    classes['['] = endsAsText;
+    return classes;
+  }();
+
   // The emulator's state, for the terminal's other parts and for tests.
   std::string_view escapeBuffer() const {
     return {reinterpret_cast<const char*>(buffer_.data()), static_cast<std::size_t>(length_)};
@@ -73,11 +171,12 @@ class ScreenWriter {
  private:
   // The byte through the emulator; true when it was shown as a character.
   bool step(uint8_t c);
+  void stepInSequence(uint8_t c);
   void appendToSequence(uint8_t c);
   void finishSequence(uint8_t final);
   void runFinal(uint8_t final);
   void reportCursor();
-  int readParameter();
+  int nextParameter() { return readPos_ < given_ ? parameters_[readPos_++] : -1; }
   void showAsText(int last);
   void endSequence();
 
@@ -100,13 +199,25 @@ class ScreenWriter {
   bool clearAllowed_ = true;
   bool cleared_ = false;  // the byte being written cleared the screen
 
+  enum class Phase : uint8_t {
+    text,          // bytes are shown
+    escape,        // after ESC
+    sequence,      // after ESC [, only digits and ";" so far
+    foreign,       // also a byte outside the subset: a private marker, ":" ...
+    intermediate,  // an intermediate byte (20h-2Fh) has been seen
+  };
+  Phase phase_ = Phase::text;
   // ESC, "[", then the parameter and intermediate bytes; never more than escapeLimit + 1.
   std::array<uint8_t, escapeLimit + 2> buffer_{};
   int length_ = 0;
-  int readPos_ = 2;             // parameters before it have been taken
-  int lastDigit_ = -1;          // index of the buffer's last digit; -1 = none
-  bool foreign_ = false;        // holds a byte outside the subset: private marker, ":" ...
-  bool intermediate_ = false;   // an intermediate byte (20h-2Fh) has been seen
+  // The parameters, read as their bytes arrive: a value for every ";" and the number
+  // being read in value_. Empty ones count as 0 when a digit follows them somewhere,
+  // and are absent when none does; given_ counts the ones up to the last digit.
+  std::array<uint8_t, escapeLimit + 2> parameters_{};
+  int count_ = 0;
+  int value_ = 0;
+  int given_ = 0;
+  int readPos_ = 0;  // parameters before it have been taken
 
   int savedRow_ = -1, savedCol_ = -1;
   int textColor_ = 7;
