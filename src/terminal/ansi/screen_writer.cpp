@@ -9,6 +9,40 @@ namespace {
 // SGR 30-37 and 40-47 in ANSI order, as PC colour numbers.
 constexpr std::array<int, 8> pcColours = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// What one SGR value does. The stored foreground, background and modes each keep the
+// bits of their mask and take the value's own; `changes` has bold, blink and reverse
+// applied again at the next character. A value not named here does nothing.
+struct Rendition {
+  uint8_t keepText = 0xFF, setText = 0;
+  uint8_t keepBack = 0xFF, setBack = 0;
+  uint8_t keepModes = 0xFF, setModes = 0;
+  bool changes = false;
+};
+
+constexpr std::array<Rendition, ScreenWriter::maxParameter + 1> renditions = [] {
+  constexpr uint8_t bold = ScreenWriter::boldMode, blink = ScreenWriter::blinkMode, reverse = ScreenWriter::reverseMode;
+  std::array<Rendition, ScreenWriter::maxParameter + 1> table{};
+  table[0] = {0, 7, 0, 0, 0, 0, false};  // everything back to grey on black
+  table[1] = {0xFF, 0, 0xFF, 0, 0xFF, bold, true};
+  table[5] = {0xFF, 0, 0xFF, 0, 0xFF, blink, true};
+  table[7] = {0xFF, 0, 0xFF, 0, 0xFF, reverse, true};
+  table[22] = {static_cast<uint8_t>(~8), 0, 0xFF, 0, static_cast<uint8_t>(~bold), 0, true};    // normal intensity
+  table[25] = {static_cast<uint8_t>(~16), 0, 0xFF, 0, static_cast<uint8_t>(~blink), 0, true};  // blink off
+  // Reverse off; colours already exchanged stay.
+  table[27] = {0xFF, 0, 0xFF, 0, static_cast<uint8_t>(~reverse), 0, true};
+  for (int i = 0; i < 8; ++i) {
+    table[static_cast<std::size_t>(30 + i)] = {0, static_cast<uint8_t>(pcColours[static_cast<std::size_t>(i)]), 0xFF, 0,
+                                               0xFF, 0, true};
+    table[static_cast<std::size_t>(40 + i)] = {0xFF, 0, 0, static_cast<uint8_t>(pcColours[static_cast<std::size_t>(i)]),
+                                               0xFF, 0, true};
+  }
+  // 38 sets no colour but, like every colour value, applies bold, blink and reverse again.
+  table[38].changes = true;
+  table[39] = {0, 7, 0xFF, 0, 0xFF, 0, true};  // default foreground
+  table[49] = {0xFF, 0, 0, 0, 0xFF, 0, true};  // default background
+  return table;
+}();
+
 constexpr bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 constexpr uint8_t escapeByte = 27;
@@ -122,12 +156,6 @@ void ScreenWriter::finishSequence(uint8_t final) {
       reportCursor();
   }
   endSequence();
-}
-
-void ScreenWriter::endSequence() {
-  phase_ = Phase::text;
-  length_ = 0;
-  count_ = value_ = given_ = readPos_ = 0;
 }
 
 // Shows the buffer, then `last` when it is a byte.
@@ -263,59 +291,28 @@ void ScreenWriter::reportCursor() {
 }
 
 void ScreenWriter::setGraphicRendition() {
-  if (length_ == 2) resetAttributes();
-  for (int i = 0; i < given_; ++i) {
-    const int value = parameters_[static_cast<std::size_t>(i)];
-    switch (value) {
-      case 0:
-        resetAttributes();
-        continue;
-      case 1:
-        boldOn_ = true;
-        break;
-      case 5:
-        blinkOn_ = true;
-        break;
-      case 7:
-        reverseOn_ = true;
-        break;
-      case 22:  // normal intensity
-        boldOn_ = false;
-        textColor_ &= ~8;
-        break;
-      case 25:  // blink off
-        blinkOn_ = false;
-        textColor_ &= ~16;
-        break;
-      case 27:  // reverse off; colours already exchanged stay
-        reverseOn_ = false;
-        break;
-      case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
-        textColor_ = pcColours[static_cast<std::size_t>(value - 30)];
-        break;
-      case 38:  // sets no colour but, like every colour value, applies bold, blink and reverse again
-        break;
-      case 39:  // default foreground
-        textColor_ = 7;
-        break;
-      case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
-        backColor_ = pcColours[static_cast<std::size_t>(value - 40)];
-        break;
-      case 49:  // default background
-        backColor_ = 0;
-        break;
-      default:
-        continue;
-    }
-    attrChanged_ = true;
-  }
+  int text = textColor_, back = backColor_;
+  uint8_t modes = modes_;
+  bool changed = attrChanged_;
+  auto apply = [&](const Rendition& r) {
+    text = (text & r.keepText) | r.setText;
+    back = (back & r.keepBack) | r.setBack;
+    modes = static_cast<uint8_t>((modes & r.keepModes) | r.setModes);
+    changed = changed || r.changes;
+  };
+  if (length_ == 2) apply(renditions[0]);  // ESC [ m
+  for (int i = 0; i < given_; ++i) apply(renditions[parameters_[static_cast<std::size_t>(i)]]);
+  textColor_ = text;
+  backColor_ = back;
+  modes_ = modes;
+  attrChanged_ = changed;
   updateAttr();
 }
 
 void ScreenWriter::resetAttributes() {
   textColor_ = 7;
   backColor_ = 0;
-  boldOn_ = blinkOn_ = reverseOn_ = false;
+  modes_ = 0;
   updateAttr();
 }
 
@@ -358,9 +355,9 @@ void ScreenWriter::displayChar(uint8_t c) {
 // Bold and blink set bits 3 and 4 of the stored foreground; reverse exchanges the
 // stored colours. They last until the next colour value or reset.
 void ScreenWriter::applyAttributes() {
-  if (boldOn_) textColor_ |= 8;
-  if (blinkOn_) textColor_ |= 16;
-  if (reverseOn_) std::swap(textColor_, backColor_);
+  if ((modes_ & boldMode) != 0) textColor_ |= 8;
+  if ((modes_ & blinkMode) != 0) textColor_ |= 16;
+  if ((modes_ & reverseMode) != 0) std::swap(textColor_, backColor_);
   attrChanged_ = false;
   updateAttr();
 }

@@ -82,6 +82,12 @@ class ScreenWriter {
             buffer_[static_cast<std::size_t>(length_++)] = c;
             return {};
           }
+          if (c == 'm') {  // the colours, the commonest sequence of all
+            parameters_[static_cast<std::size_t>(count_)] = static_cast<uint8_t>(value_);
+            setGraphicRendition();
+            endSequence();
+            return {};
+          }
           if (kind == finalByte) {
             cleared_ = false;
             finishSequence(c);
@@ -111,6 +117,9 @@ class ScreenWriter {
   void setColorSuppressed(bool suppressed);
   bool colorSuppressed() const { return colorSuppressed_; }
   void setReplySink(ReplySink reply) { reply_ = std::move(reply); }
+
+  // Bold, blink and reverse, as SGR 1, 5 and 7 set them.
+  enum Mode : uint8_t { boldMode = 1, blinkMode = 2, reverseMode = 4 };
 
   // What displayChar does with a byte besides writing it. Every byte not named here,
   // control codes included, is drawn as its code page 437 glyph.
@@ -163,9 +172,9 @@ class ScreenWriter {
   int backColor() const { return backColor_; }
   int savedRow() const { return savedRow_; }
   int savedCol() const { return savedCol_; }
-  bool boldOn() const { return boldOn_; }
-  bool blinkOn() const { return blinkOn_; }
-  bool reverseOn() const { return reverseOn_; }
+  bool boldOn() const { return (modes_ & boldMode) != 0; }
+  bool blinkOn() const { return (modes_ & blinkMode) != 0; }
+  bool reverseOn() const { return (modes_ & reverseMode) != 0; }
   bool blankNext() const { return blankNext_; }
 
  private:
@@ -178,7 +187,11 @@ class ScreenWriter {
   void reportCursor();
   int nextParameter() { return readPos_ < given_ ? parameters_[readPos_++] : -1; }
   void showAsText(int last);
-  void endSequence();
+  void endSequence() {
+    phase_ = Phase::text;
+    length_ = 0;
+    count_ = value_ = given_ = readPos_ = 0;
+  }
 
   void cursorUpDown(int delta);
   void cursorPosition();
@@ -223,7 +236,7 @@ class ScreenWriter {
   int textColor_ = 7;
   int backColor_ = 0;
   bool attrChanged_ = false;
-  bool boldOn_ = false, blinkOn_ = false, reverseOn_ = false;
+  uint8_t modes_ = 0;  // Mode bits
   bool colorSuppressed_ = false;
   bool blankNext_ = false;
   uint8_t attr_ = 0x07;  // console attribute for textColor_ on backColor_ (or suppressed)
