@@ -2,6 +2,7 @@
 // and screen on the same bytes in the same run, for comparison.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,8 +64,38 @@ void libvterm(benchmark::State& run) {
   vterm_free(vt);
 }
 
+// Both on the same bytes, pass after pass, so that a busy machine slows both alike:
+// the counter is how many times libvterm's rate the screen writer reaches.
+void againstLibvterm(benchmark::State& run) {
+  const std::string& bytes = ansiScreens();
+  dorv::Screen screen;
+  dorv::Console console{screen};
+  console.window(1, 1, 80, 24);
+  dorv::ScreenWriter writer{console};
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, 0);
+  VTermScreen* vtScreen = vterm_obtain_screen(vt);
+  vterm_screen_reset(vtScreen, 1);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration writerTime{}, vtermTime{};
+  for (auto _ : run) {
+    const auto start = Clock::now();
+    for (char c : bytes) writer.writeReceived(static_cast<uint8_t>(c));
+    benchmark::DoNotOptimize(screen.videoBuffer.data());
+    const auto middle = Clock::now();
+    vterm_input_write(vt, bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+    writerTime += middle - start;
+    vtermTime += Clock::now() - middle;
+  }
+  run.counters["times_libvterm"] =
+      std::chrono::duration<double>(vtermTime).count() / std::chrono::duration<double>(writerTime).count();
+  vterm_free(vt);
+}
+
 }  // namespace
 
 BENCHMARK(screenWriter);
 BENCHMARK(libvterm);
+BENCHMARK(againstLibvterm);
 BENCHMARK_MAIN();
