@@ -13,6 +13,7 @@ namespace {
 // state; it is filled in before the handlers are installed.
 struct SignalState {
   volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t lent = 0;  // a child program has the terminal
   int inputFd = -1;
   int outputFd = -1;
   termios cooked{};
@@ -143,6 +144,7 @@ bool takeSignals(const TerminalRestore& terminal) {
   state.cooked = terminal.cooked;
   state.raw = terminal.raw;
   state.redrawRequested = 1;
+  state.lent = 0;
   state.active = 1;
 
   // No SA_RESTART for the ending signals: a wait in the loop returns at once.
@@ -163,26 +165,23 @@ bool releaseSignals() {
   for (int sig : endingSignals) ::sigaction(sig, &previous[sig], nullptr);
   for (int sig : crashSignals) ::sigaction(sig, &previous[sig], nullptr);
   for (int sig : otherSignals) ::sigaction(sig, &previous[sig], nullptr);
+  state.lent = 0;
   if (!state.active) return false;
   state.active = 0;
   return true;
-}
-
-namespace {
-volatile sig_atomic_t lent = 0;
 }
 
 bool lendTerminal() {
   if (!state.active) return false;
   state.active = 0;
-  lent = 1;
+  state.lent = 1;
   return true;
 }
 
-bool terminalLent() { return lent != 0; }
+bool terminalLent() { return state.lent != 0; }
 
 void retakeTerminal() {
-  lent = 0;
+  state.lent = 0;
   state.active = 1;
   state.redrawRequested = 1;
 }
