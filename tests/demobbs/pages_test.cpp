@@ -6,9 +6,12 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace dorv::demobbs {
 namespace {
@@ -123,6 +126,26 @@ TEST(DemoPages, PacedStreamSendsItsHeadAtOnceAndItsBodyAtItsPace) {
   EXPECT_FALSE(stream.produceAt(out, 1000, start + 10s));
   EXPECT_EQ(out, "CODE" + std::string(100, 'x'));
   EXPECT_TRUE(stream.paced());
+}
+
+TEST(DemoPages, AHeldPacedStreamWaitsForItsFileThenKeepsItsPaceAndRemovesTheFile) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const std::filesystem::path hold = std::filesystem::path(dir.path()) / "release";
+  const auto start = PacedStream::Clock::time_point{} + 1h;
+  PacedStream stream("CODE", std::string(100, 'x'), 200, start, hold.string());
+  std::string out;
+  EXPECT_TRUE(stream.produceAt(out, 1000, start + 10s));
+  EXPECT_EQ(out, "CODE") << "the body waits for the file however long it takes";
+  { std::ofstream{hold}; }
+  EXPECT_TRUE(stream.produceAt(out, 1000, start + 20s));
+  EXPECT_EQ(out, "CODE") << "the pace counts from the release";
+  EXPECT_TRUE(stream.produceAt(out, 1000, start + 20s + 100ms));
+  EXPECT_EQ(out, "CODE" + std::string(20, 'x'));
+  EXPECT_TRUE(std::filesystem::exists(hold));
+  EXPECT_FALSE(stream.produceAt(out, 1000, start + 30s));
+  EXPECT_EQ(out, "CODE" + std::string(100, 'x'));
+  EXPECT_FALSE(std::filesystem::exists(hold)) << "removed once the body is sent";
 }
 
 TEST(DemoPages, PacedStreamWithoutAPaceSendsEverythingAtOnce) {

@@ -32,7 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr int boardCps = 600;  // the board's copy of its ~3.4 kB screen takes about six seconds
+constexpr int boardCps = 1200;  // the board's copy of its ~3.4 kB screen takes about three seconds
 constexpr const char* menuKey = "0x00C0FFEE";  // the key the board's F page names by default
 constexpr int screenBytes = 4000;
 
@@ -105,8 +105,11 @@ std::string firstDifference(const PtySession& pty, const std::string& image) {
 }
 
 TEST(FastMenuE2e, ADatabaseChosenWithAltBShowsItsScreenBeforeTheBoardHasSentIt) {
-  DemoBoardProcess board({"--fast-menu-cps", std::to_string(boardCps)});
   TestDir dir;
+  // The board sends the code, then holds its own copy of the screen until the test
+  // makes this file, and removes it once that copy is sent.
+  const std::string release = dir.file("release");
+  DemoBoardProcess board({"--fast-menu-cps", std::to_string(boardCps), "--fast-menu-hold", release});
   ConfigRecord config = ConfigRecord::defaults();
   config.bbsDataPath = "boards";
   config.logOn = true;
@@ -121,7 +124,6 @@ TEST(FastMenuE2e, ADatabaseChosenWithAltBShowsItsScreenBeforeTheBoardHasSentIt) 
   const std::string image = dir.read("menu.bin");
   ASSERT_EQ(image.size(), static_cast<std::size_t>(screenBytes));
   const auto boardCopyTime = std::chrono::milliseconds(dir.read("menu.ans").size() * 1000 / boardCps);
-  ASSERT_GE(boardCopyTime, 4000ms);
 
   PtyOptions options;
   options.workingDirectory = dir.path();
@@ -140,31 +142,32 @@ TEST(FastMenuE2e, ADatabaseChosenWithAltBShowsItsScreenBeforeTheBoardHasSentIt) 
       << pty.screenText();
   EXPECT_NE(firstDifference(pty, image), "") << "the board's screen is not there yet";
 
-  // F: the board sends the code, then its copy of the screen at its pace. The stored
-  // screen is on rows 1-24 within a fraction of the time that copy takes.
+  // F: the board sends the code and holds its copy, so the screen on rows 1-24 can only
+  // have come from the database.
   pty.send("f");
   const auto asked = std::chrono::steady_clock::now();
-  const bool shown = pty.waitUntil([&] { return firstDifference(pty, image).empty(); }, boardCopyTime / 4);
+  ASSERT_TRUE(pty.waitUntil([&] { return firstDifference(pty, image).empty(); }, 10s))
+      << firstDifference(pty, image) << "\n" << pty.screenText();
   const auto shownAfter = std::chrono::steady_clock::now() - asked;
-  ASSERT_TRUE(shown) << firstDifference(pty, image) << "\n" << pty.screenText();
-  EXPECT_LT(shownAfter, boardCopyTime / 4);
+  ASSERT_FALSE(fs::exists(release)) << "the board held its copy all along";
   RecordProperty("stored_screen_after_us", static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(shownAfter).count()));
   RecordProperty("board_copy_ms", static_cast<int>(boardCopyTime.count()));
   EXPECT_NE(pty.rowText(25).find("LOOPBACK"), std::string::npos) << "row 25 stays the status line";
 
   // The board's own copy then arrives over it, each cell as it is stored: the screen
-  // stays the stored screen all along, and once the copy is through the cursor waits
-  // behind its prompt (row 21, after "Command (M = menu): ").
+  // stays the stored screen all along, and once the copy is through (the board has
+  // removed the file) the cursor waits behind its prompt (row 21, after
+  // "Command (M = menu): ").
+  dir.write("release", "");
   std::string changed;
-  const auto copyDone = asked + boardCopyTime + 500ms;
   pty.waitUntil(
       [&] {
         changed = firstDifference(pty, image);
-        return !changed.empty() || (std::chrono::steady_clock::now() > copyDone && pty.cursorRow() == 21 &&
-                                    pty.cursorColumn() == 30);
+        return !changed.empty() || (!fs::exists(release) && pty.cursorRow() == 21 && pty.cursorColumn() == 30);
       },
-      boardCopyTime * 2);
+      boardCopyTime * 3 + 10s);
   EXPECT_EQ(changed, "") << pty.screenText();
+  EXPECT_FALSE(fs::exists(release)) << "the board sent its whole copy";
   EXPECT_EQ(pty.cursorRow(), 21);
   EXPECT_EQ(pty.cursorColumn(), 30);
 

@@ -25,15 +25,17 @@ void usage(std::ostream& out) {
   out << "usage: dorv_demobbs [--port N] [--art FILE-OR-FOLDER] [--chat TEXT] [--megabytes N]\n"
          "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
          "                    [--fast-menu-key HEX] [--fast-menu-cps N] [--ask-logon]\n"
-         "                    [--files FOLDER]\n"
+         "                    [--fast-menu-hold FILE] [--files FOLDER]\n"
          "       dorv_demobbs [--name BOARD-NAME] [--fast-menu-key HEX] --write-fast-menu FILE\n"
          "       dorv_demobbs --unanswered [--port N]\n"
          "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n"
          "The F page sends the fast-menu code, then its screen at --fast-menu-cps characters\n"
-         "a second (default 480; 0: at once). --write-fast-menu writes that screen as an ANSI\n"
-         "file for dorvzdb and ends. --unanswered listens but never answers a caller (a\n"
-         "modem dialling it gives up with NO CARRIER). The D page sends the files of\n"
-         "--files FOLDER by ZMODEM (sz); the U page receives into FOLDER/uploads (rz -E).\n";
+         "a second (default 480; 0: at once); with --fast-menu-hold the screen waits until\n"
+         "FILE exists, which is removed once the screen is sent. --write-fast-menu writes\n"
+         "that screen as an ANSI file for dorvzdb and ends. --unanswered listens but never\n"
+         "answers a caller (a modem dialling it gives up with NO CARRIER). The D page sends\n"
+         "the files of --files FOLDER by ZMODEM (sz); the U page receives into\n"
+         "FOLDER/uploads (rz -E).\n";
 }
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--fast-menu-cps") {
       ok = (n = number(value, 0, 1000000)).has_value();
       if (ok) options.fastMenuCps = *n;
+    } else if (arg == "--fast-menu-hold") {
+      options.fastMenuHold = value;
     } else if (arg == "--write-fast-menu") {
       fastMenuFile = value;
     } else if (arg == "--files") {

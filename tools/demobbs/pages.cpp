@@ -256,7 +256,8 @@ std::unique_ptr<PageStream> openLogonPage(const BoardOptions& options, CallerInf
 }
 
 std::unique_ptr<PageStream> openFastMenu(const BoardOptions& options, CallerInfo&) {
-  return std::make_unique<PacedStream>(fastMenuCode(options.fastMenuKey), fastMenuScreen(options), options.fastMenuCps);
+  return std::make_unique<PacedStream>(fastMenuCode(options.fastMenuKey), fastMenuScreen(options), options.fastMenuCps,
+                                       PacedStream::Clock::now(), options.fastMenuHold);
 }
 
 // A ZMODEM receive-init header (ZRQINIT), as a sender starts a download with. No
@@ -291,13 +292,25 @@ bool TextStream::produce(std::string& out, std::size_t max) {
   return sent_ < text_.size();
 }
 
-PacedStream::PacedStream(std::string head, std::string body, int charactersPerSecond, Clock::time_point start)
-    : head_(std::move(head)), body_(std::move(body)), cps_(charactersPerSecond), start_(start) {}
+PacedStream::PacedStream(std::string head, std::string body, int charactersPerSecond, Clock::time_point start,
+                         std::string holdFile)
+    : head_(std::move(head)),
+      body_(std::move(body)),
+      cps_(charactersPerSecond),
+      start_(start),
+      holdFile_(std::move(holdFile)),
+      held_(!holdFile_.empty()) {}
 
 bool PacedStream::produceAt(std::string& out, std::size_t max, Clock::time_point now) {
   if (!headSent_) {
     out += head_;
     headSent_ = true;
+  }
+  if (held_) {
+    std::error_code error;
+    if (!std::filesystem::exists(holdFile_, error)) return true;
+    held_ = false;
+    start_ = now;
   }
   std::size_t due = body_.size();
   if (cps_ > 0) {
@@ -308,7 +321,13 @@ bool PacedStream::produceAt(std::string& out, std::size_t max, Clock::time_point
   const std::size_t take = std::min(max, due > sent_ ? due - sent_ : 0);
   out.append(body_, sent_, take);
   sent_ += take;
-  return sent_ < body_.size();
+  if (sent_ < body_.size()) return true;
+  if (!holdFile_.empty()) {
+    std::error_code error;
+    std::filesystem::remove(holdFile_, error);
+    holdFile_.clear();
+  }
+  return false;
 }
 
 const std::vector<Page>& pageTable() {

@@ -23,6 +23,9 @@ struct BoardOptions {
   // How fast the fast-menu page sends its own copy of the screen after the code, in
   // characters a second, as over a slow line; 0 sends it at once.
   int fastMenuCps = 480;
+  // When set, the fast-menu page holds its screen after the code until this file exists,
+  // and removes the file once the whole screen is sent: a caller's test steps the board.
+  std::string fastMenuHold;
   bool askLogon = false;                      // ask name and password at connect
   std::string filesPath;                      // the file area: D sends its files, U receives into uploads/
 };
@@ -80,7 +83,10 @@ class TextStream final : public PageStream {
 class PacedStream final : public PageStream {
  public:
   using Clock = std::chrono::steady_clock;
-  PacedStream(std::string head, std::string body, int charactersPerSecond, Clock::time_point start = Clock::now());
+  // With a hold file the body waits for that file, its pace counted from then, and the
+  // file is removed once the body is sent.
+  PacedStream(std::string head, std::string body, int charactersPerSecond, Clock::time_point start = Clock::now(),
+              std::string holdFile = {});
   bool produce(std::string& out, std::size_t max) override { return produceAt(out, max, Clock::now()); }
   bool produceAt(std::string& out, std::size_t max, Clock::time_point now);
   bool paced() const override { return true; }
@@ -90,6 +96,8 @@ class PacedStream final : public PageStream {
   std::string body_;
   int cps_;
   Clock::time_point start_;
+  std::string holdFile_;
+  bool held_;
   bool headSent_ = false;
   std::size_t sent_ = 0;  // of the body
 };
