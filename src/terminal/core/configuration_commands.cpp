@@ -10,6 +10,8 @@ ConfigurationCommands::ConfigurationCommands(ConfigurationCommandParts parts)
       config_(parts.config),
       log_(parts.log),
       runner_(parts.runner),
+      driver_(parts.driver),
+      writer_(parts.writer),
       defaultLineSettings_(parts.defaultLineSettings),
       watchers_(parts.watchers),
       statusLine_(parts.statusLine),
@@ -45,6 +47,9 @@ bool ConfigurationCommands::readConfigurationAgain() {
   config_ = std::move(read.record);
   defaultLineSettings_ = {config_.baudRate, config_.parity, config_.stopBits, config_.dataBits,
                           config_.autoBaudChange};
+  driver_.setTranslateIncoming(config_.translateIncoming);
+  driver_.setTranslateOutgoing(config_.translateOutgoing);
+  writer_.setColorSuppressed(config_.suppressColor);
   statusLine_.draw();
   return true;
 }

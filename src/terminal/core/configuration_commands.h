@@ -3,7 +3,8 @@
 // port at once, never writing the file. Edit Configuration (Alt-G) runs the
 // configuration program through the terminal's ProgramRunner and then reads
 // dorvterm.cfg again: the new record is taken whole once the port accepts its line
-// settings, except that the capture and log switches stay as they were.
+// settings, except that the capture and log switches stay as they were. Its
+// translation and colour switches act at once, as the Alt-Q and Alt-T toggles do.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/pc/program_runner.h"
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
+#include "terminal/ansi/screen_writer.h"
 #include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_state.h"
@@ -28,6 +30,7 @@ struct ConfigurationCommandParts {
   LogWriter& log;
   ProgramRunner& runner;
   SerialDriver& driver;
+  ScreenWriter& writer;
   DefaultLineSettings& defaultLineSettings;
   StringWatchers& watchers;
   RunningStatusLine& statusLine;
@@ -66,6 +69,8 @@ class ConfigurationCommands {
   ConfigRecord& config_;
   LogWriter& log_;
   ProgramRunner& runner_;
+  SerialDriver& driver_;
+  ScreenWriter& writer_;
   DefaultLineSettings& defaultLineSettings_;
   StringWatchers& watchers_;
   RunningStatusLine& statusLine_;

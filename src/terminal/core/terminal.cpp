@@ -98,7 +98,7 @@ Terminal::Terminal(TerminalParts parts)
       shell_({windows_, config_, log_, programRunner_, statusLine_, state_.carrierPollCount,
               startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes,
               InterpreterEnvironment::fromProcess(), absoluteDirectory(parts_.directory)}),
-      configurationCommands_({windows_, config_, log_, programRunner_, driver_, defaultLineSettings_, watchers_,
+      configurationCommands_({windows_, config_, log_, programRunner_, driver_, screenWriter_, defaultLineSettings_, watchers_,
                               statusLine_, absoluteDirectory(parts_.directory),
                               companionProgram(configurationProgramName)}),
       utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,

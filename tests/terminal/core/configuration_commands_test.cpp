@@ -121,6 +121,9 @@ TEST_F(ConfigurationCommandsTest, AltGRunsTheConfigurationProgramAndTakesTheNewR
   saved.windowBackground = 1;
   saved.protocols[0].autoDownloadString = "^AGO";
   saved.userName = "Changed In DorvCfg";
+  saved.suppressColor = true;
+  saved.translateIncoming = true;
+  saved.translateOutgoing = true;
   runner.duringRun = [&] { ASSERT_EQ(writeConfigFile(saved, "."), 0); };
   rig.keys.push(altKey(scan::altG));
   rig.settle();
@@ -141,6 +144,9 @@ TEST_F(ConfigurationCommandsTest, AltGRunsTheConfigurationProgramAndTakesTheNewR
   EXPECT_EQ(rig.terminal->windows().palette().windowColor, 14);
   EXPECT_EQ(rig.terminal->windows().palette().windowBackground, 1);
   EXPECT_EQ(live().protocols[0].autoDownloadString, "\x01GO");
+  EXPECT_TRUE(rig.terminal->screenWriter().colorSuppressed()) << "the colour switch acts at once";
+  EXPECT_TRUE(rig.terminal->driver().translateIncoming()) << "and so do the translation switches";
+  EXPECT_TRUE(rig.terminal->driver().translateOutgoing());
   EXPECT_EQ(rig.screenText().substr(0, 24 * 81), screenBefore.substr(0, 24 * 81));
 
   const std::string text = log();
