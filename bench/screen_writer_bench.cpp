@@ -35,62 +35,66 @@ const std::string& ansiScreens() {
   return bytes;
 }
 
-void screenWriter(benchmark::State& run) {
-  const std::string& bytes = ansiScreens();
+// The screen writer on an 80 x 25 screen with the terminal's 24-row window.
+struct WriterOnScreen {
   dorv::Screen screen;
   dorv::Console console{screen};
-  console.window(1, 1, 80, 24);
   dorv::ScreenWriter writer{console};
-  for (auto _ : run) {
+  WriterOnScreen() { console.window(1, 1, 80, 24); }
+  void write(const std::string& bytes) {
     for (char c : bytes) writer.writeReceived(static_cast<uint8_t>(c));
     benchmark::DoNotOptimize(screen.videoBuffer.data());
   }
-  run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) *
-                        static_cast<int64_t>(bytes.size()));
+};
+
+// libvterm's parser and screen, 80 x 25, taking bytes as they are (no UTF-8).
+struct Libvterm {
+  VTerm* vt = vterm_new(25, 80);
+  Libvterm() {
+    vterm_set_utf8(vt, 0);
+    vterm_screen_reset(vterm_obtain_screen(vt), 1);
+  }
+  ~Libvterm() { vterm_free(vt); }
+  Libvterm(const Libvterm&) = delete;
+  Libvterm& operator=(const Libvterm&) = delete;
+  void write(const std::string& bytes) {
+    vterm_input_write(vt, bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+  }
+};
+
+void screenWriter(benchmark::State& run) {
+  const std::string& bytes = ansiScreens();
+  WriterOnScreen writer;
+  for (auto _ : run) writer.write(bytes);
+  run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
 void libvterm(benchmark::State& run) {
   const std::string& bytes = ansiScreens();
-  VTerm* vt = vterm_new(25, 80);
-  vterm_set_utf8(vt, 0);
-  VTermScreen* vtScreen = vterm_obtain_screen(vt);
-  vterm_screen_reset(vtScreen, 1);
-  for (auto _ : run) {
-    vterm_input_write(vt, bytes.data(), bytes.size());
-    benchmark::ClobberMemory();
-  }
-  run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) *
-                        static_cast<int64_t>(bytes.size()));
-  vterm_free(vt);
+  Libvterm vterm;
+  for (auto _ : run) vterm.write(bytes);
+  run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
 // Both on the same bytes, pass after pass, so that a busy machine slows both alike:
 // the counter is how many times libvterm's rate the screen writer reaches.
 void againstLibvterm(benchmark::State& run) {
   const std::string& bytes = ansiScreens();
-  dorv::Screen screen;
-  dorv::Console console{screen};
-  console.window(1, 1, 80, 24);
-  dorv::ScreenWriter writer{console};
-  VTerm* vt = vterm_new(25, 80);
-  vterm_set_utf8(vt, 0);
-  VTermScreen* vtScreen = vterm_obtain_screen(vt);
-  vterm_screen_reset(vtScreen, 1);
+  WriterOnScreen writer;
+  Libvterm vterm;
   using Clock = std::chrono::steady_clock;
   Clock::duration writerTime{}, vtermTime{};
   for (auto _ : run) {
     const auto start = Clock::now();
-    for (char c : bytes) writer.writeReceived(static_cast<uint8_t>(c));
-    benchmark::DoNotOptimize(screen.videoBuffer.data());
+    writer.write(bytes);
     const auto middle = Clock::now();
-    vterm_input_write(vt, bytes.data(), bytes.size());
-    benchmark::ClobberMemory();
+    vterm.write(bytes);
     writerTime += middle - start;
     vtermTime += Clock::now() - middle;
   }
   run.counters["times_libvterm"] =
       std::chrono::duration<double>(vtermTime).count() / std::chrono::duration<double>(writerTime).count();
-  vterm_free(vt);
 }
 
 }  // namespace
