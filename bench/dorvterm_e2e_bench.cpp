@@ -89,6 +89,33 @@ class TmuxTerminal {
 
 constexpr int floodMegabytes = 20;
 
+// What dorvterm's process, main loop and receiver thread used from its making to
+// report(): the flood's rate, each thread's CPU as seconds and as a share of the wall
+// time, the whole process's CPU seconds and its peak resident memory.
+class FloodFigures {
+ public:
+  explicit FloodFigures(int pid)
+      : pid_(pid),
+        receiver_(threadCpuSeconds(procOf(pid), "dorv-receiver")),
+        main_(threadCpuSeconds(procOf(pid), "dorvterm")),
+        process_(cpuSeconds(pid)) {}
+  void report(benchmark::State& state, double megabytes, double seconds) const {
+    const double receiver = threadCpuSeconds(procOf(pid_), "dorv-receiver") - receiver_;
+    const double main = threadCpuSeconds(procOf(pid_), "dorvterm") - main_;
+    state.counters["MB_per_s"] = megabytes / seconds;
+    state.counters["receiver_CPU_s"] = receiver;
+    state.counters["main_loop_CPU_s"] = main;
+    state.counters["receiver_CPU_percent"] = receiver / seconds * 100.0;
+    state.counters["main_loop_CPU_percent"] = main / seconds * 100.0;
+    state.counters["CPU_s"] = cpuSeconds(pid_) - process_;
+    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(pid_, "VmHWM")) / 1024.0;
+  }
+
+ private:
+  int pid_;
+  double receiver_, main_, process_;
+};
+
 void BM_ModemStreamInTmux(benchmark::State& state) {
   for (auto _ : state) {
     test::DemoBoardProcess board({"--megabytes", std::to_string(floodMegabytes)});
@@ -98,20 +125,14 @@ void BM_ModemStreamInTmux(benchmark::State& state) {
     if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
     tmux.keys("ATDT1 Enter");
     if (!tmux.waitFor("Command (M = menu):", 5s)) state.SkipWithError("no connection");
-    const double receiverBefore = threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver");
-    const double mainBefore = threadCpuSeconds(procOf(tmux.pid()), "dorvterm");
-    const double cpuBefore = cpuSeconds(tmux.pid());
+    const FloodFigures figures(tmux.pid());
     const auto start = Clock::now();
     tmux.keys("t");
     if (!tmux.waitFor("End of " + std::to_string(floodMegabytes) + " MB flood.", 120s, 5ms))
       state.SkipWithError("the page did not end");
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
-    state.counters["MB_per_s"] = floodMegabytes / seconds;
-    state.counters["receiver_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver") - receiverBefore) / seconds * 100.0;
-    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorvterm") - mainBefore) / seconds * 100.0;
-    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
-    state.counters["CPU_s"] = cpuSeconds(tmux.pid()) - cpuBefore;
+    figures.report(state, floodMegabytes, seconds);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
@@ -137,19 +158,13 @@ void BM_SshModemStreamInTmux(benchmark::State& state) {
                                     sshd.userKeyDirectory() + "\nSSH KNOWN HOSTS = " + dir.path() + "/known_hosts\n");
     TmuxTerminal tmux(dir.path());
     if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
-    const double receiverBefore = threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver");
-    const double mainBefore = threadCpuSeconds(procOf(tmux.pid()), "dorvterm");
-    const double cpuBefore = cpuSeconds(tmux.pid());
+    const FloodFigures figures(tmux.pid());
     const auto start = Clock::now();
     tmux.keys("ATDT1 Enter");
     if (!tmux.waitFor("END OF STREAM", 120s, 5ms)) state.SkipWithError("the stream did not end");
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
-    state.counters["MB_per_s"] = floodMegabytes / seconds;
-    state.counters["receiver_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver") - receiverBefore) / seconds * 100.0;
-    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorvterm") - mainBefore) / seconds * 100.0;
-    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
-    state.counters["CPU_s"] = cpuSeconds(tmux.pid()) - cpuBefore;
+    figures.report(state, floodMegabytes, seconds);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
@@ -213,8 +228,7 @@ void BM_PtySerialStreamInTmux(benchmark::State& state) {
       }
     });
     const std::string stream = ansiStream(static_cast<std::size_t>(floodMegabytes) << 20);
-    const double receiverBefore = threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver");
-    const double mainBefore = threadCpuSeconds(procOf(tmux.pid()), "dorvterm");
+    const FloodFigures figures(tmux.pid());
     const auto start = Clock::now();
     std::thread writer([&] {
       size_t done = 0;
@@ -229,10 +243,7 @@ void BM_PtySerialStreamInTmux(benchmark::State& state) {
     writer.join();
     drain.join();
     state.SetIterationTime(seconds);
-    state.counters["MB_per_s"] = static_cast<double>(stream.size()) / (1 << 20) / seconds;
-    state.counters["receiver_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorv-receiver") - receiverBefore) / seconds * 100.0;
-    state.counters["main_loop_CPU_percent"] = (threadCpuSeconds(procOf(tmux.pid()), "dorvterm") - mainBefore) / seconds * 100.0;
-    state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(tmux.pid(), "VmHWM")) / 1024.0;
+    figures.report(state, static_cast<double>(stream.size()) / (1 << 20), seconds);
     ::close(master);
   }
 }
