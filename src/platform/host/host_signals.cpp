@@ -1,8 +1,8 @@
 #include "platform/host/host_signals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
@@ -111,7 +111,7 @@ void install(int sig, void (*handler)(int), int flags) {
 
 bool copyInto(char* buffer, std::size_t capacity, std::size_t& length, std::string_view bytes) {
   if (bytes.size() > capacity) return false;
-  std::memcpy(buffer, bytes.data(), bytes.size());
+  std::copy(bytes.begin(), bytes.end(), buffer);  // an empty view may hold no pointer at all
   length = bytes.size();
   return true;
 }
