@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "demo_board_process.h"
+#include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "log_texts.h"
@@ -220,11 +221,7 @@ TEST(DorvtermE2e, AMalformedPortsLineIsReportedAndDoesNotStopTheProgram) {
   dir.write("dorvterm.ports", "# ports\nCOM1 = modem\nthis line is wrong\n");
   PtySession pty({DORVTERM}, in(dir));
   ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status && status->exited(0));
+  leaveDorvterm(pty);
   EXPECT_TRUE(pty.waitForText("dorvterm.ports line 3", 500ms)) << pty.screenText();
   EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 100ms)) << pty.screenText();
 }
@@ -238,11 +235,7 @@ TEST(DorvtermE2e, ControlBytesInThePortsFileNeverReachTheTerminal) {
   dir.write("dorvterm.ports", "COM1 = modem\n\x1b[?1049h\x1b[?25l\x1b]2;owned\x07 = 1\n");
   PtySession pty({DORVTERM}, in(dir));
   ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status && status->exited(0));
+  leaveDorvterm(pty);
   EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
   expectRestored(pty);
   const std::string shown = "dorvterm.ports line 2: unknown setting \\x1b[?1049h\\x1b[?25l\\x1b]2;owned\\x07";
@@ -262,11 +255,7 @@ TEST(DorvtermE2e, ADumbTerminalAndALocaleThatIsNotUtf8AreWarnedOfOnce) {
   options.environment["LANG"] = "C";
   PtySession pty({DORVTERM}, options);
   ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status && status->exited(0));
+  leaveDorvterm(pty);
   // A dumb terminal has no screen of its own to leave: the warning is told again where
   // the cleared screen is left, once on it.
   EXPECT_TRUE(pty.waitForText("TERM is \"dumb\"", 500ms)) << pty.screenText();
