@@ -34,7 +34,17 @@ constexpr int endingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGALRM, 
                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSTKFLT};
 constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU};
 constexpr int otherSignals[] = {SIGWINCH, SIGTSTP};
+// A program ignores these to have a write fail instead (a reader gone, a file-size
+// limit); one it has not ignored ends it like the ending signals.
+constexpr int writeFailureSignals[] = {SIGPIPE, SIGXFSZ};
 struct sigaction previous[NSIG];
+
+// The real-time signals end a program by default too; their numbers are known only at
+// run time.
+template <typename Each>
+void forEachRealTimeSignal(Each each) {
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
 
 void restoreFromSignal() {
   if (!state.active) return;
@@ -149,6 +159,11 @@ bool takeSignals(const TerminalRestore& terminal) {
 
   // No SA_RESTART for the ending signals: a wait in the loop returns at once.
   for (int sig : endingSignals) install(sig, onEndingSignal, 0);
+  forEachRealTimeSignal([](int sig) { install(sig, onEndingSignal, 0); });
+  for (int sig : writeFailureSignals) {
+    ::sigaction(sig, nullptr, &previous[sig]);
+    if (previous[sig].sa_handler != SIG_IGN) install(sig, onEndingSignal, 0);
+  }
   for (int sig : crashSignals) {
     struct sigaction action {};
     action.sa_sigaction = onCrash;
@@ -163,6 +178,8 @@ bool takeSignals(const TerminalRestore& terminal) {
 
 bool releaseSignals() {
   for (int sig : endingSignals) ::sigaction(sig, &previous[sig], nullptr);
+  forEachRealTimeSignal([](int sig) { ::sigaction(sig, &previous[sig], nullptr); });
+  for (int sig : writeFailureSignals) ::sigaction(sig, &previous[sig], nullptr);
   for (int sig : crashSignals) ::sigaction(sig, &previous[sig], nullptr);
   for (int sig : otherSignals) ::sigaction(sig, &previous[sig], nullptr);
   state.lent = 0;
