@@ -20,13 +20,13 @@
 #include "terminal/dialing/dialing_directory.h"
 #include "terminal/dialing/dialing_engine.h"
 #include "terminal/dialing/modem_line.h"
-#include "terminal/dialing/modem_string.h"
+#include "terminal/common/modem_string.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/script/script_runner.h"
 #include "terminal/serial/serial_driver.h"
-#include "terminal/session/call_state.h"
-#include "terminal/session/default_line_settings.h"
+#include "terminal/common/call_state.h"
+#include "terminal/common/default_line_settings.h"
 #include "terminal/session/log_file.h"
 
 namespace dorv {

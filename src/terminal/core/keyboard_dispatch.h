@@ -18,8 +18,8 @@
 #include "platform/pc/scan_codes.h"
 #include "shared/config/config_record.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/dialing/byte_sink.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/byte_sink.h"
+#include "terminal/common/call_state.h"
 #include "terminal/transfer/transfer_direction.h"
 
 namespace dorv {

@@ -13,7 +13,7 @@
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
 #include "terminal/core/running_status_line.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/log_writer.h"
 #include "terminal/shell/shell_command.h"
 #include "terminal/shell/swap_engine.h"
 

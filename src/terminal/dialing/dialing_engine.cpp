@@ -82,7 +82,7 @@ bool tagEntriesByNumber(std::string_view text, DialTable& table) {
 DialingEngine::DialingEngine(WindowLibrary& windows, InputWidgets& widgets, ModemLine& line,
                              ModemStringSender& sender, ConfigRecord& config, const DefaultLineSettings& lineDefaults,
                              CallState& call, DirectoryState& directory, LogWriter& log, Speaker& speaker,
-                             DialStatusLine& status)
+                             StatusLineRedraw& status)
     : windows_(windows),
       widgets_(widgets),
       line_(line),

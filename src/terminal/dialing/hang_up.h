@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "shared/config/config_record.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
 #include "terminal/dialing/modem_commands.h"
 
 namespace dorv {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/pc/ports_file.h"
-#include "terminal/session/dialog_windows.h"
-#include "terminal/session/output_file.h"
+#include "terminal/common/dialog_windows.h"
+#include "terminal/common/output_file.h"
 
 namespace dorv {
 

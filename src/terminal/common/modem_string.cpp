@@ -1,4 +1,4 @@
-#include "terminal/dialing/modem_string.h"
+#include "terminal/common/modem_string.h"
 
 namespace dorv {
 

@@ -11,7 +11,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/display_refresh.h"
 #include "platform/pc/console.h"
-#include "terminal/dialing/byte_sink.h"
+#include "terminal/common/byte_sink.h"
 
 namespace dorv {
 
