@@ -177,7 +177,8 @@ StartOutcome Terminal::startUp() {
   ConfigReadResult read = readConfigFile(parts_.directory);
   switch (read.status) {
     case ConfigReadStatus::cannotOpen:
-      return fatal({"", "Fatal - Dorvane Terminal configuration file missing or dos error.", ""});
+      return fatal({"", "Fatal - Dorvane Terminal configuration file missing or dos error.", "",
+                    "Run dorvcfg in this directory to make dorvterm.cfg, then start dorvterm again.", ""});
     case ConfigReadStatus::cannotRead:
       return fatal({"", "Fatal - Error In Dorvane Terminal configuration file !!!", "",
                     "Please run DorvCfg and configure DorvTerm again !!!", ""});
@@ -193,6 +194,8 @@ StartOutcome Terminal::startUp() {
     std::string error;
     if (!parts_.takeScreen(error)) return {false, {}, "dorvterm: " + error + "\n", fatalExitStatus};
   }
+  // Nothing is opened or sent before the user can see it.
+  if (!windowFits()) return {false, exitOutput(farewellLine()), {}, 0};
 
   windows_.ApplyPalette(config_);
   driver_.setTranslateIncoming(config_.translateIncoming);
@@ -241,6 +244,13 @@ StartOutcome Terminal::startUp() {
 
   lastPollAt_ = lastClockAt_ = clock_.nowMillis();
   return {true, {}, {}, 0};
+}
+
+bool Terminal::windowFits() {
+  WindowFit* fit = parts_.windowFit;
+  if (!fit) return true;
+  refreshDisplay(true);
+  return fit->fits() || fit->waitUntilFits();
 }
 
 void Terminal::confirmExit() { dorv::confirmExit(windows_, widgets_, state_); }
@@ -344,6 +354,11 @@ void Terminal::waitWhileIdle() {
 }
 
 void Terminal::turn() {
+  if (parts_.windowFit && !parts_.windowFit->fits()) {
+    // Alt-X while the window was too small leaves without the exit question.
+    if (!parts_.windowFit->waitUntilFits()) state_.exitRequested = true;
+    return;
+  }
   if (!state_.commandLineDialDone && !parts_.arguments.empty()) {
     state_.commandLineDialDone = true;
     commandLineDial_->dialFromCommandLine(parts_.arguments);

@@ -142,6 +142,8 @@ class Terminal {
   StartOutcome fatal(std::initializer_list<std::string_view> lines);
   StartOutcome portFailure();
   void showTitleScreen();
+  // Waits while the user's window is too small; false when the user left meanwhile.
+  bool windowFits();
 
   [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
   void byteShown();
