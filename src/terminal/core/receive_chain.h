@@ -18,7 +18,7 @@
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/script/script_runner.h"
 #include "terminal/session/back_scroll.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/printer_capture.h"
 
