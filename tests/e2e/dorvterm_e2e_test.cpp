@@ -135,7 +135,9 @@ const char fullRecord[configRecordSize] = {};
 INSTANTIATE_TEST_SUITE_P(
     Messages, DorvtermFatalStart,
     ::testing::Values(
-        FatalStart{"Missing", nullptr, 0, {"Fatal - Dorvane Terminal configuration file missing or dos error."}},
+        FatalStart{"Missing", nullptr, 0,
+                   {"Fatal - Dorvane Terminal configuration file missing or dos error.",
+                    "Run dorvcfg in this directory to make dorvterm.cfg, then start dorvterm again."}},
         FatalStart{"Unreadable", shortFile, sizeof shortFile - 1,
                    {"Fatal - Error In Dorvane Terminal configuration file !!!",
                     "Please run DorvCfg and configure DorvTerm again !!!"}},

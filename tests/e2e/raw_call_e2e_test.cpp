@@ -35,7 +35,7 @@ TEST(RawCallE2e, BytesPassUnchangedBothWays) {
   pty.send("ATDT555-7000\r");
   ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
 
-  pty.send("y");
+  pty.send("v");
   ASSERT_TRUE(pty.waitForText("Type bytes; q ends.")) << pty.screenText();
   // 255 255 as two glyphs of FFh, shown as no-break spaces.
   const int ffRow = rowWith(pty, "FF FF:");

@@ -1,4 +1,4 @@
-// Pages that show what a line does to bytes: the Y page sends 255s and a CR NUL, then
+// Pages that show what a line does to bytes: the V page sends 255s and a CR NUL, then
 // echoes every byte the caller sends as two hex digits until "q". Over a raw board
 // every byte arrives as it was sent; a Telnet layer would fold or double some.
 #pragma once

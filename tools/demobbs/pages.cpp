@@ -353,7 +353,7 @@ const std::vector<Page>& pageTable() {
 const std::vector<Page>& unlistedPageTable() {
   static const std::vector<Page> table = {
       {'B', "Bells (a burst of 200)", openBells, false},
-      {'Y', "Bytes both ways (255, CR NUL, an echo in hex)", openByteEcho, false},
+      {'V', "Bytes both ways (255, CR NUL, an echo in hex)", openByteEcho, false},
   };
   return table;
 }

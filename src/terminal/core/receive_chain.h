@@ -19,7 +19,7 @@
 #include "terminal/script/script_runner.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/session/back_scroll.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/printer_capture.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/pc/screen.h"
-#include "terminal/session/call_state.h"
-#include "terminal/session/default_line_settings.h"
+#include "terminal/common/call_state.h"
+#include "terminal/common/default_line_settings.h"
 
 namespace dorv {
 

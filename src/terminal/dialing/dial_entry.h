@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "terminal/session/default_line_settings.h"
+#include "terminal/common/default_line_settings.h"
 
 namespace dorv {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "terminal/dialing/phone_file.h"
-#include "terminal/session/output_file.h"
+#include "terminal/common/output_file.h"
 #include "platform/pc/cp437.h"
 
 namespace dorv {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/pc/file_replacement.h"
-#include "terminal/session/output_file.h"
+#include "terminal/common/output_file.h"
 
 namespace dorv {
 namespace {

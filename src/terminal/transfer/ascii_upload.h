@@ -12,7 +12,7 @@
 #include "platform/pc/speaker.h"
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
-#include "terminal/dialing/byte_sink.h"
+#include "terminal/common/byte_sink.h"
 
 namespace dorv {
 

@@ -50,7 +50,9 @@ std::string recordWithVersion(const char* version) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpFatal,
     ::testing::Values(
-        FatalCase{"missing", "", true, "\nFatal - Dorvane Terminal configuration file missing or dos error.\n\n"},
+        FatalCase{"missing", "", true,
+                  "\nFatal - Dorvane Terminal configuration file missing or dos error.\n\n"
+                  "Run dorvcfg in this directory to make dorvterm.cfg, then start dorvterm again.\n\n"},
         FatalCase{"short", std::string(100, '\0'), false,
                   "\nFatal - Error In Dorvane Terminal configuration file !!!\n\n"
                   "Please run DorvCfg and configure DorvTerm again !!!\n\n"},
