@@ -40,6 +40,7 @@
 #include "terminal/script/script_runner.h"
 #include "terminal/script/script_transfers.h"
 #include "terminal/common/call_state.h"
+#include "terminal/common/carrier_poll_requests.h"
 #include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/common/modem_string.h"
@@ -141,6 +142,8 @@ class Terminal {
   StartOutcome fatal(std::initializer_list<std::string_view> lines);
   StartOutcome portFailure();
   void showTitleScreen();
+  // Waits while the user's window is too small; false when the user left meanwhile.
+  bool windowFits();
 
   [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
   void byteShown();
@@ -161,6 +164,16 @@ class Terminal {
     uint8_t receiveByte() override;
     void discardWaiting() override;
     void waitForActivity(int timeoutMillis) override;
+
+   private:
+    Terminal& terminal_;
+  };
+
+  // What the parts below the loop ask of it.
+  class LoopRequests final : public CarrierPollRequests {
+   public:
+    explicit LoopRequests(Terminal& terminal) : terminal_(terminal) {}
+    void pollCarrierAfter(int turns) override;
 
    private:
     Terminal& terminal_;
@@ -193,6 +206,7 @@ class Terminal {
   ConfigRecord config_;
   TerminalState state_;
   CallState call_;
+  LoopRequests carrierPollRequests_{*this};
   DefaultLineSettings defaultLineSettings_;
   MacroBlock macroBlock_{};
 
