@@ -88,7 +88,7 @@ Terminal::Terminal(TerminalParts parts)
                   [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); }}),
       script_(ScriptRunnerParts{config_, call_.entryPassword, modemSender_, lineSink_, clock_, keyboard_, dialogs_,
                                 chooser_, scriptTransfers_, statusLine_, display_}),
-      watchers_(config_, state_, call_, console_, screenWriter_,
+      watchers_(config_, state_, driver_, console_, screenWriter_,
                 parts_.automaticDownload ? parts_.automaticDownload : &transfers_),
       shownCopies_(config_, script_, printer_, capture_, backScroll_),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_),

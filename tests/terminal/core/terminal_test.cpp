@@ -357,6 +357,29 @@ TEST(ReceiveChain, AutoDownloadStringStartsOnlyWhileOnline) {
   EXPECT_EQ(started, std::vector<int>{2});
 }
 
+TEST(ReceiveChain, AStartStringRightAfterTheCarrierRoseStartsBeforeTheNextPoll) {
+  TerminalRig rig;
+  for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
+  rig.config.protocols[4].autoDownloadString = "**^XB00";
+  struct Downloads final : AutomaticDownload {
+    TerminalRig& rig;
+    std::vector<std::pair<int, bool>> started;  // protocol, the loop's online flag then
+    explicit Downloads(TerminalRig& r) : rig(r) {}
+    void startDownload(int protocol) override { started.emplace_back(protocol, rig.terminal->call().online); }
+  } downloads(rig);
+  rig.automaticDownload = &downloads;
+  ASSERT_TRUE(rig.start().running);
+  rig.settle();
+  // Just after a carrier poll, so that the loop takes the next one half a second on.
+  for (int i = 0; i < 10 && rig.terminal->state().carrierPollCount != 0; ++i) rig.terminal->turn();
+  ASSERT_EQ(rig.terminal->state().carrierPollCount, 0);
+  ASSERT_FALSE(rig.terminal->call().online);
+  rig.line.setCarrier(true);
+  rig.line.deliver("CONNECT 2400\r\n**\x18" "B00");
+  rig.settle();
+  EXPECT_EQ(downloads.started, (std::vector<std::pair<int, bool>>{{5, false}}));
+}
+
 TEST(ReceiveChain, BytesAfterAStartStringCanBeHandedOver) {
   TerminalRig rig;
   for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
