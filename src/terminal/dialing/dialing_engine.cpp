@@ -190,8 +190,6 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   windows_.hideCursor();
   selectRedialArea();
 
-  const bool localEcho = call_.localEcho;
-  call_.localEcho = false;
   matcher_.reset();
 
   ++attemptCount_;
@@ -199,9 +197,9 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   windows_.pauseTicks(attemptStartTicks);
 
   line_.setCallPassword(entry.password);
-  sender_.sendModemString(config_.dialPrefix);
-  sender_.sendModemString(entry.phoneNumber);
-  sender_.sendModemString(config_.dialSuffix);
+  sender_.sendModemString(config_.dialPrefix, ModemEcho::none);
+  sender_.sendModemString(entry.phoneNumber, ModemEcho::none);
+  sender_.sendModemString(config_.dialSuffix, ModemEcho::none);
 
   discardReceived();
   keyboard.discardWaiting();
@@ -222,12 +220,12 @@ DialOutcome DialingEngine::dialAttempt(int number) {
 
   if (counter < 0) {
     lastResult_ = "Time Elapsed Without Connection";
-    sender_.sendModemString(config_.dialCancelString);
+    sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
   }
 
   if (key_ != esc && !isDelete(key_) && !matcher_.connected()) {
     if (key_ == space) {
-      sender_.sendModemString(config_.dialCancelString);
+      sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
       lastResult_ = "Interrupted By User.";
     }
     key_ = noKey;
@@ -244,12 +242,12 @@ DialOutcome DialingEngine::dialAttempt(int number) {
 
   DialOutcome outcome = DialOutcome::cycle;
   if (isDelete(key_)) {
-    sender_.sendModemString(config_.dialCancelString);
+    sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
     lastResult_ = "Deleted By User.";
     outcome = DialOutcome::remove;
   }
   if (key_ == space) {
-    sender_.sendModemString(config_.dialCancelString);
+    sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
     lastResult_ = "Interrupted By User.";
   }
   if (matcher_.connected()) {
@@ -275,10 +273,9 @@ DialOutcome DialingEngine::dialAttempt(int number) {
     applyLineSettings();
   }
   if (key_ == esc) {
-    sender_.sendModemString(config_.dialCancelString);
+    sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
     outcome = DialOutcome::escape;
   }
-  call_.localEcho = localEcho;
   windows_.useNormalColors();
   return outcome;
 }
