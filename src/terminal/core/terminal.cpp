@@ -209,7 +209,6 @@ StartOutcome Terminal::startUp() {
   defaultLineSettings_ = {config_.baudRate, config_.parity, config_.stopBits, config_.dataBits,
                           config_.autoBaudChange};
   screenWriter_.setClearAllowed(true);
-  state_.videoBuffer = &screen_.videoBuffer;
   call_.localEcho = false;
 
   driver_.setPortBase(portBase(config_.comPort));

@@ -130,7 +130,9 @@ void DialingEngine::openRedialWindow() {
 void DialingEngine::showStatus(std::string_view number, std::string_view label, std::string_view result, int count) {
   const uint8_t normal = windows_.palette().normal();
   const uint8_t select = windows_.palette().select();
-  auto field = [&](int x, int y, const std::string& text) {
+  auto field = [&](int x, int y, std::string text) {
+    // A long address is cut where the field ends, inside the frame.
+    if (x + static_cast<int>(text.size()) > statusFieldEnd + 1) text.resize(static_cast<std::size_t>(statusFieldEnd + 1 - x));
     windows_.writeAt(x, y, text, select);
     const int after = x + static_cast<int>(text.size());
     if (after <= statusFieldEnd)
@@ -412,7 +414,8 @@ DialOutcome DialingEngine::manualDial() {
   while (outcome == DialOutcome::cycle) {
     scratch = DialEntry{};
     scratch.name = "Manualy Entered";
-    scratch.phoneNumber = number.substr(0, dialField::phoneNumber);
+    // Never written to a phone file: the whole number typed is dialled.
+    scratch.phoneNumber = number;
     scratch.dataBits = config_.dataBits;
     scratch.stopBits = config_.stopBits;
     scratch.parity = config_.parity;

@@ -615,6 +615,17 @@ TEST_F(QueueTest, ManualDialingUsesTheScratchEntry) {
   EXPECT_EQ(windows.saveDepth(), 0);
 }
 
+// The scratch entry is never written to a phone file: an address longer than the
+// file's field is dialled whole, and the redial window cuts it inside its frame.
+TEST_F(QueueTest, ManualDialingDialsAWholeAddress) {
+  config.dialTime = 2;
+  const std::string address = "telnet://bbs.example.org:2323";
+  keys.now(address + "\r");
+  line.respond("ATDT" + address + "\r", "CONNECT 1200", 100);
+  EXPECT_EQ(engine.manualDial(), DialOutcome::connect);
+  EXPECT_EQ(directory.table.entry(scratchEntry).phoneNumber, address);
+}
+
 TEST_F(QueueTest, ManualDialingCancelled) {
   const char* typed[] = {"\r", "555\x1b"};
   for (const char* t : typed) {
