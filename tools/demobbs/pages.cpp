@@ -9,6 +9,7 @@
 
 #include "ansi_builder.h"
 #include "byte_pages.h"
+#include "greeting_pages.h"
 #include "file_transfer.h"
 
 namespace dorv::demobbs {
@@ -354,6 +355,8 @@ const std::vector<Page>& unlistedPageTable() {
   static const std::vector<Page> table = {
       {'B', "Bells (a burst of 200)", openBells, false},
       {'V', "Bytes both ways (255, CR NUL, an echo in hex)", openByteEcho, false},
+      {'4', "Forty lines of greeting at once", openFortyLines, false},
+      {'8', "A stream for as long as the caller stays", openEndlessStream, false},
   };
   return table;
 }
