@@ -25,7 +25,7 @@ void usage(std::ostream& out) {
   out << "usage: dorv_demobbs [--port N] [--art FILE-OR-FOLDER] [--chat TEXT] [--megabytes N]\n"
          "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
          "                    [--fast-menu-key HEX] [--fast-menu-cps N] [--ask-logon]\n"
-         "                    [--fast-menu-hold FILE] [--files FOLDER]\n"
+         "                    [--fast-menu-hold FILE] [--files FOLDER] [--record-input FILE]\n"
          "       dorv_demobbs [--name BOARD-NAME] [--fast-menu-key HEX] --write-fast-menu FILE\n"
          "       dorv_demobbs --unanswered [--port N]\n"
          "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n"
@@ -35,7 +35,8 @@ void usage(std::ostream& out) {
          "that screen as an ANSI file for dorvzdb and ends. --unanswered listens but never\n"
          "answers a caller (a modem dialling it gives up with NO CARRIER). The D page sends\n"
          "the files of --files FOLDER by ZMODEM (sz); the U page receives into\n"
-         "FOLDER/uploads (rz -E).\n";
+         "FOLDER/uploads (rz -E). --record-input appends every byte callers send (Telnet\n"
+         "aside) to FILE, for a test to read what reached the board.\n";
 }
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
       fastMenuFile = value;
     } else if (arg == "--files") {
       options.filesPath = value;
+    } else if (arg == "--record-input") {
+      options.inputRecord = value;
     } else if (arg == "--art") {
       options.artPath = value;
     } else if (arg == "--chat") {

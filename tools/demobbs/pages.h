@@ -28,6 +28,7 @@ struct BoardOptions {
   std::string fastMenuHold;
   bool askLogon = false;                      // ask name and password at connect
   std::string filesPath;                      // the file area: D sends its files, U receives into uploads/
+  std::string inputRecord;                    // when set, every byte callers send is appended here
 };
 
 // What the board knows about one caller.

@@ -19,6 +19,7 @@
 #include "terminal/dialing/byte_sink.h"
 #include "terminal/dialing/modem_string.h"
 #include "terminal/session/log_writer.h"
+#include "support/fake_transfer_line.h"
 #include "support/recording_line.h"
 #include "support/recording_log.h"
 #include "support/recording_runner.h"
@@ -44,6 +45,7 @@ struct TransferWorld {
   ConfigRecord config;
   RecordingLog log;
   RecordingLine line;
+  FakeCarrier carrier;
   RecordingTones speaker;
   RecordingRunner runner;
   bool localEcho = false;
