@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "terminal/core/stream_watchers.h"
-#include "terminal/dialing/modem_string.h"
+#include "terminal/common/modem_string.h"
 
 namespace {
 

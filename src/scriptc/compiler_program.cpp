@@ -14,6 +14,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/pc/file_names.h"
 #include "platform/pc/file_replacement.h"
+#include "scriptc/compile_error_reason.h"
 #include "scriptc/source_compiler.h"
 
 namespace dorv::scriptc {
@@ -72,7 +73,7 @@ int runScriptCompiler(const std::vector<std::string>& arguments, std::ostream& c
   });
   if (failure) {
     errors << "Error At Line #" << failure->lineNumber << " :\n\n" << cp437QuotedToUtf8(failure->lineText) << "\n\n"
-           << std::flush;
+           << cp437QuotedToUtf8(compileErrorReason(*failure)) << "\n\n" << std::flush;
     return failed;
   }
   if (reader.failed()) return printReason(errors, "Can Not Read Source File", sourcePath, EIO);

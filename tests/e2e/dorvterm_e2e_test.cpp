@@ -135,7 +135,9 @@ const char fullRecord[configRecordSize] = {};
 INSTANTIATE_TEST_SUITE_P(
     Messages, DorvtermFatalStart,
     ::testing::Values(
-        FatalStart{"Missing", nullptr, 0, {"Fatal - Dorvane Terminal configuration file missing or dos error."}},
+        FatalStart{"Missing", nullptr, 0,
+                   {"Fatal - Dorvane Terminal configuration file missing or dos error.",
+                    "Run dorvcfg in this directory to make dorvterm.cfg, then start dorvterm again."}},
         FatalStart{"Unreadable", shortFile, sizeof shortFile - 1,
                    {"Fatal - Error In Dorvane Terminal configuration file !!!",
                     "Please run DorvCfg and configure DorvTerm again !!!"}},
@@ -303,7 +305,9 @@ TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   expectRestored(quiet);
 }
 
-TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
+// SIGTERM ends the program as Alt-X does, its files closed, but says so in its status
+// rather than with the farewell.
+TEST(DorvtermE2e, TermEndsWithTheFilesClosedAnd128PlusTheSignal) {
   DemoBoardProcess board;
   DemoDir dir;
   ConfigRecord config = ConfigRecord::defaults();
@@ -317,8 +321,8 @@ TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
   pty.sendSignal(SIGTERM);
   auto status = pty.waitForExit(5000ms);
   ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
-  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  EXPECT_TRUE(status->exited(128 + SIGTERM)) << status->code << " " << status->signal;
+  EXPECT_EQ(pty.transcript().find("Thanks For Using DorvTerm"), std::string::npos) << pty.screenText();
   expectRestored(pty);
   const std::vector<std::string> texts = logTexts(dir.read("Dorvane.Log"));
   ASSERT_FALSE(texts.empty());

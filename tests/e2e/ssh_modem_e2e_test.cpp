@@ -1,6 +1,7 @@
 // dorvterm in a pseudo-terminal dialling ssh:// through its built-in modem, against a
 // throw-away sshd on 127.0.0.1: the remote side's ANSI screen, typed data, NO CARRIER
-// when it exits, and a changed host key refused before anything is sent.
+// when it exits, a changed host key refused before anything is sent, and the call's
+// socket closed by a hang-up and by a refused login.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +14,9 @@
 #include "support/local_sshd.h"
 #include "dorvterm_exit.h"
 #include "support/pty_session.h"
+#include "support/tcp_sockets.h"
 #include "support/temp_dir.h"
+#include "support/terminal_keys.h"
 #include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/phone_file.h"
 
@@ -109,6 +112,42 @@ TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {
   ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
   pty.send("\r");
   EXPECT_TRUE(pty.waitForExit(5000ms));
+}
+
+TEST(SshModemE2e, HangingUpClosesTheCallsSocket) {
+  SshCall call("printf 'SSH BOARD\\r\\n'; sleep 60");
+  if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
+  call.prepare(call.sshd.knownHostsLine());
+  PtySession pty({DORVTERM}, call.options());
+  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+  pty.send(call.dial());
+  ASSERT_TRUE(pty.waitForText("SSH BOARD")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return SshCall::online(pty); })) << pty.screenText();
+  EXPECT_EQ(tcpSocketsTo(pty.pid(), call.sshd.port()), 1);
+
+  pty.send(test::terminalKeys::alt('h'));
+  ASSERT_TRUE(pty.waitForText("Hang Up - Are You Sure: ")) << pty.screenText();
+  pty.send(test::terminalKeys::enter);
+  ASSERT_TRUE(pty.waitUntil([&] { return SshCall::offline(pty); })) << pty.screenText();
+  EXPECT_TRUE(pty.waitUntil([&] { return tcpSocketsTo(pty.pid(), call.sshd.port()) == 0; }))
+      << "the hung-up call's socket is still open";
+  leaveDorvterm(pty);
+}
+
+TEST(SshModemE2e, ARefusedLoginClosesItsSocket) {
+  SshCall call("printf 'SSH BOARD'; sleep 60");
+  if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
+  call.prepare(call.sshd.knownHostsLine());
+  TempDir noKeys;
+  call.dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + noKeys.path() + "\n");
+  PtySession pty({DORVTERM}, call.options());
+  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+  pty.send(call.dial());
+  ASSERT_TRUE(pty.waitForText("LOGIN REFUSED")) << pty.screenText();
+  ASSERT_TRUE(pty.waitForText("NO CARRIER")) << pty.screenText();
+  EXPECT_TRUE(pty.waitUntil([&] { return tcpSocketsTo(pty.pid(), call.sshd.port()) == 0; }))
+      << "the refused call's socket is still open";
+  leaveDorvterm(pty);
 }
 
 // A directory entry whose number the ports file leads to ssh://, dialled from the

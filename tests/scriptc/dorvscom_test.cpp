@@ -42,15 +42,16 @@ struct CompileCase {
   Bytes code;  // expected .COD; empty when the compile must fail
   int errorLine = 0;
   std::string errorText;
+  std::string reason;  // the line after it that says what is wrong
 };
 
 std::ostream& operator<<(std::ostream& out, const CompileCase& c) { return out << c.name; }
 
 CompileCase compiles(std::string name, std::string source, Bytes code) {
-  return {std::move(name), std::move(source), std::move(code), 0, {}};
+  return {std::move(name), std::move(source), std::move(code), 0, {}, {}};
 }
-CompileCase fails(std::string name, std::string source, int line, std::string text) {
-  return {std::move(name), std::move(source), {}, line, std::move(text)};
+CompileCase fails(std::string name, std::string source, int line, std::string text, std::string reason) {
+  return {std::move(name), std::move(source), {}, line, std::move(text), std::move(reason)};
 }
 
 std::vector<CompileCase> compileCases() {
@@ -69,31 +70,48 @@ std::vector<CompileCase> compileCases() {
       compiles("NegativeThatWrapsToPositive", "delay -65535\r\n", {6, 1, 0, 255}),
       compiles("LargestPositive", "skipbytes 32767\r\n", {5, 0xFF, 0x7F, 255}),
       compiles("SendCharKeepsAllSixteenBits", "SENDCHAR# 321\r\n", {11, 65, 1, 255}),
-      fails("DelayZero", "delay 0\r\n", 1, "delay 0"),
-      fails("DelayNegative", "delay -5\r\n", 1, "delay -5"),
-      fails("DelayWithTrailingBlank", "delay 18 \r\n", 1, "delay 18 "),
-      fails("DelayWithoutArgument", "delay\r\n", 1, "delay"),
-      fails("DelayWithBlanksOnly", "delay   \r\n", 1, "delay   "),
-      fails("DelayNegativeAs16Bits", "delay 40000\r\n", 1, "delay 40000"),
-      fails("DelayHexNegativeAs16Bits", "delay $FFFF\r\n", 1, "delay $FFFF"),
-      fails("DollarAlone", "delay $\r\n", 1, "delay $"),
-      fails("SignAlone", "delay -\r\n", 1, "delay -"),
-      fails("HexWithoutDollar", "delay 1a\r\n", 1, "delay 1a"),
-      fails("SignBeforeDollar", "delay -$12\r\n", 1, "delay -$12"),
+      fails("DelayZero", "delay 0\r\n", 1, "delay 0",
+            "The number \"0\" is out of range: it must be from 1 to 32767"),
+      fails("DelayNegative", "delay -5\r\n", 1, "delay -5",
+            "The number \"-5\" is out of range: it must be from 1 to 32767"),
+      fails("DelayWithTrailingBlank", "delay 18 \r\n", 1, "delay 18 ",
+            "A blank follows the number \"18\": nothing may come after it"),
+      fails("DelayWithoutArgument", "delay\r\n", 1, "delay",
+            "delay needs a number after it"),
+      fails("DelayWithBlanksOnly", "delay   \r\n", 1, "delay   ",
+            "delay needs a number after it"),
+      fails("DelayNegativeAs16Bits", "delay 40000\r\n", 1, "delay 40000",
+            "The number \"40000\" is out of range: it must be from 1 to 32767"),
+      fails("DelayHexNegativeAs16Bits", "delay $FFFF\r\n", 1, "delay $FFFF",
+            "The number \"$FFFF\" is out of range: it must be from 1 to 32767"),
+      fails("DollarAlone", "delay $\r\n", 1, "delay $",
+            "\"$\" is not a number (decimal digits, or $ and hexadecimal digits)"),
+      fails("SignAlone", "delay -\r\n", 1, "delay -",
+            "\"-\" is not a number (decimal digits, or $ and hexadecimal digits)"),
+      fails("HexWithoutDollar", "delay 1a\r\n", 1, "delay 1a",
+            "\"1a\" is not a number (decimal digits, or $ and hexadecimal digits)"),
+      fails("SignBeforeDollar", "delay -$12\r\n", 1, "delay -$12",
+            "\"-$12\" is not a number (decimal digits, or $ and hexadecimal digits)"),
       compiles("LoopPositionIsOffsetOfLoopuntil",
                "sendstring abcdefgh\r\nloopuntil x\r\nhitenter\r\nendloop\r\n",
                concat({{4}, stored("abcdefgh"), {19}, stored("x"), {17}, {20, 10, 0, 0, 0}, {255}})),
       compiles("LoopsOneAfterAnother", "loopuntil a\r\nendloop\r\nloopuntil b\r\nendloop\r\n",
                concat({{19}, stored("a"), {20, 0, 0, 0, 0}, {19}, stored("b"), {20, 8, 0, 0, 0}, {255}})),
       compiles("LoopLeftOpenCompiles", "loopuntil a\r\nhitenter\r\n", concat({{19}, stored("a"), {17, 255}})),
-      fails("NestedLoopuntil", "loopuntil a\r\nhitenter\r\n  loopuntil b\r\nendloop\r\n", 3, "loopuntil b"),
-      fails("EndloopBeforeAnyLoop", "rem\r\nendloop\r\nloopuntil a\r\n", 2, "endloop"),
-      fails("EndloopAfterLoopClosed", "loopuntil a\r\nendloop\r\nendloop\r\n", 3, "endloop"),
-      fails("WordNotInTable", "hitenter\r\nsend string x\r\nhitenter\r\n", 2, "send string x"),
-      fails("SendcharWithoutHash", "sendchar 65\r\n", 1, "sendchar 65"),
+      fails("NestedLoopuntil", "loopuntil a\r\nhitenter\r\n  loopuntil b\r\nendloop\r\n", 3, "loopuntil b",
+            "loopuntil while a loop is still open: loops do not nest, close it with endloop first"),
+      fails("EndloopBeforeAnyLoop", "rem\r\nendloop\r\nloopuntil a\r\n", 2, "endloop",
+            "endloop without a loopuntil before it"),
+      fails("EndloopAfterLoopClosed", "loopuntil a\r\nendloop\r\nendloop\r\n", 3, "endloop",
+            "endloop without a loopuntil before it"),
+      fails("WordNotInTable", "hitenter\r\nsend string x\r\nhitenter\r\n", 2, "send string x",
+            "Unknown keyword \"send\""),
+      fails("SendcharWithoutHash", "sendchar 65\r\n", 1, "sendchar 65",
+            "Unknown keyword \"sendchar\""),
       compiles("LeadingBlanks", "    delay 18\r\n   sendstring   a b \r\n",
                concat({{6, 18, 0, 4}, stored("a b "), {255}})),
-      fails("LeadingTab", "\tdelay 18\r\n", 1, "\tdelay 18"),
+      fails("LeadingTab", "\tdelay 18\r\n", 1, "\tdelay 18",
+            "Unknown keyword \"\tdelay\" (a tab is not a blank: indent with spaces)"),
       compiles("CaseoffWithArgument", "caseoff now please\r\n", {9, 255}),
       compiles("EveryNoneKeywordIgnoresItsArgument",
                "waitformyname x\r\nsendmyname x\r\nsendmypassword x\r\nwaitforsilence x\r\ncaseon x\r\n"
@@ -140,7 +158,7 @@ TEST_P(DorvscomCompileTest, WritesTheExpectedBytesOrReportsTheLine) {
     EXPECT_EQ(dir.read("script.COD"), c.code);
   } else {
     EXPECT_EQ(run.output, head + spinner(c.errorLine) + "Error At Line #" + std::to_string(c.errorLine) +
-                              " :\n\n" + c.errorText + "\n\n");
+                              " :\n\n" + c.errorText + "\n\n" + c.reason + "\n\n");
     EXPECT_FALSE(dir.exists("script.COD"));
   }
 }
@@ -164,7 +182,8 @@ TEST(DorvscomTest, ErrorLineIsShownAsCp437InUtf8WithoutControlBytes) {
   dir.write("s.SOR", "  \xE1x\x1B[2J\tq\r\n");
   testing::ProgramRun run = runDorvscom({"s"}, dir.path());
   EXPECT_EQ(run.output, banner + "Compiling s...\n" + spinner(1) +
-                            "Error At Line #1 :\n\n\xC3\x9Fx\xE2\x86\x90[2J\tq\n\n");
+                            "Error At Line #1 :\n\n\xC3\x9Fx\xE2\x86\x90[2J\tq\n\n"
+                            "Unknown keyword \"\xC3\x9Fx\xE2\x86\x90[2J\tq\" (a tab is not a blank: indent with spaces)\n\n");
 }
 
 // The last good script stays: a failed compile once removed it.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "terminal/dialing/byte_sink.h"
+#include "terminal/common/byte_sink.h"
 
 namespace dorv {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/session/log_writer.h"
+#include "terminal/common/log_writer.h"
 
 namespace dorv {
 

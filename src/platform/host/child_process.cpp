@@ -1,6 +1,7 @@
 #include "platform/host/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/host/host_signals.h"
 #include "platform/pc/cp437.h"
 
 namespace dorv {
@@ -50,16 +52,24 @@ void giveTerminalTo(int fd, pid_t group) {
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+void endGroup(pid_t group) {
+  constexpr int graceMillis = 400, stepMillis = 20;
+  for (int waited = 0; waited < graceMillis && ::kill(-group, 0) == 0; waited += stepMillis)
+    ::poll(nullptr, 0, stepMillis);
+  ::kill(-group, SIGKILL);
+}
+
 // A watched child's terminal: its session's controlling terminal and its standard
 // error, and its standard input and output where the launch gives none.
 struct OwnTerminal {
   const char* slavePath = nullptr;
 };
 
-[[noreturn]] void execChild(const ProgramLaunch& launch, int reportFd, bool ownGroup, int terminalFd,
+[[noreturn]] void execChild(const ProgramLaunch& launch, int reportFd, bool takesTerminal, int terminalFd,
                             OwnTerminal own = {}) {
   int failure = 0;
   if (own.slavePath) {
+    // A session of its own: its group is its pid, and its terminal is the new one.
     ::setsid();
     const int slave = ::open(own.slavePath, O_RDWR);
     if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) {
@@ -70,9 +80,9 @@ struct OwnTerminal {
       if (launch.outputFd < 0) ::dup2(slave, STDOUT_FILENO);
       if (slave > STDERR_FILENO) ::close(slave);
     }
-  } else if (ownGroup) {
+  } else {
     ::setpgid(0, 0);
-    giveTerminalTo(terminalFd, ::getpid());
+    if (takesTerminal) giveTerminalTo(terminalFd, ::getpid());
   }
   // A child starts with the ordinary dispositions and nothing blocked.
   for (int sig = 1; sig < NSIG; ++sig) {
@@ -150,16 +160,14 @@ int openChildTerminal(std::string& slavePath) {
 
 class WatchedChild final : public WatchedProgram {
  public:
-  WatchedChild(HostProgramRunner& runner, pid_t pid, int master) : runner_(runner), pid_(pid), master_(master) {
-    runner_.setRunningChild(pid_, true);
-  }
+  WatchedChild(pid_t pid, int master) : pid_(pid), master_(master) {}
   ~WatchedChild() override {
     if (!ended_) {
       ::kill(-pid_, SIGKILL);
       int status = 0;
       while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
       }
-      runner_.setRunningChild(0, false);
+      clearChildGroup();
     }
     ::close(master_);
   }
@@ -202,13 +210,12 @@ class WatchedChild final : public WatchedProgram {
     }
     ended_ = true;
     result_ = endedResult(status);
-    runner_.setRunningChild(0, false);
+    clearChildGroup();
     return true;
   }
   ProgramResult result() const override { return result_; }
 
  private:
-  HostProgramRunner& runner_;
   pid_t pid_;
   int master_;
   bool ended_ = false;
@@ -253,7 +260,10 @@ std::unique_ptr<WatchedProgram> HostProgramRunner::start(const ProgramLaunch& la
     failure.startErrno = why;
     return nullptr;
   }
-  return std::make_unique<WatchedChild>(*this, child, master);
+  setChildGroup(child);
+  // An end asked for before the group was known reaches the child now.
+  if (endSignalled() != 0) ::kill(-child, SIGTERM);
+  return std::make_unique<WatchedChild>(child, master);
 }
 
 ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
@@ -267,7 +277,9 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
     result.startErrno = errno;
     return result;
   }
-  const bool ownGroup = ::isatty(terminalFd_) && ::tcgetpgrp(terminalFd_) == ::getpgrp();
+  // The child always has a process group of its own, so that it and whatever it starts
+  // can be ended together; it gets the terminal's foreground when this program has it.
+  const bool takesTerminal = ::isatty(terminalFd_) && ::tcgetpgrp(terminalFd_) == ::getpgrp();
 
   if (handOver_) handOver_->release();
   if (!launch.banner.empty()) {
@@ -288,16 +300,21 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
     if (handOver_) handOver_->retake();
     return result;
   }
-  if (child == 0) execChild(launch, report[1], ownGroup, terminalFd_);
+  if (child == 0) execChild(launch, report[1], takesTerminal, terminalFd_);
 
   ::close(report[1]);
-  if (ownGroup) {
-    // Both sides set the group, so neither order of running can leave it unset.
-    ::setpgid(child, child);
-    giveTerminalTo(terminalFd_, child);
-  }
-  setRunningChild(child, ownGroup);
-  const int failure = startFailure(report[0]);
+  // Both sides set the group, so neither order of running can leave it unset.
+  ::setpgid(child, child);
+  setChildGroup(child);
+  // An end asked for before the group was known reaches the child now.
+  if (endSignalled() != 0) ::kill(-child, SIGTERM);
+  if (takesTerminal) giveTerminalTo(terminalFd_, child);
+  int failure = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &failure, sizeof failure);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
 
   int status = 0;
   for (;;) {
@@ -306,22 +323,32 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
     if (done == child && WIFSTOPPED(status)) {
       // Suspending the child alone would leave the user with nothing to type to: it
       // goes on in front.
-      if (ownGroup) giveTerminalTo(terminalFd_, child);
+      if (takesTerminal) giveTerminalTo(terminalFd_, child);
       ::kill(-child, SIGCONT);
       ::kill(child, SIGCONT);
       continue;
     }
     break;
   }
-  setRunningChild(0, false);
-  if (ownGroup) giveTerminalTo(terminalFd_, ::getpgrp());
+  // Asked to end, the whole group goes: what the child started and left running (a
+  // program that ignores the request) has a moment to end, then is killed.
+  if (endSignalled() != 0) endGroup(child);
+  clearChildGroup();
+  if (takesTerminal) giveTerminalTo(terminalFd_, ::getpgrp());
   if (handOver_) handOver_->retake();
 
-  if (failure != 0) {
+  if (got == static_cast<ssize_t>(sizeof failure) && failure != 0) {
     result.startErrno = failure;
     return result;
   }
-  return endedResult(status);
+  result.started = true;
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+    result.exitCode = 128 + result.signal;
+  }
+  return result;
 }
 
 }  // namespace dorv

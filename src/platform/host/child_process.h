@@ -2,12 +2,12 @@
 // gets its own process group, which owns the user's terminal while it runs, so Ctrl-C
 // and Ctrl-Z reach the child and not the terminal program; afterwards the terminal
 // program's group owns the terminal again, however the child ended (a shell killed by
-// a signal cannot give it back itself).
+// a signal cannot give it back itself). The host's signal handlers know the child's
+// group, so an end of the terminal program (SIGTERM, SIGHUP, a crash) ends the child
+// first.
 #pragma once
 
 #include <unistd.h>
-
-#include <atomic>
 
 #include "platform/pc/program_runner.h"
 
@@ -33,21 +33,9 @@ class HostProgramRunner final : public ProgramRunner {
   // user's terminal stays with the terminal program.
   std::unique_ptr<WatchedProgram> start(const ProgramLaunch& launch, ProgramResult& failure) override;
 
-  // The child that runs now (run or start), or 0: what must be ended first when the
-  // terminal program itself is asked to end. With a group of its own (a watched child
-  // always, a run child when the user's terminal is a terminal) its pid is its group's.
-  pid_t runningChild() const { return runningChild_.load(std::memory_order_acquire); }
-  bool runningChildOwnsGroup() const { return runningOwnGroup_.load(std::memory_order_acquire); }
-  void setRunningChild(pid_t pid, bool ownGroup) {
-    runningOwnGroup_.store(ownGroup, std::memory_order_release);
-    runningChild_.store(pid, std::memory_order_release);
-  }
-
  private:
   TerminalHandOver* handOver_;
   int terminalFd_;
-  std::atomic<pid_t> runningChild_{0};
-  std::atomic<bool> runningOwnGroup_{false};
 };
 
 }  // namespace dorv

@@ -1,5 +1,6 @@
 #include "platform/host/display_frame.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -227,7 +228,7 @@ std::string fullPenSgr(uint8_t attr, ColorMode mode) {
 }
 
 void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
-                     const DisplayCapabilities& caps, std::string& text) {
+                     const DisplayCapabilities& caps, std::string& text, int rows) {
   Output out(text);
   const auto& glyphs = glyphBytes();
   const bool wasVisible = shown && shown->cursorVisible;
@@ -241,7 +242,8 @@ void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
   }
 
   constexpr std::size_t rowBytes = screenColumns * 2;
-  for (int row = 1; row <= screenRows; ++row) {
+  rows = std::clamp(rows, 1, screenRows);
+  for (int row = 1; row <= rows; ++row) {
     const std::size_t rowStart = Screen::offsetOf(1, row);
     const uint8_t* now = next.cells.data() + rowStart;
     const uint8_t* before = shown ? shown->cells.data() + rowStart : nullptr;
@@ -255,7 +257,7 @@ void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
 
   if (next.cursorVisible) {
     out.reserve(Output::cellMost);
-    moveTo(out, pen, next.cursorColumn, next.cursorRow);
+    moveTo(out, pen, next.cursorColumn, std::min(next.cursorRow, rows));
     if (!wasVisible) out.append(caps.showCursor);
   }
 }

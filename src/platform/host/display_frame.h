@@ -33,9 +33,10 @@ struct DisplayCapabilities {
 // Appends to out the bytes that turn a terminal showing `shown` into one showing `next`.
 // The pen is taken as unknown at the start, so the first cell drawn sets it whole.
 // Without a shown frame (at start, after a clear) every cell is drawn and the cursor's
-// visibility is set either way.
+// visibility is set either way. Only the first `rows` rows are drawn (a window one row
+// short of the screen leaves out its last row); the cursor stays within them.
 void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
-                     const DisplayCapabilities& caps, std::string& out);
+                     const DisplayCapabilities& caps, std::string& out, int rows = screenRows);
 
 // The SGR sequence that sets the whole pen to a PC attribute (after SGR 0).
 std::string fullPenSgr(uint8_t attr, ColorMode mode);

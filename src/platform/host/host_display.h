@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/pc/clock.h"
 #include "platform/pc/display_refresh.h"
@@ -19,12 +20,20 @@
 
 namespace dorv {
 
+// What a program needs of the user's window: the fewest rows its screen can be shown in
+// (a program whose last row is a status line it can do without needs one row fewer),
+// and the line the too-small message ends with, telling how to leave meanwhile.
+struct WindowNeeds {
+  int rows = screenRows;
+  std::string leaving;
+};
+
 class HostDisplay final : public DisplayRefresh {
  public:
   static constexpr int64_t minIntervalMillis = 16;
 
-  HostDisplay(DisplayTerminal& terminal, const Screen& screen, const Clock& clock)
-      : terminal_(terminal), screen_(screen), clock_(clock) {}
+  HostDisplay(DisplayTerminal& terminal, const Screen& screen, const Clock& clock, WindowNeeds needs = {})
+      : terminal_(terminal), screen_(screen), clock_(clock), needs_(std::move(needs)) {}
 
   // Brings the terminal up to date with the screen; unless forced, only when
   // minIntervalMillis have passed since the last time. Call it forced before waiting.
@@ -34,12 +43,19 @@ class HostDisplay final : public DisplayRefresh {
   void redrawAll() { shown_.reset(); }
 
   // The message a terminal smaller than the screen gets instead of the screen.
-  static std::string tooSmallMessage(TerminalSize size);
+  std::string tooSmallMessage(TerminalSize size) const;
+  // False while the last refresh found the window too small and showed the message
+  // instead of the screen.
+  bool fits() const { return !tooSmallShown_; }
+  // The rows of the screen the window shows: all of them, or all but the last in a
+  // window one row short.
+  int shownRows() const;
 
  private:
   DisplayTerminal& terminal_;
   const Screen& screen_;
   const Clock& clock_;
+  WindowNeeds needs_;
   std::optional<DisplayFrame> shown_;
   std::optional<TerminalSize> size_;
   bool tooSmallShown_ = false;

@@ -1,5 +1,7 @@
 #include "platform/host/host_keys.h"
 
+#include "platform/pc/scan_codes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -37,13 +39,38 @@ HostKeys::Wait HostKeys::waitForInput(int timeoutMillis) {
   return Wait::nothing;
 }
 
+std::optional<KeyWord> HostKeys::admit(KeyWord key) const {
+  if (!held()) return key;
+  if (key == extendedKey(scan::altX)) throw LeaveAtOnce{};
+  return std::nullopt;
+}
+
+void HostKeys::waitWhileTooSmall() {
+  // A bounded wait: a change of size arrives as a signal, which ends the wait early.
+  constexpr int recheckMillis = 250;
+  display_.refreshDisplay(true);
+  while (held() && !closed_) {
+    while (waitForInput(0) == Wait::input) {
+    }
+    while (auto key = decoder_.next(false)) admit(*key);
+    if (decoder_.hasPending() && clock_.nowMillis() - lastInputAt_ >= escapeWaitMillis) {
+      if (auto key = decoder_.next(true)) admit(*key);
+    }
+    waitForInput(decoder_.hasPending() ? escapeWaitMillis : recheckMillis);
+    display_.refreshDisplay(true);
+  }
+}
+
 std::optional<KeyWord> HostKeys::nextKey(int timeoutMillis) {
   const int64_t start = clock_.nowMillis();
   bool displayUpToDate = false;
   for (;;) {
     while (waitForInput(0) == Wait::input) {
     }
-    if (auto key = decoder_.next(false)) return key;
+    if (auto key = decoder_.next(false)) {
+      if (auto admitted = admit(*key)) return admitted;
+      continue;
+    }
 
     const int64_t now = clock_.nowMillis();
     int wait = -1;
@@ -51,7 +78,9 @@ std::optional<KeyWord> HostKeys::nextKey(int timeoutMillis) {
       // A sequence that could still grow: more bytes or a quiet spell decide it.
       const int64_t quiet = now - lastInputAt_;
       if (quiet >= escapeWaitMillis || closed_) {
-        if (auto key = decoder_.next(true)) return key;
+        if (auto key = decoder_.next(true)) {
+          if (auto admitted = admit(*key)) return admitted;
+        }
         continue;
       }
       wait = static_cast<int>(escapeWaitMillis - quiet);

@@ -18,7 +18,7 @@
 #include "terminal/core/terminal_state.h"
 #include "terminal/dialogs/modem_parameters.h"
 #include "terminal/serial/serial_driver.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/log_writer.h"
 
 namespace dorv {
 

@@ -151,7 +151,7 @@ void HelpScreen::showHelpScreen() {
 
   windows_.showCursor();
   copyToScreen(saved, screen.videoBuffer, terminalAreaBytes);
-  if (drawStatusLine_) drawStatusLine_();
+  statusLine_.drawStatusLine();
   screen.cursorColumn = cursorColumn;
   screen.cursorRow = cursorRow;
 }

@@ -13,6 +13,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/screen.h"
 #include "shared/window/window_library.h"
+#include "terminal/common/status_line_redraw.h"
 
 namespace dorv {
 
@@ -27,8 +28,8 @@ class HelpScreen {
   static constexpr int refreshMillis = 100;
 
   // drawStatusLine redraws row 25 (and leaves the console on the terminal window).
-  HelpScreen(WindowLibrary& windows, Clock& clock, std::function<void()> drawStatusLine)
-      : windows_(windows), clock_(clock), drawStatusLine_(std::move(drawStatusLine)) {}
+  HelpScreen(WindowLibrary& windows, Clock& clock, StatusLineRedraw& statusLine)
+      : windows_(windows), clock_(clock), statusLine_(statusLine) {}
 
   void showHelpScreen();
 
@@ -37,7 +38,7 @@ class HelpScreen {
 
   WindowLibrary& windows_;
   Clock& clock_;
-  std::function<void()> drawStatusLine_;
+  StatusLineRedraw& statusLine_;
 };
 
 }  // namespace dorv

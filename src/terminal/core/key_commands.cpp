@@ -24,19 +24,13 @@ KeyCommands::KeyCommands(KeyCommandParts parts)
       utilities_(parts.utilities),
       transfers_(parts.transfers),
       toggles_(parts.call, parts.config, parts.dialogs, parts.log, parts.writer),
-      help_(parts.windows, parts.clock, [this] { statusLine_.draw(); }),
-      modem_(parts.modemCommands, parts.call, parts.carrierPollCount, parts.config,
+      help_(parts.windows, parts.clock, parts.statusLine),
+      modem_(parts.modemCommands, parts.call, parts.carrierPoll, parts.config,
              HangUpFollowUp{[this, &config = parts.config] { driver_.readBackLineSettings(config); },
                             [this] { statusLine_.draw(); }}) {}
 
 void KeyCommands::changeBbs() {
-  fastMenus_.changeBbs(
-      chooser_,
-      [this] {
-        statusLine_.draw();
-        statusLine_.drawClock();
-      },
-      [this](std::string_view text) { log_.writeLogLine(text); });
+  fastMenus_.changeBbs(chooser_, statusLine_, log_);
 }
 
 }  // namespace dorv
@@ -46,10 +40,7 @@ namespace dorv {
 void KeyCommands::confirmExit() { dorv::confirmExit(windows_, widgets_, state_); }
 
 void KeyCommands::sendPasswordLine() {
-  const bool echo = call_.localEcho;
-  call_.localEcho = false;
-  modemSender_.sendModemString(call_.entryPassword + "^M");
-  call_.localEcho = echo;
+  modemSender_.sendModemString(call_.entryPassword + "^M", ModemEcho::none);
 }
 
 }  // namespace dorv

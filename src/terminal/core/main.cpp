@@ -3,7 +3,8 @@
 // speaker) and runs it: start-up, the main loop, the end. Whatever it prints for the
 // user comes after the user's terminal has been put back, so it stays readable in the
 // shell: the farewell on standard output, fatal start-up messages and a fatal error on
-// standard error with a non-zero exit status.
+// standard error with a non-zero exit status; an end asked for by SIGTERM or SIGHUP
+// has no farewell and the status 128 + the signal.
 #include <unistd.h>
 
 #include <csignal>
@@ -29,6 +30,7 @@
 #include "terminal/core/fatal_exit.h"
 #include "terminal/core/host_idle_wait.h"
 #include "terminal/core/terminal.h"
+#include "terminal/core/usage_text.h"
 #include "terminal/dialogs/exit_message.h"
 #include "terminal/serial/port_lines.h"
 #include "terminal/shell/swap_engine.h"
@@ -45,13 +47,23 @@ void printForUser(const std::string& cp437Text, std::FILE* stream = stdout) {
 
 int main(int argc, char** argv) {
   using namespace dorv;
+  // Asked for before anything is read or made: the usage alone, on standard output.
+  for (int i = 1; i < argc; ++i) {
+    if (asksForUsage(argv[i])) {
+      const std::string usage = dorvtermUsage();
+      std::fwrite(usage.data(), 1, usage.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  }
   std::signal(SIGPIPE, SIG_IGN);  // a spooler or a peer that has gone is an error, not an end
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write (EFBIG), as a full disk does
 
   SystemClock clock;
+  clock.endWaitsWhen([] { return endSignalled() != 0; });
   Screen screen;
   HostTerminal host;
-  HostDisplay display(host, screen, clock);
+  // The status line is the screen's last row: a window one row short shows the rest.
+  HostDisplay display(host, screen, clock, WindowNeeds{screenRows - 1, "Alt-X leaves DorvTerm."});
   // A dialog waiting for a key has sent what it had: the line's gathered bytes go out
   // before the screen is brought up to date.
   struct KeyWaitDisplay final : DisplayRefresh {
@@ -64,6 +76,21 @@ int main(int argc, char** argv) {
     SerialDriver* driver = nullptr;
   } keyWait(display);
   HostKeys keys(STDIN_FILENO, clock, keyDialectFor(std::getenv("TERM")), keyWait);
+  keys.holdKeysWhileTooSmall(display);
+  struct HostWindowFit final : WindowFit {
+    HostWindowFit(HostDisplay& d, HostKeys& k) : display(d), keys(k) {}
+    bool fits() override { return display.fits(); }
+    bool waitUntilFits() override {
+      try {
+        keys.waitWhileTooSmall();
+      } catch (const LeaveAtOnce&) {
+        return false;
+      }
+      return true;
+    }
+    HostDisplay& display;
+    HostKeys& keys;
+  } windowFit(display, keys);
 
   const PortsConfig ports = loadPortsFile(".");
   // Reported once, after the end, where they stay readable; so is a sound device that
@@ -95,6 +122,7 @@ int main(int argc, char** argv) {
   parts.arguments.assign(argv + 1, argv + argc);
   parts.idleWait = &idle;
   parts.display = &display;
+  parts.windowFit = &windowFit;
   parts.programRunner = &programs;
   parts.endRequested = [] { return endSignalled() != 0; };
   parts.takeScreen = [&](std::string& error) {
@@ -119,10 +147,18 @@ int main(int argc, char** argv) {
       printForUser(start.output);
       return start.exitStatus;
     }
-    terminal.run();
+    try {
+      terminal.run();
+    } catch (const LeaveAtOnce&) {
+      // Alt-X while the window was too small, in whatever was waiting for a key: the
+      // end closes the port and the session's files as after the exit question.
+    }
     const std::string farewell = terminal.endProgram();
     host.stop();
     reportPortsProblems();
+    // Ended by SIGTERM or SIGHUP: the files are closed as on any end, and the status
+    // says which signal it was.
+    if (const int signal = endSignalled(); signal != 0) return 128 + signal;
     printForUser(farewell);
   } catch (const SwapReadBackFailure& failure) {
     // What the shell swapped out is gone: nothing of the session can be trusted.

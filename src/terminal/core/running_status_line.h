@@ -1,21 +1,21 @@
 // The running terminal's status line, drawn from the configuration record, the call,
 // the running script and the line's online clock whenever something it shows has
-// changed. Dialing and the script runner ask for it through their own interfaces.
+// changed. Dialing, the menu and the script runner ask for it through its row-25
+// interface.
 #pragma once
 
 #include "platform/pc/console.h"
 #include "shared/config/config_record.h"
 #include "terminal/core/status_line.h"
-#include "terminal/dialing/modem_line.h"
 #include "terminal/script/script_runner.h"
-#include "terminal/script/status_line_redraw.h"
+#include "terminal/common/status_line_redraw.h"
 #include "terminal/serial/online_clock.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
 #include "terminal/transfer/ascii_upload.h"
 
 namespace dorv {
 
-class RunningStatusLine final : public DialStatusLine, public StatusLineRedraw {
+class RunningStatusLine final : public StatusLineRedraw {
  public:
   RunningStatusLine(Console& console, const ConfigRecord& config, const CallState& call, const OnlineClock& clock,
                     const ScriptRunner& script)

@@ -9,7 +9,7 @@
 
 #include "platform/pc/console.h"
 #include "shared/config/config_record.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
 
 namespace dorv {
 

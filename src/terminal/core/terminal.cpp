@@ -89,14 +89,14 @@ Terminal::Terminal(TerminalParts parts)
                   absoluteDirectory(parts_.directory)}),
       script_(ScriptRunnerParts{config_, call_.entryPassword, modemSender_, lineSink_, clock_, keyboard_, dialogs_,
                                 chooser_, scriptTransfers_, statusLine_, display_}),
-      watchers_(config_, state_, call_, console_, screenWriter_,
+      watchers_(config_, state_, driver_, console_, screenWriter_,
                 parts_.automaticDownload ? parts_.automaticDownload : &transfers_),
       shownCopies_(config_, script_, printer_, capture_, backScroll_),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
-                     state_.carrierPollCount, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
+                     carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
-      shell_({windows_, config_, log_, programRunner_, statusLine_, state_.carrierPollCount,
+      shell_({windows_, config_, log_, programRunner_, statusLine_, carrierPollRequests_,
               startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes,
               InterpreterEnvironment::fromProcess(), absoluteDirectory(parts_.directory)}),
       configurationCommands_({windows_, config_, log_, programRunner_, driver_, screenWriter_, defaultLineSettings_, watchers_,
@@ -104,7 +104,7 @@ Terminal::Terminal(TerminalParts parts)
                               companionProgram(configurationProgramName)}),
       utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
                   backScroll_, shownCopies_, macroBlock_, chatReceived_, transfers_, parts_.directory}),
-      keyCommands_({call_, state_.carrierPollCount, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
+      keyCommands_({call_, carrierPollRequests_, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
                     modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, callCommands_, script_,
                     shell_, configurationCommands_, state_, widgets_, printer_, utilities_, transfers_}),
       dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
@@ -178,7 +178,8 @@ StartOutcome Terminal::startUp() {
   ConfigReadResult read = readConfigFile(parts_.directory);
   switch (read.status) {
     case ConfigReadStatus::cannotOpen:
-      return fatal({"", "Fatal - Dorvane Terminal configuration file missing or dos error.", ""});
+      return fatal({"", "Fatal - Dorvane Terminal configuration file missing or dos error.", "",
+                    "Run dorvcfg in this directory to make dorvterm.cfg, then start dorvterm again.", ""});
     case ConfigReadStatus::cannotRead:
       return fatal({"", "Fatal - Error In Dorvane Terminal configuration file !!!", "",
                     "Please run DorvCfg and configure DorvTerm again !!!", ""});
@@ -194,6 +195,8 @@ StartOutcome Terminal::startUp() {
     std::string error;
     if (!parts_.takeScreen(error)) return {false, {}, "dorvterm: " + error + "\n", fatalExitStatus};
   }
+  // Nothing is opened or sent before the user can see it.
+  if (!windowFits()) return {false, exitOutput(farewellLine()), {}, 0};
 
   windows_.ApplyPalette(config_);
   driver_.setTranslateIncoming(config_.translateIncoming);
@@ -207,7 +210,6 @@ StartOutcome Terminal::startUp() {
   defaultLineSettings_ = {config_.baudRate, config_.parity, config_.stopBits, config_.dataBits,
                           config_.autoBaudChange};
   screenWriter_.setClearAllowed(true);
-  state_.videoBuffer = &screen_.videoBuffer;
   call_.localEcho = false;
 
   driver_.setPortBase(portBase(config_.comPort));
@@ -242,6 +244,13 @@ StartOutcome Terminal::startUp() {
 
   lastPollAt_ = lastClockAt_ = clock_.nowMillis();
   return {true, {}, {}, 0};
+}
+
+bool Terminal::windowFits() {
+  WindowFit* fit = parts_.windowFit;
+  if (!fit) return true;
+  refreshDisplay(true);
+  return fit->fits() || fit->waitUntilFits();
 }
 
 void Terminal::confirmExit() { dorv::confirmExit(windows_, widgets_, state_); }
@@ -309,6 +318,10 @@ void Terminal::pollCarrier() {
   if (parts_.endRequested && parts_.endRequested()) state_.exitRequested = true;
 }
 
+void Terminal::LoopRequests::pollCarrierAfter(int turns) {
+  terminal_.state_.carrierPollCount = static_cast<uint16_t>(std::clamp(carrierPollTurns - turns, 0, carrierPollTurns));
+}
+
 void Terminal::refreshClock() {
   state_.clockRefreshCount = 0;
   drawClock();
@@ -341,6 +354,11 @@ void Terminal::waitWhileIdle() {
 }
 
 void Terminal::turn() {
+  if (parts_.windowFit && !parts_.windowFit->fits()) {
+    // Alt-X while the window was too small leaves without the exit question.
+    if (!parts_.windowFit->waitUntilFits()) state_.exitRequested = true;
+    return;
+  }
   if (!state_.commandLineDialDone && !parts_.arguments.empty()) {
     state_.commandLineDialDone = true;
     commandLineDial_->dialFromCommandLine(parts_.arguments);

@@ -33,16 +33,17 @@
 #include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/core/utility_commands.h"
-#include "terminal/dialing/byte_sink.h"
+#include "terminal/common/byte_sink.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/dialogs/file_search.h"
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/script/script_runner.h"
 #include "terminal/script/script_transfers.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
+#include "terminal/common/carrier_poll_requests.h"
 #include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/modem_commands.h"
-#include "terminal/dialing/modem_string.h"
+#include "terminal/common/modem_string.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
@@ -141,6 +142,8 @@ class Terminal {
   StartOutcome fatal(std::initializer_list<std::string_view> lines);
   StartOutcome portFailure();
   void showTitleScreen();
+  // Waits while the user's window is too small; false when the user left meanwhile.
+  bool windowFits();
 
   [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
   void byteShown();
@@ -160,6 +163,16 @@ class Terminal {
     bool byteAvailable() override;
     uint8_t receiveByte() override;
     void waitForActivity(int timeoutMillis) override;
+
+   private:
+    Terminal& terminal_;
+  };
+
+  // What the parts below the loop ask of it.
+  class LoopRequests final : public CarrierPollRequests {
+   public:
+    explicit LoopRequests(Terminal& terminal) : terminal_(terminal) {}
+    void pollCarrierAfter(int turns) override;
 
    private:
     Terminal& terminal_;
@@ -192,6 +205,7 @@ class Terminal {
   ConfigRecord config_;
   TerminalState state_;
   CallState call_;
+  LoopRequests carrierPollRequests_{*this};
   DefaultLineSettings defaultLineSettings_;
   MacroBlock macroBlock_{};
 

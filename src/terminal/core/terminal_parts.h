@@ -14,6 +14,7 @@
 #include "platform/pc/program_runner.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/speaker.h"
+#include "platform/pc/window_fit.h"
 #include "terminal/dialogs/file_search.h"
 #include "terminal/serial/serial_driver.h"
 
@@ -65,6 +66,9 @@ struct TerminalParts {
   // True once something outside (a signal) asked the terminal to end; looked at at
   // least once a second.
   std::function<bool()> endRequested;
+  // The user's window: the terminal holds still while it is too small; null: it always
+  // fits.
+  WindowFit* windowFit = nullptr;
   // Takes the user's terminal once the configuration has been read; false with a
   // reason when it cannot.
   std::function<bool(std::string& error)> takeScreen;

@@ -18,9 +18,10 @@
 #include "terminal/dialing/dial_matcher.h"
 #include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/modem_line.h"
-#include "terminal/dialing/modem_string.h"
-#include "terminal/session/call_state.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/modem_string.h"
+#include "terminal/common/call_state.h"
+#include "terminal/common/log_writer.h"
+#include "terminal/common/status_line_redraw.h"
 
 namespace dorv {
 
@@ -58,7 +59,7 @@ class DialingEngine {
   // record; lineDefaults the configured line settings.
   DialingEngine(WindowLibrary& windows, InputWidgets& widgets, ModemLine& line, ModemStringSender& sender,
                 ConfigRecord& config, const DefaultLineSettings& lineDefaults, CallState& call,
-                DirectoryState& directory, LogWriter& log, Speaker& speaker, DialStatusLine& status);
+                DirectoryState& directory, LogWriter& log, Speaker& speaker, StatusLineRedraw& status);
 
   // Dials the tagged entries when any of 1..100 is tagged, else the current entry
   // until it connects. Opens and closes the redial window.
@@ -103,7 +104,7 @@ class DialingEngine {
   DirectoryState& directory_;
   LogWriter& log_;
   Speaker& speaker_;
-  DialStatusLine& status_;
+  StatusLineRedraw& status_;
   DialMatcher matcher_;
 
   int attemptCount_ = 0;

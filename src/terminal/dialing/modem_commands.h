@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "terminal/dialing/modem_string.h"
-#include "terminal/session/dialog_windows.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/modem_string.h"
+#include "terminal/common/dialog_windows.h"
+#include "terminal/common/log_writer.h"
 
 namespace dorv {
 

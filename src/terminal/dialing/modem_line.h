@@ -42,13 +42,4 @@ class DriverModemLine final : public ModemLine {
   Driver& driver_;
 };
 
-// The status line's two drawings that dialing asks for: the whole line after the line
-// settings changed, and its clock before each attempt.
-class DialStatusLine {
- public:
-  virtual ~DialStatusLine() = default;
-  virtual void drawStatusLine() = 0;
-  virtual void drawStatusClock() = 0;
-};
-
 }  // namespace dorv

@@ -8,7 +8,7 @@
 
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/log_writer.h"
 
 namespace dorv {
 

@@ -86,7 +86,7 @@ MenuCommand MainMenu::choose() {
       windows_.hideCursor();
       console.window(9, 3, 70, 5);
       windows_.menuSelect(5, barItems(), static_cast<int>(headings.size()), false, false, barSelection_);
-      status_.drawClock();
+      status_.drawStatusClock();
       if (barSelection_ == 0) {
         close();
         return MenuCommand::none;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "shared/window/window_library.h"
+#include "terminal/common/status_line_redraw.h"
 
 namespace dorv {
 
@@ -54,17 +55,9 @@ struct PullDown {
 // The six pull-downs in the order of the bar.
 const std::array<PullDown, 6>& mainMenuPullDowns();
 
-// What the menu needs of the status line on row 25.
-class StatusLineDrawing {
- public:
-  virtual ~StatusLineDrawing() = default;
-  virtual void drawClock() = 0;
-  virtual void drawStatusLine() = 0;
-};
-
 class MainMenu {
  public:
-  MainMenu(WindowLibrary& windows, StatusLineDrawing& status) : windows_(windows), status_(status) {}
+  MainMenu(WindowLibrary& windows, StatusLineRedraw& status) : windows_(windows), status_(status) {}
   ~MainMenu() { close(); }
   MainMenu(const MainMenu&) = delete;
   MainMenu& operator=(const MainMenu&) = delete;
@@ -91,7 +84,7 @@ class MainMenu {
   void closePullDown();
 
   WindowLibrary& windows_;
-  StatusLineDrawing& status_;
+  StatusLineRedraw& status_;
   bool open_ = false;
   int barSelection_ = 1;
   int pullDown_ = 0;  // heading 1..6 of the open pull-down; 0: none

@@ -21,10 +21,9 @@ void changeBbs(BbsChoice choice, std::string_view bbsDataPath, bool logOn,
                const ChangeBbsServices& services) {
   std::string chosen = services.chooseFile(databaseBasePath(bbsDataPath, "*.zhd"), "Choose BBS", "DATA");
   setDatabase(choice, bbsDataPath, chosen);
-  if (services.redrawStatusLine) services.redrawStatusLine();
-  if (logOn && services.writeLogLine) {
-    services.writeLogLine("Changing To: " + choice.bbsName + " BBS");
-  }
+  services.statusLine.drawStatusLine();
+  services.statusLine.drawStatusClock();
+  if (logOn) services.log.writeLogLine("Changing To: " + choice.bbsName + " BBS");
 }
 
 }  // namespace dorv

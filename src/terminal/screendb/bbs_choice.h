@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/common/log_writer.h"
+#include "terminal/common/status_line_redraw.h"
+
 namespace dorv {
 
 inline constexpr std::size_t bbsNameLength = 8;
@@ -30,10 +33,10 @@ struct ChangeBbsServices {
   // with Esc or no file matched.
   std::function<std::string(std::string_view mask, std::string_view title, std::string_view kind)>
       chooseFile;
-  // Redraws the status line (it shows bbsName) and the clock.
-  std::function<void()> redrawStatusLine;
-  // writeLogLine; called only when the log is on.
-  std::function<void(std::string_view text)> writeLogLine;
+  // The status line shows bbsName: redrawn with its clock.
+  StatusLineRedraw& statusLine;
+  // Written to only when the log is on.
+  LogWriter& log;
 };
 
 // Alt-B and the main menu's "Change BBS". A cancelled choice leaves no database

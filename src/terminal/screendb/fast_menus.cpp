@@ -32,15 +32,14 @@ void FastMenus::setDatabase(std::string_view name) {
   dorv::setDatabase({call_.bbsName, call_.bbsBasePath}, config_.bbsDataPath, name);
 }
 
-void FastMenus::changeBbs(FileChooser& chooser, std::function<void()> redrawStatusLine,
-                          std::function<void(std::string_view)> writeLogLine) {
+void FastMenus::changeBbs(FileChooser& chooser, StatusLineRedraw& statusLine, LogWriter& log) {
   ChangeBbsServices services{
       [&chooser](std::string_view mask, std::string_view title, std::string_view kind) {
         std::string result;
         chooser.ChooseFile(result, mask, title, kind);
         return result;
       },
-      std::move(redrawStatusLine), std::move(writeLogLine)};
+      statusLine, log};
   dorv::changeBbs({call_.bbsName, call_.bbsBasePath}, config_.bbsDataPath, config_.logOn, services);
 }
 

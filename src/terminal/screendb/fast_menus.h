@@ -12,7 +12,7 @@
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/screendb/bbs_choice.h"
 #include "terminal/screendb/fast_menu_detector.h"
@@ -36,10 +36,9 @@ class FastMenus {
   // The dialing engine, when the entry that connected names a database.
   void setDatabase(std::string_view name);
 
-  // Alt-B and "Change BBS". redrawStatusLine redraws the status line and the clock;
-  // writeLogLine is called when the log is on.
-  void changeBbs(FileChooser& chooser, std::function<void()> redrawStatusLine,
-                 std::function<void(std::string_view)> writeLogLine);
+  // Alt-B and "Change BBS": the status line and its clock are redrawn, and the change
+  // is logged when the log is on.
+  void changeBbs(FileChooser& chooser, StatusLineRedraw& statusLine, LogWriter& log);
 
   FastMenuDetector& detector() { return detector_; }
   // What the last completed code's lookup did.

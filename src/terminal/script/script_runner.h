@@ -14,14 +14,14 @@
 #include "platform/pc/display_refresh.h"
 #include "platform/pc/keyboard.h"
 #include "shared/config/config_record.h"
-#include "terminal/dialing/byte_sink.h"
-#include "terminal/dialing/modem_string.h"
+#include "terminal/common/byte_sink.h"
+#include "terminal/common/modem_string.h"
 #include "terminal/dialogs/file_chooser.h"
 #include "terminal/script/script_file.h"
 #include "terminal/script/script_state.h"
 #include "terminal/script/script_transfers.h"
-#include "terminal/script/status_line_redraw.h"
-#include "terminal/session/dialog_windows.h"
+#include "terminal/common/status_line_redraw.h"
+#include "terminal/common/dialog_windows.h"
 
 namespace dorv {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "shared/config/config_record.h"
-#include "terminal/script/status_line_redraw.h"
+#include "terminal/common/status_line_redraw.h"
 #include "terminal/session/option_toggles.h"
 #include "terminal/transfer/ascii_upload.h"
 #include "terminal/transfer/transfer_programs.h"

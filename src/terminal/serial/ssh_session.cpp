@@ -1,7 +1,9 @@
 #include "terminal/serial/ssh_session.h"
 
+#include <fcntl.h>
 #include <libssh/libssh.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -20,6 +22,12 @@ std::string userKnownHosts() {
     home = entry ? entry->pw_dir : nullptr;
   }
   return home ? std::string(home) + "/.ssh/known_hosts" : std::string();
+}
+
+bool sameFile(int a, int b) {
+  struct stat first {}, second {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 }  // namespace
@@ -89,6 +97,14 @@ void SshSession::close() {
     ssh_free(session_);
     session_ = nullptr;
   }
+  closeSocket();
+}
+
+void SshSession::closeSocket() {
+  if (socket_ >= 0 && sameFile(socket_, sameSocket_)) ::close(socket_);
+  if (sameSocket_ >= 0) ::close(sameSocket_);
+  socket_ = -1;
+  sameSocket_ = -1;
 }
 
 bool SshSession::authenticate(const SshOptions& options) {
@@ -122,9 +138,15 @@ bool SshSession::authenticate(const SshOptions& options) {
 
 SshSetup SshSession::open(int socketFd, const SshTarget& target, const SshOptions& options) {
   close();
+  sameSocket_ = ::fcntl(socketFd, F_DUPFD_CLOEXEC, 0);
+  if (sameSocket_ < 0) {
+    ::close(socketFd);
+    return SshSetup::handshakeFailed;
+  }
+  socket_ = socketFd;
   session_ = ssh_new();
   if (!session_) {
-    ::close(socketFd);
+    close();
     return SshSetup::handshakeFailed;
   }
   socket_t fd = socketFd;

@@ -52,7 +52,8 @@ class SshSession {
   SshSession(const SshSession&) = delete;
   SshSession& operator=(const SshSession&) = delete;
 
-  // Takes over socketFd (a connected TCP socket) whatever the outcome.
+  // Takes over socketFd (a connected TCP socket) whatever the outcome: a setup that
+  // fails closes it, and so does close() after a setup that succeeded.
   SshSetup open(int socketFd, const SshTarget& target, const SshOptions& options);
 
   // The descriptor to wait on for reading.
@@ -70,14 +71,21 @@ class SshSession {
   // Encrypted data is waiting for the socket to take it.
   bool writePending() const;
   void sendBreak();
+  // Ends the channel and the session and closes the socket.
   void close();
   bool open() const { return channel_ != nullptr; }
 
  private:
   bool authenticate(const SshOptions& options);
+  void closeSocket();
 
   ssh_session_struct* session_ = nullptr;
   ssh_channel_struct* channel_ = nullptr;
+  // libssh leaves a socket it was handed open when its session ends, yet closes it
+  // itself on some failures without saying so. A second descriptor for the same socket
+  // tells whether socket_ still names it when the session is done.
+  int socket_ = -1;
+  int sameSocket_ = -1;
 };
 
 }  // namespace dorv

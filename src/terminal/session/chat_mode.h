@@ -10,8 +10,8 @@
 #include "platform/pc/speaker.h"
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/dialing/byte_sink.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/byte_sink.h"
+#include "terminal/common/log_writer.h"
 
 namespace dorv {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "platform/pc/clock.h"
-#include "terminal/session/dialog_windows.h"
-#include "terminal/session/log_writer.h"
-#include "terminal/session/output_file.h"
+#include "terminal/common/dialog_windows.h"
+#include "terminal/common/log_writer.h"
+#include "terminal/common/output_file.h"
 
 namespace dorv {
 

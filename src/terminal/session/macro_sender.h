@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "terminal/dialing/modem_string.h"
+#include "terminal/common/modem_string.h"
 #include "terminal/session/macro_block.h"
 
 namespace dorv {

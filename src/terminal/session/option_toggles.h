@@ -8,9 +8,9 @@
 
 #include "shared/config/config_record.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/session/call_state.h"
-#include "terminal/session/dialog_windows.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/call_state.h"
+#include "terminal/common/dialog_windows.h"
+#include "terminal/common/log_writer.h"
 
 namespace dorv {
 

@@ -4,13 +4,20 @@
 
 namespace dorv {
 
+std::string PrinterCapture::printerLine() const { return port_ == 1 ? "LPT1" : "LPT2"; }
+
+std::string PrinterCapture::printerName() const {
+  const std::string& target = ports_.lpt[port_ == 1 ? 0 : 1];
+  return printerLine() + ": " + (target.empty() ? std::string("(none)") : target);
+}
+
 void PrinterCapture::openPrinterCapture() {
   on_ = false;
   const std::string& target = ports_.lpt[port_ == 1 ? 0 : 1];
   const bool opened =
       !target.empty() && target[0] == '|' ? device_.openPipeTo(target.substr(1)) : device_.openDevice(target);
   if (!opened) {
-    windows_.showErrorBox("Error Opening Printer !");
+    windows_.showErrorBox("Error Opening Printer ! " + printerName());
     return;
   }
   on_ = true;
@@ -20,7 +27,7 @@ void PrinterCapture::printByte(uint8_t byte) {
   if (!on_) return;
   const uint8_t one[1] = {byte};
   if (device_.write(std::span<const uint8_t>(one, 1))) return;
-  windows_.showErrorBox("Error In Printer ! Closing Capture !");
+  windows_.showErrorBox("Error In Printer ! Closing Capture ! " + printerLine());
   closePrinterCapture();
 }
 

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/pc/ports_file.h"
-#include "terminal/session/dialog_windows.h"
-#include "terminal/session/output_file.h"
+#include "terminal/common/dialog_windows.h"
+#include "terminal/common/output_file.h"
 
 namespace dorv {
 
@@ -27,6 +28,10 @@ class PrinterCapture {
   // 1 = LPT1, 2 = LPT2, 0 = none chosen.
   int printerPort() const { return port_; }
   void setPrinterPort(int port) { port_ = port; }
+  // The chosen line ("LPT1"), and with what dorvterm.ports makes of it ("LPT1: /dev/lp0"),
+  // as the error boxes name them.
+  std::string printerLine() const;
+  std::string printerName() const;
 
  private:
   const PortsConfig& ports_;

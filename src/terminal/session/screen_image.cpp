@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "terminal/session/output_file.h"
+#include "terminal/common/output_file.h"
 
 namespace dorv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/session/dialog_windows.h"
+#include "terminal/common/dialog_windows.h"
 
 namespace dorv {
 

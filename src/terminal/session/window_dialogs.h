@@ -4,7 +4,7 @@
 
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
-#include "terminal/session/dialog_windows.h"
+#include "terminal/common/dialog_windows.h"
 
 namespace dorv {
 

@@ -12,7 +12,7 @@
 #include "platform/pc/program_runner.h"
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/log_writer.h"
 #include "terminal/shell/swap_engine.h"
 
 namespace dorv {

@@ -14,8 +14,8 @@
 #include "platform/pc/speaker.h"
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
-#include "terminal/dialing/byte_sink.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/byte_sink.h"
+#include "terminal/common/log_writer.h"
 #include "terminal/transfer/carrier_sense.h"
 
 namespace dorv {

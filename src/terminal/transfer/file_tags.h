@@ -10,8 +10,8 @@
 #include "shared/config/config_record.h"
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
-#include "terminal/dialing/modem_string.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/modem_string.h"
+#include "terminal/common/log_writer.h"
 
 namespace dorv {
 

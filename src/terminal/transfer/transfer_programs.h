@@ -16,7 +16,7 @@
 #include "shared/config/config_record.h"
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/log_writer.h"
 #include "terminal/transfer/ascii_upload.h"
 #include "terminal/transfer/transfer_direction.h"
 #include "terminal/transfer/transfer_line.h"

@@ -118,14 +118,11 @@ TEST(WatchedChild, ItsTerminalIsItsStandardErrorAndItsKeysAndTheTerminalStaysLen
       runner.start(shell("test -t 2 && echo on-its-terminal >&2; read key < /dev/tty; echo \"got $key\" >&2; exit 4"),
                    failure);
   ASSERT_TRUE(program);
-  EXPECT_EQ(runner.runningChild() != 0, true);
-  EXPECT_TRUE(runner.runningChildOwnsGroup());
   program->type("k\r");
   const std::string output = untilEnded(*program);
   // What is typed is not echoed among what the program writes.
   EXPECT_EQ(output, "on-its-terminal\r\ngot k\r\n");
   EXPECT_EQ(program->result().exitCode, 4);
-  EXPECT_EQ(runner.runningChild(), 0);
   EXPECT_EQ(handOver.released, 0);  // the user's terminal stayed with the terminal program
 }
 
@@ -170,16 +167,20 @@ TEST(WatchedChild, AProgramThatIsNotThereDoesNotStartAndSaysWhy) {
   EXPECT_FALSE(runner.start({"dorv-no-such-program", {}, "", -1, -1, ""}, failure));
   EXPECT_FALSE(failure.started);
   EXPECT_EQ(failure.startErrno, ENOENT);
-  EXPECT_EQ(runner.runningChild(), 0);
 }
 
 TEST(WatchedChild, OneDroppedBeforeItEndedIsKilled) {
+  TempDir dir;
   HostProgramRunner runner(nullptr);
   ProgramResult failure;
-  std::unique_ptr<WatchedProgram> program = runner.start(shell("trap '' TERM; exec sleep 60"), failure);
+  ProgramLaunch launch = shell("trap '' TERM; echo $$ > pid; exec sleep 60");
+  launch.directory = dir.path();
+  std::unique_ptr<WatchedProgram> program = runner.start(launch, failure);
   ASSERT_TRUE(program);
+  while (!dir.readText("pid").ends_with("\n")) ::usleep(5000);
+  const pid_t pid = std::stoi(dir.readText("pid"));
   program.reset();
-  EXPECT_EQ(runner.runningChild(), 0);
+  EXPECT_NE(::kill(pid, 0), 0) << "killed and reaped";
 }
 
 }  // namespace

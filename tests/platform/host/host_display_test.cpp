@@ -89,6 +89,37 @@ TEST_F(HostDisplayTest, SmallTerminalGetsTheMessageOnceThenTheScreenWhenLarger) 
   EXPECT_NE(out.find('z'), std::string::npos);
 }
 
+// A program that can do without its last row (the terminal's status line) runs in a
+// window one row short; a window smaller still gets the message with its way out.
+TEST_F(HostDisplayTest, AWindowOneRowShortShowsAllButTheLastRow) {
+  HostDisplay display{terminal_, screen_, clock_, WindowNeeds{24, "Alt-X leaves."}};
+  terminal_.resize(80, 24);
+  screen_.put(1, 24, 'a', 0x07);
+  screen_.put(1, 25, 'b', 0x07);
+  screen_.cursorColumn = 5;
+  screen_.cursorRow = 25;
+  display.refresh(true);
+  EXPECT_TRUE(display.fits());
+  std::string out = terminal_.take();
+  EXPECT_NE(out.find('a'), std::string::npos);
+  EXPECT_EQ(out.find('b'), std::string::npos) << "row 25 is not drawn";
+  EXPECT_EQ(out.find("\x1b[25;"), std::string::npos) << "nothing is placed on row 25";
+  EXPECT_NE(out.rfind("\x1b[24;5H"), std::string::npos) << "the cursor of row 25 stands on row 24";
+
+  terminal_.resize(80, 23);
+  display.refresh(true);
+  EXPECT_FALSE(display.fits());
+  out = terminal_.take();
+  EXPECT_NE(out.find("This terminal is 80 x 23.\r\nPlease make it at least 80 x 24 characters.\r\nAlt-X leaves."),
+            std::string::npos)
+      << out;
+
+  terminal_.resize(80, 25);
+  display.refresh(true);
+  EXPECT_TRUE(display.fits());
+  EXPECT_NE(terminal_.take().find('b'), std::string::npos) << "the last row is back";
+}
+
 TEST_F(HostDisplayTest, RedrawAllDrawsEverythingAgain) {
   display_.refresh(true);
   terminal_.take();

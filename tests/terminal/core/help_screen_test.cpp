@@ -6,6 +6,7 @@
 
 #include "terminal/core/keyboard_dispatch.h"
 #include "built_commands_only.h"
+#include "support/status_redraw_counter.h"
 
 namespace dorv {
 namespace {
@@ -121,7 +122,7 @@ struct HelpScreenTest : ::testing::Test {
   Screen screen;
   Console console{screen};
   VirtualClock clock;
-  int statusRedraws = 0;
+  StatusRedrawCounter statusLine;
 
   HelpScreenTest() {
     std::tm start{};
@@ -144,7 +145,7 @@ TEST_F(HelpScreenTest, TheClockRunsUntilAKeyAndTheTerminalComesBack) {
   LateKeys late(clock, 30, 'q');  // 30 waits of 100 ms: 3 seconds
   Keyboard keyboard(late);
   WindowLibrary windows(console, keyboard, clock);
-  HelpScreen help(windows, clock, [&] { ++statusRedraws; });
+  HelpScreen help(windows, clock, statusLine);
   const VideoBuffer before = screen.videoBuffer;
   std::vector<std::string> shown;
   bool imageShown = true, cursorHidden = true;
@@ -167,7 +168,7 @@ TEST_F(HelpScreenTest, TheClockRunsUntilAKeyAndTheTerminalComesBack) {
 
   // Rows 1-24 come back; the status line is redrawn by its owner.
   EXPECT_TRUE(std::equal(before.begin(), before.begin() + terminalAreaBytes, screen.videoBuffer.begin()));
-  EXPECT_EQ(statusRedraws, 1);
+  EXPECT_EQ(statusLine.lines, 1);
   EXPECT_EQ(screen.cursorColumn, 7);
   EXPECT_EQ(screen.cursorRow, 9);
   EXPECT_TRUE(screen.cursorVisible());
@@ -182,7 +183,7 @@ TEST_F(HelpScreenTest, WaitingLetsTheDisplayCatchUpWithoutSpinning) {
     void refreshDisplay(bool force) override { forced += force ? 1 : 0; }
   } display;
   WindowLibrary windows(console, keyboard, clock, display);
-  HelpScreen help(windows, clock, {});
+  HelpScreen help(windows, clock, statusLine);
   help.showHelpScreen();
   EXPECT_EQ(display.forced, 11);
   EXPECT_EQ(clock.nowMillis(), 10 * HelpScreen::refreshMillis);
@@ -192,7 +193,7 @@ TEST_F(HelpScreenTest, AnExtendedKeyLeavesItsScanCodeForTheBoard) {
   LateKeys late(clock, 0, keys::up);
   Keyboard keyboard(late);
   WindowLibrary windows(console, keyboard, clock);
-  HelpScreen help(windows, clock, {});
+  HelpScreen help(windows, clock, statusLine);
   help.showHelpScreen();
 
   // The next key the main loop reads is the scan code 48h, an ordinary "H".

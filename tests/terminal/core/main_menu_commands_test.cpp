@@ -71,9 +71,9 @@ struct Recorder {
   void editOutgoingTable() { record("editOutgoingTable"); }
 };
 
-class NoStatus final : public StatusLineDrawing {
+class NoStatus final : public StatusLineRedraw {
  public:
-  void drawClock() override {}
+  void drawStatusClock() override {}
   void drawStatusLine() override {}
 };
 

@@ -17,7 +17,7 @@
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "support/recording_log.h"
-#include "terminal/dialing/byte_sink.h"
+#include "terminal/common/byte_sink.h"
 #include "terminal/dialing/dialing_engine.h"
 #include "terminal/serial/fake_line.h"
 #include "terminal/serial/serial_driver.h"
@@ -37,7 +37,7 @@ struct RecordingSpeaker final : Speaker {
   void silence() override { ++silences; }
 };
 
-struct CountingStatus final : DialStatusLine {
+struct CountingStatus final : StatusLineRedraw {
   int lines = 0;
   int clocks = 0;
   void drawStatusLine() override { ++lines; }

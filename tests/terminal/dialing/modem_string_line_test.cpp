@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/dialing/modem_string.h"
+#include "terminal/common/modem_string.h"
 #include "terminal/serial/fake_line.h"
 #include "terminal/serial/serial_driver.h"
 

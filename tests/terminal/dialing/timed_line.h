@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/pc/clock.h"
-#include "terminal/dialing/byte_sink.h"
+#include "terminal/common/byte_sink.h"
 
 namespace dorv {
 

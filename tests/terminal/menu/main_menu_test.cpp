@@ -12,9 +12,9 @@ namespace {
 
 using testing::rowText;
 
-class CountingStatus final : public StatusLineDrawing {
+class CountingStatus final : public StatusLineRedraw {
  public:
-  void drawClock() override { ++clocks; }
+  void drawStatusClock() override { ++clocks; }
   void drawStatusLine() override { ++statusLines; }
   int clocks = 0;
   int statusLines = 0;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_log.h"
+#include "support/status_redraw_counter.h"
+
 namespace dorv {
 namespace {
 
@@ -26,7 +29,8 @@ struct ChangeBbsRun {
   std::string bbsBasePath = "somewhere/OLD";
   std::vector<std::string> calls;
   std::vector<std::string> log;
-  int redraws = 0;
+  StatusRedrawCounter statusLine;
+  RecordingLog recordingLog;
 
   void run(std::string chosen, bool logOn) {
     ChangeBbsServices services{
@@ -34,8 +38,9 @@ struct ChangeBbsRun {
           calls.push_back(std::string(mask) + "|" + std::string(title) + "|" + std::string(kind));
           return chosen;
         },
-        [&] { ++redraws; }, [&](std::string_view text) { log.emplace_back(text); }};
+        statusLine, recordingLog};
     changeBbs({bbsName, bbsBasePath}, "/srv/bbs", logOn, services);
+    log = recordingLog.lines;
   }
 };
 
@@ -45,7 +50,7 @@ TEST(ChangeBbs, ChoosesFromTheDataFilesAndLogsTheChange) {
   EXPECT_EQ(r.calls, std::vector<std::string>{"/srv/bbs/*.zhd|Choose BBS|DATA"});
   EXPECT_EQ(r.bbsName, "NITEOWL");
   EXPECT_EQ(r.bbsBasePath, "/srv/bbs/NITEOWL");
-  EXPECT_EQ(r.redraws, 1);
+  EXPECT_EQ(r.statusLine.lines, 1);
   EXPECT_EQ(r.log, std::vector<std::string>{"Changing To: NITEOWL BBS"});
 }
 
@@ -54,7 +59,7 @@ TEST(ChangeBbs, CancelTurnsFastMenusOffAndIsLoggedToo) {
   r.run("", true);
   EXPECT_EQ(r.bbsName, "");
   EXPECT_EQ(r.bbsBasePath, "/srv/bbs/");
-  EXPECT_EQ(r.redraws, 1);
+  EXPECT_EQ(r.statusLine.lines, 1);
   EXPECT_EQ(r.log, std::vector<std::string>{"Changing To:  BBS"});
 }
 

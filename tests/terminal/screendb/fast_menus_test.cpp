@@ -7,6 +7,8 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
+#include "support/recording_log.h"
+#include "support/status_redraw_counter.h"
 #include "support/temp_dir.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/dialogs/file_search.h"
@@ -170,13 +172,14 @@ TEST_F(FastMenusTest, ChangeBbsChoosesADatabaseOnDisk) {
   start({'x'});  // the chooser's "Only NITEOWL Found": any key takes it
   DiskFileSearch search;
   FileChooser chooser(*windows, search);
-  std::vector<std::string> log;
-  int redraws = 0;
-  menus->changeBbs(chooser, [&] { ++redraws; }, [&](std::string_view text) { log.emplace_back(text); });
+  StatusRedrawCounter statusLine;
+  RecordingLog log;
+  menus->changeBbs(chooser, statusLine, log);
   EXPECT_EQ(state.bbsName, "NITEOWL");
   EXPECT_EQ(state.bbsBasePath, dir.file("NITEOWL"));
-  EXPECT_EQ(redraws, 1);
-  EXPECT_EQ(log, std::vector<std::string>{"Changing To: NITEOWL BBS"});
+  EXPECT_EQ(statusLine.lines, 1);
+  EXPECT_EQ(statusLine.clocks, 1);
+  EXPECT_EQ(log.lines, std::vector<std::string>{"Changing To: NITEOWL BBS"});
   receive(code(0x02081845));
   EXPECT_EQ(screen.charAt(1, 1), 'M');
 }

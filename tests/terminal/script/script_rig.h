@@ -15,7 +15,7 @@
 #include "scriptc/source_compiler.h"
 #include "support/temp_dir.h"
 #include "terminal/ansi/screen_writer.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
 #include "terminal/dialogs/dos_error_text.h"
 #include "terminal/script/script_runner.h"
 #include "window_fixture.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -127,6 +128,41 @@ TEST_F(SshSessionTest, AUserWithoutAnAcceptedKeyIsRefused) {
   o.sshDirectory = empty.path();
   SshSession session;
   EXPECT_EQ(session.open(sshd.connectSocket(), target(), o), SshSetup::authenticationFailed);
+}
+
+// The socket a descriptor names, to tell later whether the number still names it.
+ino_t socketInode(int fd) {
+  struct stat s {};
+  return ::fstat(fd, &s) == 0 ? s.st_ino : 0;
+}
+
+TEST_F(SshSessionTest, EveryWayASessionEndsClosesItsSocket) {
+  TempDir empty;
+  struct Case {
+    const char* what;
+    std::string knownHosts;
+    std::string keys;
+    SshSetup setup;
+  };
+  const Case cases[] = {
+      {"a call hung up", sshd.knownHostsLine(), sshd.userKeyDirectory(), SshSetup::connected},
+      {"an unknown host", "", sshd.userKeyDirectory(), SshSetup::hostKeyUnknown},
+      {"a refused login", sshd.knownHostsLine(), empty.path(), SshSetup::authenticationFailed},
+  };
+  for (const Case& c : cases) {
+    const int fd = sshd.connectSocket();
+    ASSERT_GE(fd, 0) << c.what;
+    const ino_t inode = socketInode(fd);
+    SshSession session;
+    SshOptions o = options(c.knownHosts);
+    o.sshDirectory = c.keys;
+    ASSERT_EQ(session.open(fd, target(), o), c.setup) << c.what;
+    if (c.setup == SshSetup::connected) {
+      EXPECT_EQ(socketInode(fd), inode) << "the call holds its socket";
+      session.close();
+    }
+    EXPECT_NE(socketInode(fd), inode) << c.what << ": the socket is still open";
+  }
 }
 
 }  // namespace

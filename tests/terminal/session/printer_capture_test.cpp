@@ -41,7 +41,7 @@ TEST_F(PrinterCaptureTest, AMissingDeviceIsNotCreatedAndShowsTheOpeningError) {
   printer.openPrinterCapture();
   EXPECT_FALSE(printer.printerCaptureOn());
   EXPECT_FALSE(std::filesystem::exists(dir.file("no-printer")));
-  EXPECT_EQ(windows.transcript, (std::vector<std::string>{"errorBox 'Error Opening Printer !'"}));
+  EXPECT_EQ(windows.transcript, (std::vector<std::string>{"errorBox 'Error Opening Printer ! LPT1: " + dir.file("no-printer") + "'"}));
 }
 
 TEST_F(PrinterCaptureTest, ADeviceThatRefusesAByteEndsPrinterCapture) {
@@ -51,7 +51,7 @@ TEST_F(PrinterCaptureTest, ADeviceThatRefusesAByteEndsPrinterCapture) {
   ASSERT_TRUE(printer.printerCaptureOn());
   printer.printByte('A');
   EXPECT_FALSE(printer.printerCaptureOn());
-  EXPECT_EQ(windows.transcript, (std::vector<std::string>{"errorBox 'Error In Printer ! Closing Capture !'",
+  EXPECT_EQ(windows.transcript, (std::vector<std::string>{"errorBox 'Error In Printer ! Closing Capture ! LPT1'",
                                                           "hideCursor", "showCursor"}));
 }
 
@@ -76,7 +76,7 @@ TEST_F(PrinterCaptureTest, ASpoolerThatStopsReadingIsAFailureNotTheEndOfTheTermi
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_FALSE(printer.printerCaptureOn());
-  EXPECT_TRUE(windows.saw("errorBox 'Error In Printer ! Closing Capture !'"));
+  EXPECT_TRUE(windows.saw("errorBox 'Error In Printer ! Closing Capture ! LPT2'"));
 }
 
 TEST_F(PrinterCaptureTest, ThePortMenuOpensTheChosenPrinterAndEscChoosesNone) {

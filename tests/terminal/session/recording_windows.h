@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/session/dialog_windows.h"
+#include "terminal/common/dialog_windows.h"
 #include "support/recording_log.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/log_writer.h"
 
 namespace dorv {
 

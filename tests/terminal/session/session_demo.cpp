@@ -16,11 +16,11 @@
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
 #include "terminal/core/status_line.h"
-#include "terminal/session/call_state.h"
+#include "terminal/common/call_state.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
-#include "terminal/session/output_file.h"
+#include "terminal/common/output_file.h"
 #include "terminal/session/printer_capture.h"
 #include "terminal/session/window_dialogs.h"
 

@@ -141,13 +141,13 @@ TEST_F(WindowDialogsTest, ThePrinterMenuChoosesLpt2WithTheArrowKey) {
 
 TEST_F(WindowDialogsTest, ThePrinterErrorIsTheCommonErrorBox) {
   PortsConfig ports;
-  ports.lpt = {dir.file("none"), ""};
+  ports.lpt = {"/nonexistent/lp0", ""};
   PrinterCapture printer(ports, dialogs);
   printer.setPrinterPort(1);
   keys.script.push(keys::esc);
   printer.openPrinterCapture();
   EXPECT_FALSE(printer.printerCaptureOn());
-  EXPECT_EQ(textAt(keys.shots.front(), 32, 11, 23), "Error Opening Printer !");
+  EXPECT_EQ(textAt(keys.shots.front(), 32, 11, 46), "Error Opening Printer ! LPT1: /nonexistent/lp0");
 }
 
 }  // namespace

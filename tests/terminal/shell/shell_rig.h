@@ -9,7 +9,7 @@
 #include "platform/pc/screen.h"
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
-#include "terminal/session/log_writer.h"
+#include "terminal/common/log_writer.h"
 #include "terminal/shell/shell_command.h"
 #include "terminal/shell/swap_engine.h"
 #include "support/recording_log.h"

@@ -1,4 +1,4 @@
-#include "terminal/session/output_file.h"
+#include "terminal/common/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
