@@ -138,6 +138,30 @@ TEST(TransferE2e, TheBoardsZmodemStartDownloadsItsFileOverTheBuiltInModem) {
   EXPECT_LT(at("No Parameters"), static_cast<long>(log.size()));
 }
 
+// The board starts its transfer as the call connects, so its start string arrives long
+// before the loop's next carrier poll: the download starts then, and the log says so
+// before it says the modem is on line.
+TEST(TransferE2e, AStartStringAtTheCallsFirstMomentStartsTheDownload) {
+  TempDir area;
+  const std::string sent = awkwardBytes(64u << 10, 29);
+  area.write("EARLY.BIN", sent);
+  DemoBoardProcess board({"--files", area.path(), "--first-page", "D"});
+  TempDir dir;
+  ASSERT_EQ(writeConfigFile(transferConfig(), dir.path()), 0);
+  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitUntil([&] { return logHas(dir, "Returning From Transfer With Errorlevel: 0"); }, transferBound))
+      << pty.screenText() << dir.readText("Dorvane.Log");
+  EXPECT_TRUE(dir.readText("EARLY.BIN") == sent) << "the received file differs";
+  ASSERT_TRUE(pty.waitUntil([&] { return logHas(dir, "Modem Online"); })) << dir.readText("Dorvane.Log");
+  leaveDorvterm(pty);
+  const std::vector<std::string> log = logTexts(dir.readText("Dorvane.Log"));
+  auto at = [&](const std::string& text) { return std::find(log.begin(), log.end(), text) - log.begin(); };
+  EXPECT_LT(at("Automatic Download - Zmodem Protocol"), at("Modem Online")) << dir.readText("Dorvane.Log");
+}
+
 // A pseudo-terminal pair: dorvterm's COM1 is the slave, the test's far end the master.
 class SerialPair {
  public:

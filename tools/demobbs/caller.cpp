@@ -37,22 +37,24 @@ std::string printableAscii(const char* text, std::size_t limit) {
 Caller::Caller(int fd, int number, const BoardOptions& options)
     : fd_(fd), options_(options), lastActivity_(std::chrono::steady_clock::now()) {
   info_.number = number;
-  telnet_ = telnet_init(telnetOptions, &Caller::telnetEvent, 0, this);
-  if (!telnet_) {
-    finished_ = true;
-    return;
+  if (!options_.raw) {
+    telnet_ = telnet_init(telnetOptions, &Caller::telnetEvent, 0, this);
+    if (!telnet_) {
+      finished_ = true;
+      return;
+    }
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
   }
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
-  telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
-  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
   if (options_.askLogon) {
     page_ = openLogon(options_, info_, welcomeBanner(options_, info_));
     pump();
-  } else if (const Page* welcome = findPage('W')) {
-    openPage(*welcome);
+  } else if (const Page* first = findPage(options_.firstPage)) {
+    openPage(*first);
   }
 }
 
@@ -151,12 +153,20 @@ void Caller::pump() {
   while (page_ && out_.size() < outputMark) {
     std::string piece;
     bool more = page_->produce(piece, pieceSize);
-    if (!piece.empty()) telnet_send(telnet_, piece.data(), piece.size());
+    if (!piece.empty()) send(piece);
     if (more && piece.empty()) break;  // the page waits for keys
     if (!more) {
       page_.reset();
       if (hangUpAfterPage_) hangUp();
     }
+  }
+}
+
+void Caller::send(const std::string& bytes) {
+  if (telnet_) {
+    telnet_send(telnet_, bytes.data(), bytes.size());
+  } else {
+    out_ += bytes;
   }
 }
 
@@ -180,7 +190,11 @@ void Caller::onReadable() {
   }
   if (closing_) return;  // the caller's last keys after goodbye are dropped
   lastActivity_ = std::chrono::steady_clock::now();
-  telnet_recv(telnet_, buffer, static_cast<std::size_t>(n));
+  if (telnet_) {
+    telnet_recv(telnet_, buffer, static_cast<std::size_t>(n));
+  } else {
+    handleInput(buffer, static_cast<std::size_t>(n));
+  }
   pump();
 }
 

@@ -1,5 +1,5 @@
-// One caller's connection: the Telnet state, the page being sent and the bytes waiting
-// for the socket. Every buffer has a bound: input is not read while output is backed up.
+// One caller's connection: the Telnet state (none on a raw board), the page being sent
+// and the bytes waiting for the socket. Every buffer has a bound: input is not read while output is backed up.
 #pragma once
 
 #include <chrono>
@@ -46,13 +46,14 @@ class Caller {
   void handleKey(uint8_t key);
   void openPage(const Page& page);
   void pump();  // moves page bytes into the output buffer up to its mark
+  void send(const std::string& bytes);  // Telnet-escaped, or as they are on a raw board
   void hangUp();
 
   int fd_;
   const BoardOptions& options_;
   CallerInfo info_;
   telnet_t* telnet_ = nullptr;
-  std::string out_;  // Telnet-escaped bytes for the socket
+  std::string out_;  // the bytes for the socket
   std::unique_ptr<PageStream> page_;
   bool hangUpAfterPage_ = false;
   bool closing_ = false;  // our side is shut; waiting for the caller to go

@@ -25,7 +25,7 @@ void usage(std::ostream& out) {
   out << "usage: dorv_demobbs [--port N] [--art FILE-OR-FOLDER] [--chat TEXT] [--megabytes N]\n"
          "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
          "                    [--fast-menu-key HEX] [--fast-menu-cps N] [--ask-logon]\n"
-         "                    [--fast-menu-hold FILE] [--files FOLDER]\n"
+         "                    [--fast-menu-hold FILE] [--files FOLDER] [--raw] [--first-page KEY]\n"
          "       dorv_demobbs [--name BOARD-NAME] [--fast-menu-key HEX] --write-fast-menu FILE\n"
          "       dorv_demobbs --unanswered [--port N]\n"
          "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n"
@@ -35,7 +35,8 @@ void usage(std::ostream& out) {
          "that screen as an ANSI file for dorvzdb and ends. --unanswered listens but never\n"
          "answers a caller (a modem dialling it gives up with NO CARRIER). The D page sends\n"
          "the files of --files FOLDER by ZMODEM (sz); the U page receives into\n"
-         "FOLDER/uploads (rz -E).\n";
+         "FOLDER/uploads (rz -E). --raw speaks plain TCP, no Telnet: bytes pass as they are\n"
+         "both ways. --first-page opens that page at connect instead of the welcome screen.\n";
 }
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
       options.askLogon = true;
       continue;
     }
+    if (arg == "--raw") {
+      options.raw = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::cerr << "dorv_demobbs: " << arg << (arg.starts_with("--") ? " needs a value\n" : ": unknown option\n");
       usage(std::cerr);
@@ -112,6 +117,9 @@ int main(int argc, char** argv) {
       options.fastMenuHold = value;
     } else if (arg == "--write-fast-menu") {
       fastMenuFile = value;
+    } else if (arg == "--first-page") {
+      ok = value.size() == 1 && dorv::demobbs::findPage(value[0]) != nullptr;
+      if (ok) options.firstPage = value[0];
     } else if (arg == "--files") {
       options.filesPath = value;
     } else if (arg == "--art") {

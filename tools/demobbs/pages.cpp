@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "ansi_builder.h"
+#include "byte_pages.h"
 #include "file_transfer.h"
 
 namespace dorv::demobbs {
@@ -352,6 +353,7 @@ const std::vector<Page>& pageTable() {
 const std::vector<Page>& unlistedPageTable() {
   static const std::vector<Page> table = {
       {'B', "Bells (a burst of 200)", openBells, false},
+      {'V', "Bytes both ways (255, CR NUL, an echo in hex)", openByteEcho, false},
   };
   return table;
 }

@@ -28,6 +28,8 @@ struct BoardOptions {
   std::string fastMenuHold;
   bool askLogon = false;                      // ask name and password at connect
   std::string filesPath;                      // the file area: D sends its files, U receives into uploads/
+  bool raw = false;                           // plain TCP: no Telnet, bytes as they are both ways
+  char firstPage = 'W';                       // the page a caller gets at connect
 };
 
 // What the board knows about one caller.

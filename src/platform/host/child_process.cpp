@@ -1,6 +1,7 @@
 #include "platform/host/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/host/host_signals.h"
 #include "platform/pc/cp437.h"
 
 namespace dorv {
@@ -47,11 +49,16 @@ void giveTerminalTo(int fd, pid_t group) {
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-[[noreturn]] void execChild(const ProgramLaunch& launch, int reportFd, bool ownGroup, int terminalFd) {
-  if (ownGroup) {
-    ::setpgid(0, 0);
-    giveTerminalTo(terminalFd, ::getpid());
-  }
+void endGroup(pid_t group) {
+  constexpr int graceMillis = 400, stepMillis = 20;
+  for (int waited = 0; waited < graceMillis && ::kill(-group, 0) == 0; waited += stepMillis)
+    ::poll(nullptr, 0, stepMillis);
+  ::kill(-group, SIGKILL);
+}
+
+[[noreturn]] void execChild(const ProgramLaunch& launch, int reportFd, bool takesTerminal, int terminalFd) {
+  ::setpgid(0, 0);
+  if (takesTerminal) giveTerminalTo(terminalFd, ::getpid());
   // A child starts with the ordinary dispositions and nothing blocked.
   for (int sig = 1; sig < NSIG; ++sig) {
     if (sig == SIGKILL || sig == SIGSTOP) continue;
@@ -92,7 +99,9 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
     result.startErrno = errno;
     return result;
   }
-  const bool ownGroup = ::isatty(terminalFd_) && ::tcgetpgrp(terminalFd_) == ::getpgrp();
+  // The child always has a process group of its own, so that it and whatever it starts
+  // can be ended together; it gets the terminal's foreground when this program has it.
+  const bool takesTerminal = ::isatty(terminalFd_) && ::tcgetpgrp(terminalFd_) == ::getpgrp();
 
   if (handOver_) handOver_->release();
   if (!launch.banner.empty()) {
@@ -113,14 +122,15 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
     if (handOver_) handOver_->retake();
     return result;
   }
-  if (child == 0) execChild(launch, report[1], ownGroup, terminalFd_);
+  if (child == 0) execChild(launch, report[1], takesTerminal, terminalFd_);
 
   ::close(report[1]);
-  if (ownGroup) {
-    // Both sides set the group, so neither order of running can leave it unset.
-    ::setpgid(child, child);
-    giveTerminalTo(terminalFd_, child);
-  }
+  // Both sides set the group, so neither order of running can leave it unset.
+  ::setpgid(child, child);
+  setChildGroup(child);
+  // An end asked for before the group was known reaches the child now.
+  if (endSignalled() != 0) ::kill(-child, SIGTERM);
+  if (takesTerminal) giveTerminalTo(terminalFd_, child);
   int failure = 0;
   ssize_t got;
   do {
@@ -135,14 +145,18 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
     if (done == child && WIFSTOPPED(status)) {
       // Suspending the child alone would leave the user with nothing to type to: it
       // goes on in front.
-      if (ownGroup) giveTerminalTo(terminalFd_, child);
+      if (takesTerminal) giveTerminalTo(terminalFd_, child);
       ::kill(-child, SIGCONT);
       ::kill(child, SIGCONT);
       continue;
     }
     break;
   }
-  if (ownGroup) giveTerminalTo(terminalFd_, ::getpgrp());
+  // Asked to end, the whole group goes: what the child started and left running (a
+  // program that ignores the request) has a moment to end, then is killed.
+  if (endSignalled() != 0) endGroup(child);
+  clearChildGroup();
+  if (takesTerminal) giveTerminalTo(terminalFd_, ::getpgrp());
   if (handOver_) handOver_->retake();
 
   if (got == static_cast<ssize_t>(sizeof failure) && failure != 0) {

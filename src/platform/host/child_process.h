@@ -2,7 +2,9 @@
 // gets its own process group, which owns the user's terminal while it runs, so Ctrl-C
 // and Ctrl-Z reach the child and not the terminal program; afterwards the terminal
 // program's group owns the terminal again, however the child ended (a shell killed by
-// a signal cannot give it back itself).
+// a signal cannot give it back itself). The host's signal handlers know the child's
+// group, so an end of the terminal program (SIGTERM, SIGHUP, a crash) ends the child
+// first.
 #pragma once
 
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "platform/pc/clock.h"
 
+#include <cerrno>
 #include <chrono>
-#include <thread>
 
 namespace dorv {
 
@@ -11,7 +11,18 @@ int64_t SystemClock::nowMillis() const {
 }
 
 void SystemClock::sleepMillis(int64_t millis) {
-  if (millis > 0) std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+  if (millis <= 0 || ending()) return;
+  timespec until{};
+  ::clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += static_cast<time_t>(millis / 1000);
+  until.tv_nsec += static_cast<long>(millis % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_nsec -= 1000000000L;
+    ++until.tv_sec;
+  }
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    if (ending()) return;
+  }
 }
 
 std::tm SystemClock::localTime() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 namespace dorv {
 
@@ -35,9 +36,19 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   int64_t nowMillis() const override;
+  // A signal that makes ending true cuts the sleep short; once it is true no sleep
+  // waits at all, so a program asked to end is not held by a pause (a script's delay,
+  // the "~" of a modem string).
   void sleepMillis(int64_t millis) override;
   std::tm localTime() const override;
   LocalTimeMillis localTimeMillis() const override;
+
+  void endWaitsWhen(std::function<bool()> ending) { ending_ = std::move(ending); }
+
+ private:
+  bool ending() const { return ending_ && ending_(); }
+
+  std::function<bool()> ending_;
 };
 
 // Starts at 0 ms and a fixed local time (2000-01-01 00:00:00 unless set); advances only

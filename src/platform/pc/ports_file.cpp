@@ -60,6 +60,14 @@ std::optional<int> parseNumber(std::string_view s, int limit) {
 // host, host:port or [v6 address]:port, port 1..65535; any of them after "ssh://user@".
 bool validDialTarget(std::string_view target) {
   constexpr std::string_view sshScheme = "SSH://";
+  // A raw TCP call, or the plain (Telnet) form written as a link: host[:port] after it.
+  for (std::string_view scheme : {std::string_view("RAW://"), std::string_view("TELNET://")}) {
+    if (upper(target.substr(0, scheme.size())) == scheme) {
+      target.remove_prefix(scheme.size());
+      if (!target.empty() && target.back() == '/') target.remove_suffix(1);
+      if (target.find_first_of("/@") != std::string_view::npos) return false;
+    }
+  }
   if (upper(target.substr(0, sshScheme.size())) == sshScheme) {
     target.remove_prefix(sshScheme.size());
     const std::size_t at = target.rfind('@');

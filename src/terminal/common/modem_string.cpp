@@ -30,7 +30,8 @@ std::vector<ModemStep> expandModemString(std::string_view text) {
   return steps;
 }
 
-void ModemStringSender::sendModemString(std::string_view text) {
+void ModemStringSender::sendModemString(std::string_view text, ModemEcho echo) {
+  const bool shown = echo == ModemEcho::asLocalEcho && localEcho_;
   for (const ModemStep& step : expandModemString(text)) {
     if (step.pause) {
       line_.flush();  // what came before the pause goes out before it
@@ -39,7 +40,7 @@ void ModemStringSender::sendModemString(std::string_view text) {
       continue;
     }
     line_.sendByte(step.byte);
-    if (localEcho_) console_.writeChar(step.byte);
+    if (shown) console_.writeChar(step.byte);
   }
   line_.flush();
 }

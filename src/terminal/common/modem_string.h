@@ -26,6 +26,10 @@ struct ModemStep {
 
 std::vector<ModemStep> expandModemString(std::string_view text);
 
+// Whether a string sent is also shown: as the terminal's local echo is set, or never
+// (a stored password, the dial strings).
+enum class ModemEcho { asLocalEcho, none };
+
 class ModemStringSender {
  public:
   // localEcho is the terminal's flag; while it is on every byte sent is also written
@@ -36,7 +40,7 @@ class ModemStringSender {
       : line_(line), clock_(clock), console_(console), localEcho_(localEcho), display_(display) {}
 
   // Returns when the last byte has been handed to the line.
-  void sendModemString(std::string_view text);
+  void sendModemString(std::string_view text, ModemEcho echo = ModemEcho::asLocalEcho);
 
  private:
   ByteSink& line_;

@@ -35,7 +35,7 @@ void CallCommands::takeConnection(const DialRunResult& result) {
 void CallCommands::runDirectory(const std::vector<std::string>& arguments) {
   pollCarrier();
   takeConnection(screen_.openDialingDirectory(arguments));
-  parts_.carrierPollCount = carrierPollAfterDial;
+  parts_.carrierPoll.pollCarrierAfter(carrierPollTurnsAfterDial);
 }
 
 void CallCommands::openDialingDirectory() { runDirectory({}); }
@@ -45,7 +45,7 @@ void CallCommands::dialFromCommandLine(const std::vector<std::string>& arguments
 void CallCommands::manualDial() {
   pollCarrier();
   engine_.manualDial();
-  parts_.carrierPollCount = carrierPollAfterDial;
+  parts_.carrierPoll.pollCarrierAfter(carrierPollTurnsAfterDial);
 }
 
 }  // namespace dorv

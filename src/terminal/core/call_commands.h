@@ -26,13 +26,14 @@
 #include "terminal/script/script_runner.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/common/call_state.h"
+#include "terminal/common/carrier_poll_requests.h"
 #include "terminal/common/default_line_settings.h"
 #include "terminal/session/log_file.h"
 
 namespace dorv {
 
-// The poll count the commands leave: the main loop polls when it reaches 500.
-inline constexpr uint16_t carrierPollAfterDial = 485;
+// Turns from the end of a dial to the carrier poll.
+inline constexpr int carrierPollTurnsAfterDial = 15;
 
 // The parts the commands call, all owned by the terminal.
 struct CallCommandParts {
@@ -44,7 +45,7 @@ struct CallCommandParts {
   ConfigRecord& config;
   const DefaultLineSettings& lineDefaults;
   CallState& call;
-  uint16_t& carrierPollCount;
+  CarrierPollRequests& carrierPoll;
   LogFile& log;
   Speaker& speaker;
   RunningStatusLine& statusLine;

@@ -25,7 +25,7 @@ KeyCommands::KeyCommands(KeyCommandParts parts)
       transfers_(parts.transfers),
       toggles_(parts.call, parts.config, parts.dialogs, parts.log, parts.writer),
       help_(parts.windows, parts.clock, parts.statusLine),
-      modem_(parts.modemCommands, parts.call, parts.carrierPollCount, parts.config,
+      modem_(parts.modemCommands, parts.call, parts.carrierPoll, parts.config,
              HangUpFollowUp{[this, &config = parts.config] { driver_.readBackLineSettings(config); },
                             [this] { statusLine_.draw(); }}) {}
 
@@ -40,10 +40,7 @@ namespace dorv {
 void KeyCommands::confirmExit() { dorv::confirmExit(windows_, widgets_, state_); }
 
 void KeyCommands::sendPasswordLine() {
-  const bool echo = call_.localEcho;
-  call_.localEcho = false;
-  modemSender_.sendModemString(call_.entryPassword + "^M");
-  call_.localEcho = echo;
+  modemSender_.sendModemString(call_.entryPassword + "^M", ModemEcho::none);
 }
 
 }  // namespace dorv

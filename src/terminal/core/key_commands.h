@@ -31,6 +31,7 @@
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/common/call_state.h"
+#include "terminal/common/carrier_poll_requests.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/common/dialog_windows.h"
 #include "terminal/session/log_file.h"
@@ -43,7 +44,7 @@ namespace dorv {
 // The parts the commands call, all owned by the terminal.
 struct KeyCommandParts {
   CallState& call;
-  uint16_t& carrierPollCount;  // the main loop's; a hang-up brings the next poll forward
+  CarrierPollRequests& carrierPoll;  // a hang-up asks for the next poll soon
   ConfigRecord& config;
   WindowLibrary& windows;
   DialogWindows& dialogs;
@@ -87,7 +88,9 @@ class KeyCommands {
 
   // The line and the modem. A modem string is shown while localEcho is on.
   void sendBreak() { driver_.sendBreak(); }
-  void sendModemString(std::string_view text) { modemSender_.sendModemString(text); }
+  void sendModemString(std::string_view text, ModemEcho echo = ModemEcho::asLocalEcho) {
+    modemSender_.sendModemString(text, echo);
+  }
   void sendAnswerString() { modem_.sendAnswerString(); }
   void sendInitString() { modem_.sendInitString(); }
   void hangUp() { modem_.hangUp(driver_.onlineClock().hours(), driver_.onlineClock().minutes()); }

@@ -21,6 +21,7 @@
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/common/byte_sink.h"
 #include "terminal/common/call_state.h"
+#include "terminal/common/modem_string.h"
 #include "terminal/transfer/transfer_direction.h"
 
 namespace dorv {
@@ -222,10 +223,7 @@ template <class Commands>
 void KeyboardDispatch<Commands>::sendEntryPassword() {
   if (call_.entryPassword.empty()) return;
   // The stored password goes out but is not shown, even while local echo is on.
-  const bool echo = call_.localEcho;
-  call_.localEcho = false;
-  commands_.sendModemString(call_.entryPassword + "^M");
-  call_.localEcho = echo;
+  commands_.sendModemString(call_.entryPassword + "^M", ModemEcho::none);
 }
 
 template <class Commands>

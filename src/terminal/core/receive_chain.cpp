@@ -16,8 +16,9 @@ void StringWatchers::watchedStringsChanged() {
 }
 
 void StringWatchers::watch(uint8_t& byte) {
-  for (int protocol : autoWatch_.feed(byte, call_.online))
-    if (download_) download_->startDownload(protocol);
+  const CompletedSlots<autoDownloadWatcherCount> completed = autoWatch_.feed(byte, true);
+  if (!completed.empty() && download_ && driver_.carrierPresent())
+    for (int protocol : completed) download_->startDownload(protocol);
   for (int slot : chatWatch_.feed(byte)) chatStringComplete(slot);
   auto started = [](uint8_t p) { return p != 1; };
   partial_ = std::any_of(state_.autoMatchPos.begin(), state_.autoMatchPos.end(), started) ||

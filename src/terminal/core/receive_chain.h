@@ -21,6 +21,7 @@
 #include "terminal/core/terminal_state.h"
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/script/script_runner.h"
+#include "terminal/serial/serial_driver.h"
 #include "terminal/session/back_scroll.h"
 #include "terminal/common/call_state.h"
 #include "terminal/session/capture_file.h"
@@ -72,14 +73,16 @@ class ShownCopies {
 
 // The automatic-download and chat watchers. A byte that is not the first byte of a
 // watched string, while no watcher is part-way through its string, cannot change a
-// watcher, so it passes them by.
+// watcher, so it passes them by. A completed start string starts its download when the
+// line has a carrier at that moment: the loop's online flag follows the carrier only at
+// its next poll, and a board's transfer often begins in the call's first half second.
 class StringWatchers {
  public:
-  StringWatchers(ConfigRecord& config, TerminalState& state, const CallState& call, Console& console,
+  StringWatchers(ConfigRecord& config, TerminalState& state, SerialDriver& driver, Console& console,
                  ScreenWriter& writer, AutomaticDownload* download)
       : config_(config),
         state_(state),
-        call_(call),
+        driver_(driver),
         console_(console),
         writer_(writer),
         download_(download),
@@ -102,7 +105,7 @@ class StringWatchers {
 
   ConfigRecord& config_;
   TerminalState& state_;
-  const CallState& call_;
+  SerialDriver& driver_;
   Console& console_;
   ScreenWriter& writer_;
   AutomaticDownload* download_;

@@ -1,6 +1,6 @@
 // The watchers every received byte passes before the screen writer: the eight
-// automatic-download strings (only while on line) and the four chat strings. The
-// strings are the configuration record's; the position of the next expected byte of
+// automatic-download strings (a completed one counts while the line has a carrier) and
+// the four chat strings. The strings are the configuration record's; the position of the next expected byte of
 // each is the terminal state's autoMatchPos and chatMatchPos (1 = nothing matched). A
 // byte that does not match sends a watcher back to 1 and is not tried again against the
 // first byte, so "***^XB00" received does not match "**^XB00".

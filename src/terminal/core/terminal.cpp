@@ -88,14 +88,14 @@ Terminal::Terminal(TerminalParts parts)
                   [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); }}),
       script_(ScriptRunnerParts{config_, call_.entryPassword, modemSender_, lineSink_, clock_, keyboard_, dialogs_,
                                 chooser_, scriptTransfers_, statusLine_, display_}),
-      watchers_(config_, state_, call_, console_, screenWriter_,
+      watchers_(config_, state_, driver_, console_, screenWriter_,
                 parts_.automaticDownload ? parts_.automaticDownload : &transfers_),
       shownCopies_(config_, script_, printer_, capture_, backScroll_),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_, console_, clock_),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
-                     state_.carrierPollCount, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
+                     carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
-      shell_({windows_, config_, log_, programRunner_, statusLine_, state_.carrierPollCount,
+      shell_({windows_, config_, log_, programRunner_, statusLine_, carrierPollRequests_,
               startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes,
               InterpreterEnvironment::fromProcess(), absoluteDirectory(parts_.directory)}),
       configurationCommands_({windows_, config_, log_, programRunner_, driver_, screenWriter_, defaultLineSettings_, watchers_,
@@ -103,7 +103,7 @@ Terminal::Terminal(TerminalParts parts)
                               companionProgram(configurationProgramName)}),
       utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
                   backScroll_, shownCopies_, macroBlock_, chatReceived_, transfers_, parts_.directory}),
-      keyCommands_({call_, state_.carrierPollCount, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
+      keyCommands_({call_, carrierPollRequests_, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
                     modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, callCommands_, script_,
                     shell_, configurationCommands_, state_, widgets_, printer_, utilities_, transfers_}),
       dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
@@ -209,7 +209,6 @@ StartOutcome Terminal::startUp() {
   defaultLineSettings_ = {config_.baudRate, config_.parity, config_.stopBits, config_.dataBits,
                           config_.autoBaudChange};
   screenWriter_.setClearAllowed(true);
-  state_.videoBuffer = &screen_.videoBuffer;
   call_.localEcho = false;
 
   driver_.setPortBase(portBase(config_.comPort));
@@ -328,6 +327,10 @@ void Terminal::pollCarrier() {
   state_.carrierPollCount = 0;
   lastPollAt_ = clock_.nowMillis();
   if (parts_.endRequested && parts_.endRequested()) state_.exitRequested = true;
+}
+
+void Terminal::LoopRequests::pollCarrierAfter(int turns) {
+  terminal_.state_.carrierPollCount = static_cast<uint16_t>(std::clamp(carrierPollTurns - turns, 0, carrierPollTurns));
 }
 
 void Terminal::refreshClock() {

@@ -40,6 +40,7 @@
 #include "terminal/script/script_runner.h"
 #include "terminal/script/script_transfers.h"
 #include "terminal/common/call_state.h"
+#include "terminal/common/carrier_poll_requests.h"
 #include "terminal/session/window_dialogs.h"
 #include "terminal/dialing/modem_commands.h"
 #include "terminal/common/modem_string.h"
@@ -171,6 +172,16 @@ class Terminal {
     Terminal& terminal_;
   };
 
+  // What the parts below the loop ask of it.
+  class LoopRequests final : public CarrierPollRequests {
+   public:
+    explicit LoopRequests(Terminal& terminal) : terminal_(terminal) {}
+    void pollCarrierAfter(int turns) override;
+
+   private:
+    Terminal& terminal_;
+  };
+
   // What waits shows the screen first; and before that, what the loop gathered for the
   // line goes out, so nothing sent sits in the driver while the program waits.
   class OutputFirstDisplay final : public DisplayRefresh {
@@ -198,6 +209,7 @@ class Terminal {
   ConfigRecord config_;
   TerminalState state_;
   CallState call_;
+  LoopRequests carrierPollRequests_{*this};
   DefaultLineSettings defaultLineSettings_;
   MacroBlock macroBlock_{};
 

@@ -6,20 +6,20 @@ namespace {
 
 // The carrier poll comes two turns after the shell, as after start-up: the call may
 // have ended while the user was away.
-constexpr uint16_t carrierPollSoon = 498;
+constexpr int carrierPollTurnsAfterShell = 2;
 
 }  // namespace
 
 TerminalShell::TerminalShell(TerminalShellParts parts)
     : statusLine_(parts.statusLine),
-      carrierPollCount_(parts.carrierPollCount),
+      carrierPoll_(parts.carrierPoll),
       swap_(std::move(parts.area), parts.emsKilobytes, parts.runner),
       shell_(parts.windows, parts.config, parts.log, parts.runner, swap_, std::move(parts.environment),
              std::move(parts.startDirectory)) {}
 
 void TerminalShell::shellCommand() {
   shell_.shellCommand();
-  carrierPollCount_ = carrierPollSoon;
+  carrierPoll_.pollCarrierAfter(carrierPollTurnsAfterShell);
   statusLine_.draw();
 }
 

@@ -13,6 +13,7 @@
 #include "shared/config/config_record.h"
 #include "shared/window/window_library.h"
 #include "terminal/core/running_status_line.h"
+#include "terminal/common/carrier_poll_requests.h"
 #include "terminal/common/log_writer.h"
 #include "terminal/shell/shell_command.h"
 #include "terminal/shell/swap_engine.h"
@@ -25,8 +26,8 @@ struct TerminalShellParts {
   LogWriter& log;
   ProgramRunner& runner;
   RunningStatusLine& statusLine;
-  uint16_t& carrierPollCount;  // the main loop's
-  SwappableArea area;          // the start-up buffers that leave memory for the shell
+  CarrierPollRequests& carrierPoll;
+  SwappableArea area;  // the start-up buffers that leave memory for the shell
   std::optional<int> emsKilobytes;
   InterpreterEnvironment environment;
   std::string startDirectory;  // where the swap file goes and hot-key programs run
@@ -47,7 +48,7 @@ class TerminalShell {
 
  private:
   RunningStatusLine& statusLine_;
-  uint16_t& carrierPollCount_;
+  CarrierPollRequests& carrierPoll_;
   SwapEngine swap_;
   ShellCommands shell_;
 };

@@ -128,7 +128,9 @@ void DialingEngine::openRedialWindow() {
 void DialingEngine::showStatus(std::string_view number, std::string_view label, std::string_view result, int count) {
   const uint8_t normal = windows_.palette().normal();
   const uint8_t select = windows_.palette().select();
-  auto field = [&](int x, int y, const std::string& text) {
+  auto field = [&](int x, int y, std::string text) {
+    // A long address is cut where the field ends, inside the frame.
+    if (x + static_cast<int>(text.size()) > statusFieldEnd + 1) text.resize(static_cast<std::size_t>(statusFieldEnd + 1 - x));
     windows_.writeAt(x, y, text, select);
     const int after = x + static_cast<int>(text.size());
     if (after <= statusFieldEnd)
@@ -188,8 +190,6 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   windows_.hideCursor();
   selectRedialArea();
 
-  const bool localEcho = call_.localEcho;
-  call_.localEcho = false;
   matcher_.reset();
 
   ++attemptCount_;
@@ -197,9 +197,9 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   windows_.pauseTicks(attemptStartTicks);
 
   line_.setCallPassword(entry.password);
-  sender_.sendModemString(config_.dialPrefix);
-  sender_.sendModemString(entry.phoneNumber);
-  sender_.sendModemString(config_.dialSuffix);
+  sender_.sendModemString(config_.dialPrefix, ModemEcho::none);
+  sender_.sendModemString(entry.phoneNumber, ModemEcho::none);
+  sender_.sendModemString(config_.dialSuffix, ModemEcho::none);
 
   discardReceived();
   keyboard.discardWaiting();
@@ -220,12 +220,12 @@ DialOutcome DialingEngine::dialAttempt(int number) {
 
   if (counter < 0) {
     lastResult_ = "Time Elapsed Without Connection";
-    sender_.sendModemString(config_.dialCancelString);
+    sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
   }
 
   if (key_ != esc && !isDelete(key_) && !matcher_.connected()) {
     if (key_ == space) {
-      sender_.sendModemString(config_.dialCancelString);
+      sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
       lastResult_ = "Interrupted By User.";
     }
     key_ = noKey;
@@ -242,12 +242,12 @@ DialOutcome DialingEngine::dialAttempt(int number) {
 
   DialOutcome outcome = DialOutcome::cycle;
   if (isDelete(key_)) {
-    sender_.sendModemString(config_.dialCancelString);
+    sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
     lastResult_ = "Deleted By User.";
     outcome = DialOutcome::remove;
   }
   if (key_ == space) {
-    sender_.sendModemString(config_.dialCancelString);
+    sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
     lastResult_ = "Interrupted By User.";
   }
   if (matcher_.connected()) {
@@ -273,10 +273,9 @@ DialOutcome DialingEngine::dialAttempt(int number) {
     applyLineSettings();
   }
   if (key_ == esc) {
-    sender_.sendModemString(config_.dialCancelString);
+    sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
     outcome = DialOutcome::escape;
   }
-  call_.localEcho = localEcho;
   windows_.useNormalColors();
   return outcome;
 }
@@ -391,7 +390,8 @@ DialOutcome DialingEngine::manualDial() {
   while (outcome == DialOutcome::cycle) {
     scratch = DialEntry{};
     scratch.name = "Manualy Entered";
-    scratch.phoneNumber = number.substr(0, dialField::phoneNumber);
+    // Never written to a phone file: the whole number typed is dialled.
+    scratch.phoneNumber = number;
     scratch.dataBits = config_.dataBits;
     scratch.stopBits = config_.stopBits;
     scratch.parity = config_.parity;

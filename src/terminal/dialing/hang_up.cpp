@@ -4,7 +4,7 @@ namespace dorv {
 
 bool TerminalModemCommands::hangUp(int onlineHours, int onlineMinutes) {
   return commands_.hangUp(config_.modemHangUpString, onlineHours, onlineMinutes, [this] {
-    carrierPollCount_ = hangUpCarrierPollCount;
+    carrierPoll_.pollCarrierAfter(hangUpCarrierPollTurns);
     if (followUp_.readBackLineSettings) followUp_.readBackLineSettings();
     if (followUp_.drawStatusLine) followUp_.drawStatusLine();
     call_.entryPassword.clear();

@@ -1,7 +1,7 @@
 // The terminal's hang-up and answer-string commands: the modem commands with the
 // configured strings, and after a hang-up the terminal's own follow-up. The line's
-// modem-control lines and online are left alone: the carrier poll of the main loop,
-// brought forward to 100 turns later, notices the lost carrier.
+// modem-control lines and online are left alone: the main loop's carrier poll, asked
+// for 100 turns later, notices the lost carrier.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,13 @@
 
 #include "shared/config/config_record.h"
 #include "terminal/common/call_state.h"
+#include "terminal/common/carrier_poll_requests.h"
 #include "terminal/dialing/modem_commands.h"
 
 namespace dorv {
 
-// The carrier poll comes at 500; this makes it come 100 turns after the hang-up.
-inline constexpr uint16_t hangUpCarrierPollCount = 400;
+// Turns from the hang-up to the carrier poll that notices it.
+inline constexpr int hangUpCarrierPollTurns = 100;
 
 // What a hang-up asks of the rest of the terminal once the string has gone out.
 struct HangUpFollowUp {
@@ -24,12 +25,11 @@ struct HangUpFollowUp {
 
 class TerminalModemCommands {
  public:
-  // carrierPollCount is the main loop's count of turns since the last carrier poll.
-  TerminalModemCommands(ModemCommands& commands, CallState& call, uint16_t& carrierPollCount,
+  TerminalModemCommands(ModemCommands& commands, CallState& call, CarrierPollRequests& carrierPoll,
                         const ConfigRecord& config, HangUpFollowUp followUp)
       : commands_(commands),
         call_(call),
-        carrierPollCount_(carrierPollCount),
+        carrierPoll_(carrierPoll),
         config_(config),
         followUp_(std::move(followUp)) {}
 
@@ -42,7 +42,7 @@ class TerminalModemCommands {
  private:
   ModemCommands& commands_;
   CallState& call_;
-  uint16_t& carrierPollCount_;
+  CarrierPollRequests& carrierPoll_;
   const ConfigRecord& config_;
   HangUpFollowUp followUp_;
 };

@@ -46,6 +46,14 @@ void wipe(std::string& secret) {
   secret.clear();
 }
 
+// True when text begins with scheme, letters in either case.
+bool startsWithScheme(std::string_view text, std::string_view scheme) {
+  if (text.size() < scheme.size()) return false;
+  for (size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
+  return true;
+}
+
 bool parsePort(std::string_view text, uint16_t& port) {
   if (text.empty() || text.size() > 5) return false;
   unsigned v = 0;
@@ -109,20 +117,27 @@ std::optional<DialTarget> dialTarget(std::string_view typed, const PortsConfig& 
   std::optional<std::string> entry = ports.lookUpDial(typed);
   std::string_view text = typed;
   if (entry) text = *entry;
-  if (text.find("://") != std::string_view::npos) {  // only ssh:// names a scheme
-    std::optional<SshTarget> ssh = parseSshTarget(text);
-    if (!ssh) return std::nullopt;
-    DialTarget target{ssh->host, ssh->port, std::move(ssh)};
-    return target;
-  }
-  if (entry) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  DialTarget target;
+  if (const size_t scheme = text.find("://"); scheme != std::string_view::npos) {
+    if (startsWithScheme(text, "ssh://")) {
+      std::optional<SshTarget> ssh = parseSshTarget(text);
+      if (!ssh) return std::nullopt;
+      return DialTarget{ssh->host, ssh->port, std::move(ssh)};
+    }
+    if (startsWithScheme(text, "raw://")) {
+      target.raw = true;
+    } else if (!startsWithScheme(text, "telnet://")) {
+      return std::nullopt;  // a scheme the modem does not speak
+    }
+    text.remove_prefix(scheme + 3);
+    if (!text.empty() && text.back() == '/') text.remove_suffix(1);  // as a link is written
+  } else if (entry) {
   } else if (std::none_of(typed.begin(), typed.end(),
                           [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '.' || c == ':'; })) {
     return std::nullopt;  // a phone number nobody put in the phonebook
   }
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  DialTarget target;
   if (!text.empty() && text.front() == '[') {
     size_t close = text.find(']');
     if (close == std::string_view::npos) return std::nullopt;
@@ -312,6 +327,7 @@ void TelnetModem::dial(std::string_view typed) {
   }
   mode_ = Mode::dialing;
   sshTarget_ = target->ssh;
+  rawTarget_ = target->raw;
   dialDeadline_ = clock_.nowMillis() + commands_.answerWaitMillis();
   candidates_.clear();
   nextCandidate_ = 0;
@@ -412,7 +428,11 @@ void TelnetModem::connectFinished() {
     startSshSetup();
     return;
   }
-  session_ = std::make_unique<TelnetSession>();
+  if (rawTarget_) {
+    session_ = std::make_unique<RawSession>();
+  } else {
+    session_ = std::make_unique<TelnetSession>();
+  }
   mode_ = Mode::online;
   lastSent_ = clock_.nowMillis();
   plusCount_ = 0;

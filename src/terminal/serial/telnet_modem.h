@@ -1,5 +1,6 @@
 // The built-in modem: a Hayes-style modem whose calls go over the Internet by Telnet,
-// or by SSH when the number is ssh://user@host[:port].
+// by SSH when the number is ssh://user@host[:port], or as plain TCP with no protocol
+// at all when it is raw://host[:port].
 // It answers the port as a modem on a serial line would: commands and result codes
 // in command mode, "CONNECT n" and carrier when the far end answers, data through
 // Telnet (or the SSH channel, 8-bit clean) while on line, "+++" with guard times back
@@ -42,15 +43,17 @@ using Resolver = std::function<std::vector<SocketAddress>(const std::string& hos
 std::vector<SocketAddress> resolveByName(const std::string& host, uint16_t port);
 
 // Where a dial string leads: host and port, or nothing when it names no host. An
-// ssh:// number leads to an SSH call.
+// ssh:// number leads to an SSH call, a raw:// one to a call without Telnet.
 struct DialTarget {
   std::string host;
   uint16_t port = 23;
   std::optional<SshTarget> ssh;
+  bool raw = false;
 };
 // The number as typed is looked up in the phonebook (blanks, "-", "(" and ")"
-// ignored); otherwise it is host or host:port ([v6 address]:port too). A string of
-// digits that is not in the phonebook names no host.
+// ignored); otherwise it is host or host:port ([v6 address]:port too), with or without
+// "telnet://" before it, or the same after "raw://". A string of digits that is not in
+// the phonebook names no host.
 std::optional<DialTarget> dialTarget(std::string_view typed, const PortsConfig& ports);
 
 class TelnetModem final : public Line, private ModemActions {
@@ -139,7 +142,7 @@ class TelnetModem final : public Line, private ModemActions {
 
   int socket_ = -1;
   bool connecting_ = false;
-  std::unique_ptr<TelnetSession> session_;
+  std::unique_ptr<CallSession> session_;
   // An SSH call: the session owns the socket, whose number socket_ keeps for polling.
   std::unique_ptr<SshSession> ssh_;
   std::string sshOut_;
@@ -151,6 +154,7 @@ class TelnetModem final : public Line, private ModemActions {
   // Dialling.
   std::shared_ptr<ResolveJob> job_;
   std::optional<SshTarget> sshTarget_;  // the call being dialled is an SSH call
+  bool rawTarget_ = false;              // the call being dialled carries no Telnet
   std::shared_ptr<SshJob> sshJob_;
   std::string callPassword_;
   std::vector<SocketAddress> candidates_;

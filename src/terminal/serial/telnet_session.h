@@ -9,30 +9,32 @@
 #include <string>
 #include <vector>
 
+#include "terminal/serial/call_session.h"
+
 struct telnet_t;
 union telnet_event_t;
 
 namespace dorv {
 
-class TelnetSession {
+class TelnetSession final : public CallSession {
  public:
   TelnetSession();
-  ~TelnetSession();
+  ~TelnetSession() override;
   TelnetSession(const TelnetSession&) = delete;
   TelnetSession& operator=(const TelnetSession&) = delete;
 
   // Network bytes in; the data they carry is appended to data. Replies the protocol
   // needs are added to outgoing().
-  void receive(const uint8_t* bytes, size_t n, std::vector<uint8_t>& data);
+  void receive(const uint8_t* bytes, size_t n, std::vector<uint8_t>& data) override;
   // Terminal bytes out: IAC doubled, CR followed by NUL outside binary mode.
-  void send(const uint8_t* bytes, size_t n);
+  void send(const uint8_t* bytes, size_t n) override;
   // The Telnet break command.
-  void sendBreak();
+  void sendBreak() override;
   // Asks the far end for binary mode in each direction where it is not in force.
-  void requestBinary();
+  void requestBinary() override;
 
   // Bytes waiting to go to the network.
-  std::string& outgoing() { return outgoing_; }
+  std::string& outgoing() override { return outgoing_; }
 
   bool binaryReceive() const { return binaryIn_; }
   bool binarySend() const { return binaryOut_; }

@@ -76,6 +76,8 @@ TEST(PortsFile, SettingsTable) {
       {"DIAL 555-2222 = ssh://sysop@bbs.example.org:2222",
        [](auto& c) { return c.lookUpDial("5552222") == "ssh://sysop@bbs.example.org:2222"; }},
       {"DIAL 3 = SSH://[::1]:2200/", [](auto& c) { return c.lookUpDial("3") == "SSH://[::1]:2200/"; }},
+      {"DIAL 4 = raw://gateway.example.org:5000", [](auto& c) { return c.lookUpDial("4") == "raw://gateway.example.org:5000"; }},
+      {"DIAL 5 = Telnet://[::1]:2323/", [](auto& c) { return c.lookUpDial("5") == "Telnet://[::1]:2323/"; }},
       {"SSH NEW HOST KEYS = accept", [](auto& c) { return c.sshAcceptNewHostKeys; }},
       {"ssh new host keys = REFUSE", [](auto& c) { return !c.sshAcceptNewHostKeys; }},
       {"SSH KNOWN HOSTS = /tmp/known hosts", [](auto& c) { return c.sshKnownHosts == "/tmp/known hosts"; }},
@@ -124,6 +126,9 @@ TEST(PortsFile, MalformedLinesAreReportedByNumberAndSkipped) {
       "DIAL 123 = ssh://me@host:0",  // port out of range
       "DIAL 123 = ssh://a b@host",  // blank in user
       "DIAL 123 = ssh://me@host/x", // a path
+      "DIAL 123 = raw://host:0",    // port out of range
+      "DIAL 123 = raw://",          // no host
+      "DIAL 123 = telnet://host/x", // a path
       "SSH NEW HOST KEYS = maybe",
       "PACE = sometimes",
       "SPEAKER = loud",

@@ -20,7 +20,7 @@ struct BuiltCommandsOnly {
   void toggleLocalEcho() {}
   void toggleSound() {}
   void sendBreak() {}
-  void sendModemString(std::string_view) {}
+  void sendModemString(std::string_view, ModemEcho = ModemEcho::asLocalEcho) {}
   void sendAnswerString() {}
   void sendInitString() {}
   void hangUp() {}

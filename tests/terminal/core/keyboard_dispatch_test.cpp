@@ -32,7 +32,9 @@ struct RecordingCommands {
   void toggleLocalEcho() { note("toggleLocalEcho"); }
   void toggleSound() { note("toggleSound"); }
   void sendBreak() { note("sendBreak"); }
-  void sendModemString(std::string_view text) { note("sendModemString " + std::string(text)); }
+  void sendModemString(std::string_view text, ModemEcho echo = ModemEcho::asLocalEcho) {
+    note("sendModemString " + std::string(text) + (echo == ModemEcho::none ? " unshown" : ""));
+  }
   void sendAnswerString() { note("sendAnswerString"); }
   void sendInitString() { note("sendInitString"); }
   void hangUp() { note("hangUp"); }
@@ -145,17 +147,7 @@ TEST_F(DispatchTest, EveryCommandKeyReachesItsCommand) {
 TEST_F(DispatchTest, AltWSendsTheEntryPasswordWithCarriageReturn) {
   state.entryPassword = "SECRET";
   press(alt(scan::altW));
-  EXPECT_EQ(commands.calls, (std::vector<std::string>{"sendModemString SECRET^M"}));
-}
-
-TEST_F(DispatchTest, ThePasswordIsNotEchoedEvenWithLocalEchoOn) {
-  state.entryPassword = "SECRET";
-  state.localEcho = true;
-  bool echoWhileSending = true;
-  commands.onCall = [&](const std::string&) { echoWhileSending = state.localEcho; };
-  press(alt(scan::altW));
-  EXPECT_FALSE(echoWhileSending);
-  EXPECT_TRUE(state.localEcho) << "local echo comes back on afterwards";
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"sendModemString SECRET^M unshown"}));
 }
 
 struct SequenceCase {

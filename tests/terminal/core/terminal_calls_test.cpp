@@ -78,7 +78,7 @@ TEST_F(TerminalCallsTest, AConnectionFromTheDirectoryChoosesTheEntrysDatabasePas
   rig.keys.push(keys::alt(scan::altD));
   rig.keys.push(keys::enter);  // dials the current entry, 1
   t.turn();
-  EXPECT_EQ(t.state().carrierPollCount, carrierPollAfterDial) << "the next poll comes 15 turns later";
+  EXPECT_EQ(t.state().carrierPollCount, carrierPollTurns - carrierPollTurnsAfterDial) << "the next poll comes 15 turns later";
   EXPECT_EQ(t.call().bbsName, "BOARD");
   EXPECT_EQ(t.call().bbsBasePath, "boards/BOARD");
   EXPECT_EQ(t.call().entryPassword, "pw");
@@ -144,7 +144,7 @@ TEST_F(TerminalCallsTest, TheDirectoryTakesAChangedCarrierFirstWithoutALogLine) 
   EXPECT_TRUE(t.call().online);
   EXPECT_NE(rig.row(25).find(" Online "), std::string::npos) << rig.row(25);
   EXPECT_EQ(log().find("Modem Online"), std::string::npos) << log();
-  EXPECT_EQ(t.state().carrierPollCount, carrierPollAfterDial);
+  EXPECT_EQ(t.state().carrierPollCount, carrierPollTurns - carrierPollTurnsAfterDial);
 }
 
 TEST_F(TerminalCallsTest, EntryNumbersOnTheCommandLineAreDialledInTheFirstTurn) {
@@ -171,7 +171,7 @@ TEST_F(TerminalCallsTest, ManualDialingDialsTheTypedNumberAndChoosesNothing) {
   EXPECT_EQ(t.call().entryPassword, "before");
   EXPECT_EQ(t.call().bbsName, "");
   EXPECT_FALSE(t.script().running());
-  EXPECT_EQ(t.state().carrierPollCount, carrierPollAfterDial);
+  EXPECT_EQ(t.state().carrierPollCount, carrierPollTurns - carrierPollTurnsAfterDial);
 }
 
 TEST_F(TerminalCallsTest, ADueInstructionRunsInTheNextTurnWithoutTheLoopSleeping) {

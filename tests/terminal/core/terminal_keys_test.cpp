@@ -41,6 +41,19 @@ TEST_F(TerminalKeysTest, UpOnLineSendsTheCursorSequenceAndOffLineNothing) {
   EXPECT_EQ(rig.line.takeSent(), "");
 }
 
+TEST_F(TerminalKeysTest, AltWSendsThePasswordUnshownWhileLocalEchoStaysOn) {
+  start(true);
+  rig.terminal->call().entryPassword = "SECRET";
+  rig.terminal->call().localEcho = true;
+  rig.keys.push(altKey(scan::altW));
+  rig.keys.pushText("x");
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "SECRET\rx");
+  EXPECT_EQ(rig.screenText().find("ECRET"), std::string::npos) << "the x would stand on its S";
+  EXPECT_NE(rig.screenText().find('x'), std::string::npos) << "the typed key is echoed";
+  EXPECT_TRUE(rig.terminal->call().localEcho);
+}
+
 TEST_F(TerminalKeysTest, AltHThenEnterHangsUpThroughTheLine) {
   start(true);
   rig.terminal->call().entryPassword = "SECRET";
@@ -54,7 +67,7 @@ TEST_F(TerminalKeysTest, AltHThenEnterHangsUpThroughTheLine) {
   rig.terminal->turn();
   EXPECT_EQ(rig.line.sent(), "+++ATH0\r");
   EXPECT_GE(rig.clock.nowMillis() - before, 3300) << "six pauses of ten ticks";
-  EXPECT_EQ(rig.terminal->state().carrierPollCount, hangUpCarrierPollCount);
+  EXPECT_EQ(rig.terminal->state().carrierPollCount, carrierPollTurns - hangUpCarrierPollTurns);
   EXPECT_EQ(rig.terminal->call().entryPassword, "");
   EXPECT_TRUE(rig.terminal->call().online) << "until the carrier poll notices";
 

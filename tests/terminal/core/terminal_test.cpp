@@ -210,6 +210,24 @@ TEST(MainLoop, ReceivedBytesComeBeforeKeys) {
   EXPECT_EQ(rig.line.sent(), "k");
 }
 
+TEST(MainLoop, AFloodLetsAWaitingKeyInBetweenTwoRuns) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.takeSent();
+  constexpr std::size_t flood = 64 * 1024;
+  rig.line.deliver(std::string(flood, 'x'));
+  rig.keys.push('k');
+  std::optional<bool> floodLeftWhenSent;
+  rig.line.setOnSend([&](uint8_t) {
+    floodLeftWhenSent = rig.line.pending() > 0 || rig.terminal->receivedWaiting() > 0 ||
+                        rig.terminal->driver().byteAvailable();
+  });
+  rig.settle();
+  EXPECT_EQ(rig.line.sent(), "k");
+  ASSERT_TRUE(floodLeftWhenSent.has_value());
+  EXPECT_TRUE(*floodLeftWhenSent) << "the key waited for the whole flood";
+}
+
 TEST(MainLoop, TypedKeysGoToTheLineAndEchoWhenAsked) {
   TerminalRig rig;
   ASSERT_TRUE(rig.start().running);
@@ -337,6 +355,29 @@ TEST(ReceiveChain, AutoDownloadStringStartsOnlyWhileOnline) {
   rig.line.deliver("x**\x18" "B00");
   rig.settle();
   EXPECT_EQ(started, std::vector<int>{2});
+}
+
+TEST(ReceiveChain, AStartStringRightAfterTheCarrierRoseStartsBeforeTheNextPoll) {
+  TerminalRig rig;
+  for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
+  rig.config.protocols[4].autoDownloadString = "**^XB00";
+  struct Downloads final : AutomaticDownload {
+    TerminalRig& rig;
+    std::vector<std::pair<int, bool>> started;  // protocol, the loop's online flag then
+    explicit Downloads(TerminalRig& r) : rig(r) {}
+    void startDownload(int protocol) override { started.emplace_back(protocol, rig.terminal->call().online); }
+  } downloads(rig);
+  rig.automaticDownload = &downloads;
+  ASSERT_TRUE(rig.start().running);
+  rig.settle();
+  // Just after a carrier poll, so that the loop takes the next one half a second on.
+  for (int i = 0; i < 10 && rig.terminal->state().carrierPollCount != 0; ++i) rig.terminal->turn();
+  ASSERT_EQ(rig.terminal->state().carrierPollCount, 0);
+  ASSERT_FALSE(rig.terminal->call().online);
+  rig.line.setCarrier(true);
+  rig.line.deliver("CONNECT 2400\r\n**\x18" "B00");
+  rig.settle();
+  EXPECT_EQ(downloads.started, (std::vector<std::pair<int, bool>>{{5, false}}));
 }
 
 TEST(ReceiveChain, BytesAfterAStartStringCanBeHandedOver) {

@@ -330,12 +330,20 @@ TEST_F(EngineTest, WhatTheAttemptSendsAndEchoes) {
   config.redialPause = 0;
   flags.localEcho = true;
   directory.table.entry(1).phoneNumber = "555~1";
-  bool echoDuringDial = true;
-  line.setOnSend([&](uint8_t) { echoDuringDial = echoDuringDial && !flags.localEcho; });
+  // An echo would be written at the cursor as each byte goes out: the window shows the
+  // number as "555~1", the line gets "5551".
+  bool echoed = false;
+  line.setOnSend([&](uint8_t) {
+    for (int row = 1; row <= 25; ++row) {
+      std::string text;
+      for (int column = 1; column <= screenColumns; ++column) text += static_cast<char>(screen.charAt(column, row));
+      echoed = echoed || text.find("5551") != std::string::npos;
+    }
+  });
   EXPECT_EQ(attempt(), DialOutcome::cycle);
   EXPECT_EQ(line.sent(), "ATDT5551\r\r");
-  EXPECT_TRUE(echoDuringDial);
-  EXPECT_TRUE(flags.localEcho) << "restored after the attempt";
+  EXPECT_FALSE(echoed);
+  EXPECT_TRUE(flags.localEcho) << "the setting stays as it was";
 }
 
 TEST_F(EngineTest, TheConnectTune) {
@@ -522,6 +530,17 @@ TEST_F(QueueTest, ManualDialingUsesTheScratchEntry) {
   EXPECT_EQ(log.lines,
             (std::vector<std::string>{"Manually Dialing: 555-1234", "Connected To: Manualy Entered At 2400 Baud"}));
   EXPECT_EQ(windows.saveDepth(), 0);
+}
+
+// The scratch entry is never written to a phone file: an address longer than the
+// file's field is dialled whole, and the redial window cuts it inside its frame.
+TEST_F(QueueTest, ManualDialingDialsAWholeAddress) {
+  config.dialTime = 2;
+  const std::string address = "telnet://bbs.example.org:2323";
+  keys.now(address + "\r");
+  line.respond("ATDT" + address + "\r", "CONNECT 1200", 100);
+  EXPECT_EQ(engine.manualDial(), DialOutcome::connect);
+  EXPECT_EQ(directory.table.entry(scratchEntry).phoneNumber, address);
 }
 
 TEST_F(QueueTest, ManualDialingCancelled) {

@@ -14,14 +14,17 @@ struct HangUpTest : ::testing::Test {
   VirtualClock clock;
   TimedLine line{clock};
   CallState state;
-  uint16_t carrierPollCount = 0;
+  struct RecordingPolls final : CarrierPollRequests {
+    std::vector<int> asked;
+    void pollCarrierAfter(int turns) override { asked.push_back(turns); }
+  } carrierPoll;
   ConfigRecord config;
   ModemStringSender sender{line, clock, console, state.localEcho};
   RecordingWindows windows;
   RecordingLog log;
   ModemCommands modem{sender, windows, log};
   std::vector<std::string> followUps;
-  TerminalModemCommands commands{modem, state, carrierPollCount, config,
+  TerminalModemCommands commands{modem, state, carrierPoll, config,
                                  HangUpFollowUp{[&] { followUps.push_back("readBack"); },
                                                 [&] {
                                                   followUps.push_back("status password='" + state.entryPassword +
@@ -34,7 +37,6 @@ struct HangUpTest : ::testing::Test {
     config.modemInitString = "ATZ^M";
     state.entryPassword = "SECRET";
     state.online = true;
-    carrierPollCount = 123;
   }
 };
 
@@ -44,7 +46,7 @@ TEST_F(HangUpTest, YesSendsTheStringWithItsPausesAndPreparesTheCarrierPoll) {
   EXPECT_EQ(line.bytes, "+++ATH0\r");
   EXPECT_EQ(line.sentAt, (std::vector<int64_t>{1650, 1650, 1650, 3300, 3300, 3300, 3300, 3300}));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Hanging Up", "Elapsed Time On-Line: 00:03"}));
-  EXPECT_EQ(carrierPollCount, hangUpCarrierPollCount);
+  EXPECT_EQ(carrierPoll.asked, std::vector<int>{hangUpCarrierPollTurns});
   // The settings are read back and the status line redrawn before the password goes.
   EXPECT_EQ(followUps, (std::vector<std::string>{"readBack", "status password='SECRET'"}));
   EXPECT_EQ(state.entryPassword, "");
@@ -58,7 +60,7 @@ TEST_F(HangUpTest, NoLeavesEverythingAsItWas) {
   EXPECT_EQ(line.bytes, "");
   EXPECT_TRUE(log.lines.empty());
   EXPECT_TRUE(followUps.empty());
-  EXPECT_EQ(carrierPollCount, 123);
+  EXPECT_TRUE(carrierPoll.asked.empty());
   EXPECT_EQ(state.entryPassword, "SECRET");
   EXPECT_EQ(clock.nowMillis(), 0);
 }

@@ -124,6 +124,27 @@ struct CountingDriver {
   }
 };
 
+TEST(ModemStringSender, EchoesAsLocalEchoIsSetUnlessTheSendSaysNone) {
+  struct Case {
+    bool localEcho;
+    ModemEcho echo;
+    bool shown;
+  };
+  for (const Case& c : {Case{false, ModemEcho::asLocalEcho, false}, Case{true, ModemEcho::asLocalEcho, true},
+                        Case{true, ModemEcho::none, false}, Case{false, ModemEcho::none, false}}) {
+    CountingDriver driver;
+    DriverByteSink<CountingDriver> line(driver);
+    Screen screen;
+    Console console(screen);
+    console.window(1, 1, screenColumns, 24);
+    VirtualClock clock;
+    ModemStringSender(line, clock, console, c.localEcho).sendModemString("PW^M", c.echo);
+    EXPECT_EQ(driver.sent, "PW\r");
+    EXPECT_EQ(screen.charAt(1, 1) == 'P' && screen.charAt(2, 1) == 'W', c.shown)
+        << "local echo " << c.localEcho << ", none " << (c.echo == ModemEcho::none);
+  }
+}
+
 TEST(DriverByteSink, EveryByteReachesTheDriversSendByte) {
   CountingDriver driver;
   DriverByteSink<CountingDriver> line(driver);

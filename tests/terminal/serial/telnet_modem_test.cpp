@@ -598,6 +598,21 @@ TEST(TelnetTestServerProgram, GreetsLogsAndEnds) {
   EXPECT_EQ(readUntil("NO CARRIER\r\n"), "\r\nNO CARRIER\r\n");
 }
 
+TEST_F(ModemFixture, ARawCallPassesEveryByteUnchangedBothWays) {
+  // A Telnet request from the far end is data like any other here: nothing answers it.
+  server.setGreeting(s({IAC, DO, TTYPE}));
+  start();
+  type("ATDTraw://" + server.address() + "\r");
+  ASSERT_NE(readUntil("CONNECT 1200\r\n").find("CONNECT 1200"), std::string::npos);
+  ASSERT_TRUE(server.waitForCaller());
+  EXPECT_EQ(readUntil(s({TTYPE})), s({IAC, DO, TTYPE}));
+  server.send(s({'a', IAC, IAC, 'b', '\r', 0, 'c', '|'}));
+  EXPECT_EQ(readUntil("|"), s({'a', IAC, IAC, 'b', '\r', 0, 'c', '|'}));
+  type(s({'x', IAC, 'y', '\r', 'z'}));
+  ASSERT_TRUE(server.waitForReceived("z"));
+  EXPECT_EQ(server.received(), s({'x', IAC, 'y', '\r', 'z'}));
+}
+
 TEST(DialTarget, NumbersNamesAndPorts) {
   PortsConfig book;
   book.dial["5551234"] = "bbs.example.org:2323";
@@ -645,6 +660,39 @@ TEST(DialTarget, SshNumbersLeadToSshCalls) {
   }
   EXPECT_FALSE(dialTarget("bbs.example.org", book)->ssh);
   EXPECT_FALSE(dialTarget("ssh://me@host:0", book));
+}
+
+TEST(DialTarget, RawAndTelnetAddresses) {
+  PortsConfig book;
+  book.dial["5553333"] = "raw://gateway.example.org:5000";
+  struct Case {
+    const char* typed;
+    const char* host;
+    uint16_t port;
+    bool raw;
+  };
+  const Case cases[] = {
+      {"555-3333", "gateway.example.org", 5000, true},
+      {"raw://127.0.0.1:2323", "127.0.0.1", 2323, true},
+      {"RAW://bbs.example.org", "bbs.example.org", 23, true},
+      {"raw://[::1]:4000", "::1", 4000, true},
+      {"telnet://bbs.example.org:2323", "bbs.example.org", 2323, false},
+      {"Telnet://bbs.example.org/", "bbs.example.org", 23, false},
+      {" telnet://[::1]:2000 ", "::1", 2000, false},
+  };
+  for (const Case& c : cases) {
+    auto t = dialTarget(c.typed, book);
+    ASSERT_TRUE(t) << c.typed;
+    EXPECT_EQ(t->host, c.host) << c.typed;
+    EXPECT_EQ(t->port, c.port) << c.typed;
+    EXPECT_EQ(t->raw, c.raw) << c.typed;
+    EXPECT_FALSE(t->ssh) << c.typed;
+  }
+  EXPECT_FALSE(dialTarget("bbs.example.org", book)->raw);
+  for (const char* bad : {"raw://", "raw://host:0", "raw://host:x", "telnet://", "telnet://a b", "rlogin://host",
+                          "http://bbs.example.org", "raw://[::1"}) {
+    EXPECT_FALSE(dialTarget(bad, book)) << bad;
+  }
 }
 
 }  // namespace
