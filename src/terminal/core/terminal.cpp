@@ -287,6 +287,12 @@ uint8_t Terminal::ChatReceivedBytes::receiveByte() {
   return terminal_.driver_.receiveByte();
 }
 
+// The bytes the loop took from the ring and has not handed on count as the ring's.
+void Terminal::ChatReceivedBytes::discardWaiting() {
+  terminal_.batchNext_ = terminal_.batchEnd_;
+  terminal_.driver_.discardReceived();
+}
+
 void Terminal::ChatReceivedBytes::waitForActivity(int timeoutMillis) {
   terminal_.display_.refreshDisplay(true);
   terminal_.idleWait_->waitForActivity(timeoutMillis);

@@ -166,6 +166,7 @@ class Terminal {
     explicit ChatReceivedBytes(Terminal& terminal) : terminal_(terminal) {}
     bool byteAvailable() override;
     uint8_t receiveByte() override;
+    void discardWaiting() override;
     void waitForActivity(int timeoutMillis) override;
 
    private:
