@@ -86,7 +86,7 @@ TEST(DemoPages, FloodSendsTheConfiguredSize) {
 TEST(DemoPages, TheGreetingPageSendsFortyNumberedLinesThenThePrompt) {
   BoardOptions options;
   CallerInfo caller;
-  auto stream = findPage('4')->open(options, caller);
+  auto stream = findPage('#')->open(options, caller);
   const std::string out = drain(*stream, 100);
   EXPECT_EQ(out.find("Greeting line 01 of 40\r\nGreeting line 02 of 40\r\n"), 0u) << out;
   EXPECT_NE(out.find("Greeting line 40 of 40\r\n"), std::string::npos) << out;
@@ -96,7 +96,7 @@ TEST(DemoPages, TheGreetingPageSendsFortyNumberedLinesThenThePrompt) {
 TEST(DemoPages, TheStreamPageGoesOnWhateverTheCallerTypes) {
   BoardOptions options;
   CallerInfo caller;
-  auto stream = findPage('8')->open(options, caller);
+  auto stream = findPage('%')->open(options, caller);
   std::string out;
   for (int piece = 0; piece < 100; ++piece) {
     const std::size_t before = out.size();

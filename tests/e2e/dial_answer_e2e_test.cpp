@@ -61,7 +61,7 @@ struct SpeakingBoard {
 };
 
 TEST(DialAnswerE2e, ABoardThatGreetsAtOnceShowsItsWholeGreeting) {
-  SpeakingBoard talk("4");
+  SpeakingBoard talk("#");
   PtySession pty({DORVTERM, "1"}, talk.options());
   ASSERT_TRUE(pty.waitForText("Greeting line 40 of 40")) << pty.screenText();
   ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
@@ -84,7 +84,7 @@ TEST(DialAnswerE2e, ABoardsProbeAtOnceIsAnswered) {
 }
 
 TEST(DialAnswerE2e, ABoardThatStreamsFromTheAnswerIsShownAtOnce) {
-  SpeakingBoard talk("8");
+  SpeakingBoard talk("%");
   PtySession pty({DORVTERM, "1"}, talk.options());
   ASSERT_TRUE(pty.waitUntil([&] {
     return talk.showing(pty, "Stream line") && !talk.showing(pty, "[ R E D I A L ]");
@@ -100,7 +100,7 @@ TEST(DialAnswerE2e, ABoardThatStreamsFromTheAnswerIsShownAtOnce) {
 // A dial made while a call streams: the board's stream reaches the dial loop, which
 // still sees Esc at once; the stream then goes on on the screen.
 TEST(DialAnswerE2e, EscEndsADialWhileACallStreams) {
-  SpeakingBoard talk("8");
+  SpeakingBoard talk("%");
   PtySession pty({DORVTERM}, talk.options());
   ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
   pty.send("ATDT555-1234\r");

@@ -1,7 +1,7 @@
 // Pages a board sends the moment a caller is connected (with --first-page), to see how
-// a terminal takes a call's first bytes: the 4 page greets with forty numbered lines at
-// once, the 8 page streams numbered lines for as long as the caller stays, whatever
-// the caller types.
+// a terminal takes a call's first bytes: the # page greets with forty numbered lines at
+// once, the % page streams numbered lines for as long as the caller stays, whatever
+// the caller types. (Digits and letters are keys callers and tests type.)
 #pragma once
 
 #include <memory>

@@ -32,6 +32,16 @@ std::tm SystemClock::localTime() const {
   return result;
 }
 
+LocalTimeMillis SystemClock::localTimeMillis() const {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  LocalTimeMillis result;
+  localtime_r(&seconds, &result.time);
+  result.millis = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return result;
+}
+
 std::tm VirtualClock::localTime() const {
   std::tm t = start_;
   t.tm_sec += static_cast<int>(now_ / 1000);

@@ -10,6 +10,12 @@ namespace dorv {
 
 inline constexpr int64_t tickMillis = 55;
 
+// Local date and time with the milliseconds of the second, for time stamps.
+struct LocalTimeMillis {
+  std::tm time{};
+  int millis = 0;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -20,6 +26,8 @@ class Clock {
   virtual void sleepMillis(int64_t millis) = 0;
   // Local date and time, for log lines and the clock on the status line.
   virtual std::tm localTime() const = 0;
+  // The same, to the millisecond; a clock that cannot tell says 0 milliseconds.
+  virtual LocalTimeMillis localTimeMillis() const { return {localTime(), 0}; }
 
   int64_t ticks() const { return nowMillis() / tickMillis; }
   void waitTicks(int64_t n) { sleepMillis(n * tickMillis); }
@@ -33,6 +41,7 @@ class SystemClock final : public Clock {
   // the "~" of a modem string).
   void sleepMillis(int64_t millis) override;
   std::tm localTime() const override;
+  LocalTimeMillis localTimeMillis() const override;
 
   void endWaitsWhen(std::function<bool()> ending) { ending_ = std::move(ending); }
 
@@ -51,6 +60,7 @@ class VirtualClock final : public Clock {
     if (millis > 0) now_ += millis;
   }
   std::tm localTime() const override;
+  LocalTimeMillis localTimeMillis() const override { return {localTime(), static_cast<int>(now_ % 1000)}; }
 
   void advance(int64_t millis) { sleepMillis(millis); }
   void setLocalStart(const std::tm& start) { start_ = start; }

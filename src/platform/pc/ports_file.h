@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,9 +13,30 @@
 
 namespace dorv {
 
+// What a received CR or LF becomes before the screen and the copies see it.
+enum class ReceivedLineEnd : uint8_t { asReceived, crLf, ignored };
+// What the Enter key sends.
+enum class EnterSends : uint8_t { cr, lf, crLf };
+
+// A port's own lines, "COMn NAME = VALUE"; each is off unless the file sets it.
+struct PortOptions {
+  ReceivedLineEnd receivedCr = ReceivedLineEnd::asReceived;  // COMn RECEIVED CR = CR | CR LF | IGNORE
+  ReceivedLineEnd receivedLf = ReceivedLineEnd::asReceived;  // COMn RECEIVED LF = LF | CR LF | IGNORE
+  EnterSends enter = EnterSends::cr;                         // COMn ENTER = CR | LF | CR LF
+  bool captureTimeStamps = false;                            // COMn CAPTURE TIMESTAMPS = on
+  bool screenTimeStamps = false;                             // COMn SCREEN TIMESTAMPS = on
+  // A serial device that goes away (unplugged) is opened again when it is back.
+  bool reopen = false;                                       // COMn REOPEN = on
+
+  bool mapsReceived() const {
+    return receivedCr != ReceivedLineEnd::asReceived || receivedLf != ReceivedLineEnd::asReceived;
+  }
+};
+
 struct PortsConfig {
   // "modem" for the built-in modem, else a serial device path.
   std::array<std::string, 4> com{"modem", "modem", "modem", "modem"};
+  std::array<PortOptions, 4> comOptions{};
   // DIAL lines: the number with blanks, "-", "(" and ")" removed -> "host", "host:port"
   // or "ssh://user@host[:port]".
   std::map<std::string, std::string> dial;
@@ -32,16 +54,35 @@ struct PortsConfig {
   bool sshAcceptNewHostKeys = false;
   std::string sshKnownHosts;
   std::string sshKeys;
-  // One message per malformed line, naming its line number; reported at start-up.
+  // One message per malformed line, naming its line number and what is wrong, at most
+  // 20 of them and then how many more there were; reported at start-up.
   std::vector<std::string> problems;
 
   bool isModem(int comPort) const;
+  // The options of port 1..4; all off for any other number.
+  const PortOptions& options(int comPort) const;
   // The DIAL entry for a number as typed, if there is one.
   std::optional<std::string> lookUpDial(std::string_view number) const;
 };
 
+// What the folders, files and sound devices a ports file names are on this machine.
+class PortsMachine {
+ public:
+  enum class Place { missing, folder, other };
+  virtual ~PortsMachine() = default;
+  virtual Place placeOf(const std::string& path) const = 0;
+  virtual bool soundDeviceKnown(const std::string& name) const = 0;
+};
+
+// A larger file is no ports file; it is not read.
+inline constexpr std::size_t maxPortsFileBytes = 1024 * 1024;
+
+// The lines' form only.
 PortsConfig parsePortsFile(std::string_view text);
+// And what they name on the machine: a folder that is not there, a file that is a
+// folder, a sound device the sound system does not know.
+PortsConfig parsePortsFile(std::string_view text, const PortsMachine& machine);
 // Reads dorvterm.ports from the directory (found whatever its letter case).
-PortsConfig loadPortsFile(const std::string& directory = ".");
+PortsConfig loadPortsFile(const std::string& directory, const PortsMachine& machine);
 
 }  // namespace dorv
