@@ -440,11 +440,18 @@ void Terminal::plainByteTurns() {
 }
 
 void Terminal::run() {
-  while (!state_.exitRequested) {
-    turn();
-    // The turns after it that would only take a byte already waiting run here at once,
-    // exactly as turn would run them.
-    plainByteTurns();
+  try {
+    while (!state_.exitRequested) {
+      turn();
+      // The turns after it that would only take a byte already waiting run here at
+      // once, exactly as turn would run them.
+      plainByteTurns();
+    }
+  } catch (const SwapReadBackFailure&) {
+    // The swapped-out buffers (the capture block among them) are lost; the log is not
+    // among them and gets its closing line.
+    if (config_.logOn) log_.closeLogFile();
+    throw;
   }
 }
 

@@ -84,7 +84,8 @@ class Terminal {
   // One loop turn: a due script step, the clock refresh and the carrier poll when due,
   // then one received byte or one idle step (the script's idle watch, then a key).
   void turn();
-  // Turns until exitRequested.
+  // Turns until exitRequested. A shell whose swapped-out buffers cannot be read back
+  // ends it with SwapReadBackFailure, the log closed.
   void run();
   // Stops a script, closes the port (the call stays up) and the session's files, and
   // leaves the farewell on the screen. Returns the farewell for standard output.
