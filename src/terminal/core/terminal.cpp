@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/pc/companion_program.h"
+#include "platform/pc/printable_text.h"
 #include "shared/config/config_file.h"
 #include "terminal/core/exit_dialog.h"
 #include "terminal/session/macro_file.h"
@@ -317,9 +318,24 @@ void Terminal::usePortOptions() {
   dispatch_.setEnterSends(options.enter);
 }
 
+void Terminal::lookAfterLine() {
+  const LineChange change = driver_.checkLine();
+  if (change == LineChange::none) return;
+  const bool gone = change == LineChange::lost;
+  const std::string port = "COM" + std::to_string(driver_.port());
+  if (config_.logOn)
+    log_.writeLogLine(port + (gone ? " Device Gone - " : " Device Back - ") + printableText(driver_.line()->name()));
+  if (gone)
+    lineNotices_.deviceGone(driver_.port());
+  else
+    lineNotices_.deviceBack(driver_.port());
+  activitySinceRefresh_ = true;
+}
+
 void Terminal::pollCarrier() {
   // Another port opened (the configuration program, the modem parameters): its options.
   if (driver_.port() != optionsPort_) usePortOptions();
+  lookAfterLine();
   const bool carrier = driver_.carrierPresent();
   if (carrier != call_.online) {
     call_.online = carrier;

@@ -154,6 +154,8 @@ class Terminal {
   void pollCarrier();
   // The open port's own options from dorvterm.ports: its line-end maps, Enter, time stamps.
   void usePortOptions();
+  // Tells the user and the log that the port's device went away or came back.
+  void lookAfterLine();
   void refreshClock();
   void waitWhileIdle();
   void refreshDisplay(bool force);
