@@ -4,6 +4,7 @@
 // the adapter out does; comeBack makes a new pair behind the same link.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -39,6 +40,9 @@ class PtyDevice {
     goAway();
     char name[256];
     if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
+    // A program the test starts must not hold the pair open after goAway.
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     std::filesystem::create_symlink(name, link_);
   }
 
