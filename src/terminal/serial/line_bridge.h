@@ -26,7 +26,7 @@ class LineBridge {
   LineBridge& operator=(const LineBridge&) = delete;
 
   // The descriptor to give the program as standard input and output; -1 when the port
-  // is not open (or is a test's FakeLine).
+  // is not open.
   int programFd() const { return programFd_; }
 
  private:
