@@ -35,6 +35,16 @@ std::tm SystemClock::localTime() const {
   return result;
 }
 
+LocalTimeMillis SystemClock::localTimeMillis() const {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  LocalTimeMillis result;
+  localtime_r(&seconds, &result.time);
+  result.millis = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return result;
+}
+
 bool Clock::waitReadable(int fd, int64_t millis) {
   pollfd p{fd, POLLIN, 0};
   return ::poll(&p, 1, static_cast<int>(std::clamp<int64_t>(millis, 0, INT32_MAX))) > 0;

@@ -13,6 +13,12 @@ namespace dorv {
 
 inline constexpr int64_t tickMillis = 55;
 
+// Local date and time with the milliseconds of the second, for time stamps.
+struct LocalTimeMillis {
+  std::tm time{};
+  int millis = 0;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -26,6 +32,8 @@ class Clock {
   // Sleeps until the descriptor is readable or millis have passed; true when it is
   // readable. A signal cuts the wait short.
   virtual bool waitReadable(int fd, int64_t millis);
+  // The same, to the millisecond; a clock that cannot tell says 0 milliseconds.
+  virtual LocalTimeMillis localTimeMillis() const { return {localTime(), 0}; }
 
   int64_t ticks() const { return nowMillis() / tickMillis; }
   void waitTicks(int64_t n) { sleepMillis(n * tickMillis); }
@@ -39,6 +47,7 @@ class SystemClock final : public Clock {
   // the "~" of a modem string).
   void sleepMillis(int64_t millis) override;
   std::tm localTime() const override;
+  LocalTimeMillis localTimeMillis() const override;
 
   void endWaitsWhen(std::function<bool()> ending) { ending_ = std::move(ending); }
 
@@ -61,6 +70,7 @@ class VirtualClock final : public Clock {
   // Looks at the descriptor after each tick of virtual time, so a wait ends within a
   // tick of what the parts told made it readable.
   bool waitReadable(int fd, int64_t millis) override;
+  LocalTimeMillis localTimeMillis() const override { return {localTime(), static_cast<int>(nowMillis() % 1000)}; }
 
   void advance(int64_t millis) { sleepMillis(millis); }
   void setLocalStart(const std::tm& start) { start_ = start; }
