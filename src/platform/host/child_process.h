@@ -29,6 +29,9 @@ class HostProgramRunner final : public ProgramRunner {
       : handOver_(handOver), terminalFd_(terminalFd) {}
 
   ProgramResult run(const ProgramLaunch& launch) override;
+  // The child gets a pseudo-terminal of its own (80 x 24) in a session of its own; the
+  // user's terminal stays with the terminal program.
+  std::unique_ptr<WatchedProgram> start(const ProgramLaunch& launch, ProgramResult& failure) override;
 
  private:
   TerminalHandOver* handOver_;
