@@ -12,6 +12,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/speaker.h"
 #include "shared/config/config_record.h"
+#include "terminal/ansi/music_player.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/stream_watchers.h"
 #include "terminal/core/terminal_state.h"
@@ -108,14 +109,15 @@ class StringWatchers {
 class ReceiveChain {
  public:
   ReceiveChain(const ConfigRecord& config, const CallState& call, Speaker& speaker, StringWatchers& watchers,
-               FastMenus& fastMenus, ScreenWriter& writer, ShownCopies& copies)
+               FastMenus& fastMenus, ScreenWriter& writer, ShownCopies& copies, MusicPlayer& music)
       : config_(config),
         call_(call),
         speaker_(speaker),
         watchers_(watchers),
         fastMenus_(fastMenus),
         writer_(writer),
-        copies_(copies) {}
+        copies_(copies),
+        music_(music) {}
 
   static constexpr uint8_t bell = 7;
   static constexpr int bellHz = 1000;
@@ -128,6 +130,8 @@ class ReceiveChain {
       speaker_.tone(bellHz, bellTicks);
     const WriteOutcome written = writer_.writeReceived(byte);
     if (written.charShown) copies_.take(written.shownChar);
+    if (written.musicEnded) [[unlikely]]
+      music_.play(writer_.music());
   }
 
  private:
@@ -138,6 +142,7 @@ class ReceiveChain {
   FastMenus& fastMenus_;
   ScreenWriter& writer_;
   ShownCopies& copies_;
+  MusicPlayer& music_;
 };
 
 }  // namespace dorv
