@@ -24,6 +24,7 @@
 int main(int argc, char**) {
   using namespace dorv;
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the save (EFBIG), reported in words
   if (argc > 1) {
     std::fputs("dorvcfg takes no arguments; it edits dorvterm.cfg in the current directory.\n", stderr);
     return 2;

@@ -296,6 +296,13 @@ TEST(DemoBoard, FastMenuAndZmodemPages) {
   call.send("z");
   ASSERT_TRUE(call.waitFor("no file to send"));
   EXPECT_NE(call.text().find("**\x18" "B00000000000000\r\x8a\x11"), std::string::npos);
+  // What a receiver answers is the protocol's, not keys, until it cancels.
+  call.forget();
+  call.send("**\x18" "B0100000023be50\r\x8a\x11");
+  call.send(std::string(10, '\x18') + std::string(10, '\b'));
+  ASSERT_TRUE(call.waitFor("Download cancelled."));
+  EXPECT_EQ(call.text().find("bells"), std::string::npos) << call.text();
+  ASSERT_TRUE(call.waitFor("Command"));
 }
 
 TEST(DemoBoard, FastMenuPageSendsItsScreenAtItsPaceAfterTheCode) {

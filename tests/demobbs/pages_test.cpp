@@ -243,7 +243,7 @@ TEST(DemoPages, SauceIsCutAtTheEndOfFileByte) {
 
 TEST(DemoPages, ArtFilesOfTheCorpus) {
   std::string corpus = CORPUS_DIR "/ansi";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus beside the checkout";
+  ASSERT_TRUE(std::filesystem::exists(corpus)) << "no corpus at " << corpus;
   auto files = artFiles(corpus);
   ASSERT_GE(files.size(), 5u);
   for (const auto& f : files) EXPECT_EQ(std::filesystem::path(f).extension(), ".ans");

@@ -172,15 +172,17 @@ TEST(DorvcfgE2e, ALoadedFileWithEveryFieldChangedIsSavedWithEveryFieldKept) {
 
 // dorvcfg may write no file larger than 4096 bytes, so the save cannot complete, as on
 // a full disk. The limit is the test's own for the moment the program starts; the
-// program inherits it, and SIGXFSZ ignored, so the write fails instead of ending it.
+// program inherits it, and SIGXFSZ as the test leaves it: ignored (as a shell started
+// with it ignored passes it on) or at its default, which ends a program that does not
+// ignore it itself (as dorvterm's children start).
 class SmallFileLimit {
  public:
-  SmallFileLimit() {
+  explicit SmallFileLimit(void (*xfszHandler)(int)) {
     ::getrlimit(RLIMIT_FSIZE, &saved_);
     rlimit small = saved_;
     small.rlim_cur = 4096;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    oldHandler_ = std::signal(SIGXFSZ, xfszHandler);
   }
   ~SmallFileLimit() {
     ::setrlimit(RLIMIT_FSIZE, &saved_);
@@ -192,12 +194,14 @@ class SmallFileLimit {
   void (*oldHandler_)(int) = SIG_DFL;
 };
 
-TEST(DorvcfgE2e, AFailedSaveSaysWhyKeepsTheOldFileAndEndsWithAnError) {
+class DorvcfgFileSizeLimit : public ::testing::TestWithParam<void (*)(int)> {};
+
+TEST_P(DorvcfgFileSizeLimit, AFailedSaveSaysWhyKeepsTheOldFileAndEndsWithAnError) {
   CfgRun run;
   const ConfigBytes changed = testing::changedRecordBytes();
   run.dir.write("dorvterm.cfg", changed);
   {
-    SmallFileLimit limit;
+    SmallFileLimit limit(GetParam());
     run.start();
   }
   ASSERT_TRUE(run.pty->waitForText("[ Press Any Key ]")) << run.pty->screenText();
@@ -207,17 +211,45 @@ TEST(DorvcfgE2e, AFailedSaveSaysWhyKeepsTheOldFileAndEndsWithAnError) {
   ASSERT_TRUE(run.keyHides(k::esc, "[ PERSONAL DETAILS ]"));
   const auto status = run.quit('S');
   ASSERT_TRUE(status) << run.pty->screenText();
-  EXPECT_TRUE(status->exited(1)) << status->code;
+  EXPECT_TRUE(status->exited(1)) << status->code << " " << status->signal;
   EXPECT_FALSE(run.pty->altScreen());
   EXPECT_TRUE(run.pty->modesRestored());
+  EXPECT_TRUE(run.pty->cursorVisible());
   EXPECT_NE(run.pty->screenText().find("could not save dorvterm.cfg: File too large"), std::string::npos)
       << run.pty->screenText();
   EXPECT_EQ(run.pty->transcript().find("Thanks For Using"), std::string::npos);
   EXPECT_EQ(run.file(), bytesOf(changed)) << "the old file is whole";
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(run.dir.path())) ++files;
-  EXPECT_EQ(files, 1u) << "no temporary file is left";
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(run.dir.path()))
+    files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"dorvterm.cfg"}) << "no temporary file is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(SignalLeftToTheProgram, DorvcfgFileSizeLimit, ::testing::Values(SIG_IGN, SIG_DFL),
+                         [](const auto& c) { return std::string(c.param == SIG_IGN ? "Ignored" : "Default"); });
+
+// Whatever signal ends dorvcfg, the user's terminal is given back first: the normal
+// screen, cooked mode, the cursor shown.
+class DorvcfgEndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(DorvcfgEndingSignal, PutsTheTerminalBack) {
+  const int sig = GetParam();
+  CfgRun run;
+  run.startToMenu();
+  ASSERT_TRUE(run.pty->altScreen());
+  run.pty->sendSignal(sig);
+  const auto status = run.pty->waitForExit();
+  ASSERT_TRUE(status) << run.pty->screenText();
+  EXPECT_TRUE(status->signal == sig || status->exited(128 + sig)) << status->code << " " << status->signal;
+  EXPECT_FALSE(run.pty->altScreen());
+  EXPECT_TRUE(run.pty->modesRestored());
+  EXPECT_TRUE(run.pty->cursorVisible());
+  EXPECT_FALSE(run.dir.exists("dorvterm.cfg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DorvcfgEndingSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGUSR1, SIGXCPU, SIGRTMIN + 1, SIGRTMAX),
+                         [](const auto& c) { return "Signal" + std::to_string(c.param); });
 
 // ---- The line settings: Right and Left as the user presses them, then saved.
 

@@ -305,7 +305,9 @@ TEST(DorvtermE2e, ACrashEndsWithTheFatalErrorLineAndARestoredTerminal) {
   expectRestored(quiet);
 }
 
-TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
+// SIGTERM ends the program as Alt-X does, its files closed, but says so in its status
+// rather than with the farewell.
+TEST(DorvtermE2e, TermEndsWithTheFilesClosedAnd128PlusTheSignal) {
   DemoBoardProcess board;
   DemoDir dir;
   ConfigRecord config = ConfigRecord::defaults();
@@ -319,8 +321,8 @@ TEST(DorvtermE2e, TermEndsLikeAltXWithTheFilesClosed) {
   pty.sendSignal(SIGTERM);
   auto status = pty.waitForExit(5000ms);
   ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
-  EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
+  EXPECT_TRUE(status->exited(128 + SIGTERM)) << status->code << " " << status->signal;
+  EXPECT_EQ(pty.transcript().find("Thanks For Using DorvTerm"), std::string::npos) << pty.screenText();
   expectRestored(pty);
   const std::vector<std::string> texts = logTexts(dir.read("Dorvane.Log"));
   ASSERT_FALSE(texts.empty());

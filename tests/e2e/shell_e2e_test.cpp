@@ -227,5 +227,33 @@ TEST_F(ShellE2e, AHotKeyProgramThatIsNotThereShowsFileNotFound) {
   quit();
 }
 
+TEST_F(ShellE2e, AHotKeyScriptBesideTheConfigurationRunsByItsBareName) {
+  config.hotKeyLetters = {'K', 0};
+  config.hotKeyCommands = {"HELLO.SH greeting", ""};
+  dir.write("HELLO.SH", std::string_view("#!/bin/sh\necho \"hello $1\" > hello.txt\n"));
+  ::chmod(dir.file("HELLO.SH").c_str(), 0755);
+  start();
+  pty->send(k::ctrl('k'));
+  ASSERT_TRUE(pty->waitUntil([&] { return dir.readText("hello.txt") == "hello greeting\n"; })) << pty->screenText();
+  expectTerminalBack();
+  EXPECT_EQ(pty->screenText().find("not found"), std::string::npos) << pty->screenText();
+  quit();
+}
+
+TEST_F(ShellE2e, AHotKeyScriptThatIsNowhereShowsFileNotFound) {
+  config.hotKeyLetters = {'K', 0};
+  config.hotKeyCommands = {"DORV-NOWHERE.SH", ""};
+  start();
+  pty->send(k::ctrl('k'));
+  ASSERT_TRUE(pty->waitForText("[ E R R O R ]")) << pty->screenText();
+  EXPECT_TRUE(pty->waitForText("File Not Found")) << pty->screenText();
+  EXPECT_TRUE(pty->altScreen());
+  pty->send(k::esc);
+  ASSERT_TRUE(pty->waitUntil([&] { return pty->screenText().find("File Not Found") == std::string::npos; }))
+      << pty->screenText();
+  EXPECT_TRUE(pty->waitForText("Alt-Z - Help"));
+  quit();
+}
+
 }  // namespace
 }  // namespace dorv::test

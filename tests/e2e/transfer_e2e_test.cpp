@@ -295,8 +295,9 @@ TEST_P(TransferMenuE2e, AFileCrossesASerialLineWhole) {
   pty.send("4");
   ASSERT_TRUE(pty.waitForText("Enter Parameters - FileNames:")) << pty.screenText();
   pty.send(std::string(c.parameters) + "\r");
-  // The terminal has lent the user's terminal to the program: the far end starts.
-  ASSERT_TRUE(pty.waitUntil([&] { return !pty.altScreen(); })) << pty.screenText();
+  // The program runs in the terminal's transfer window: the far end starts.
+  ASSERT_TRUE(pty.waitForText("[ TRANSFER ]")) << pty.screenText();
+  EXPECT_TRUE(pty.altScreen());
   FarEnd end(line.master(), far.path(),
              c.upload ? std::vector<std::string>{"rz"} : std::vector<std::string>{"sz", "AWKWARD.BIN"});
   ASSERT_EQ(end.wait(transferBound), 0);

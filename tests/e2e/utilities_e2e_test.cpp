@@ -177,6 +177,41 @@ TEST_F(UtilitiesE2eTest, ChatWithTheSysOpSplitsTheScreenAndGivesItBack) {
   EXPECT_NE(log.find("  Leaving Chat Mode\n"), std::string::npos) << log;
 }
 
+// Esc in chat during a long page throws away what the receive ring holds, a few
+// kilobytes; the rest of the page still reaches the screen and the capture file.
+TEST_F(UtilitiesE2eTest, EscInChatDuringAFloodLosesNoMoreThanTheRingHeld) {
+  test::DemoBoardProcess board({"--megabytes", "4"});
+  config.captureOn = true;
+  prepare(board);
+  PtySession pty({DORVTERM}, options());
+  dial(pty);
+  pty.send("T");
+  pty.send(key::alt('y'));
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(15) == "     Chat Mode - Press <ESC> To End."; }))
+      << pty.screenText();
+  pty.send(key::esc);
+  ASSERT_TRUE(pty.waitForText("End of 4 MB flood.", 60000ms)) << pty.screenText();
+  end(pty);
+
+  // The page's lines are numbered from 0; count those the capture file lacks.
+  const std::string captured = dir.readText(config.captureFileName);
+  std::vector<bool> seen;
+  std::size_t start = 0;
+  for (std::size_t stop; (stop = captured.find('\n', start)) != std::string::npos; start = stop + 1) {
+    const std::string line = captured.substr(start, stop - start);
+    std::size_t digits = 1;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (line.empty() || line[0] != ' ' || digits == 1 || digits >= line.size() || line[digits] != ' ') continue;
+    const std::size_t number = std::stoul(line.substr(1, digits - 1));
+    if (number >= seen.size()) seen.resize(number + 1);
+    seen[number] = true;
+  }
+  ASSERT_GT(seen.size(), 1000u) << "the capture holds the page";
+  const auto missing = std::count(seen.begin(), seen.end(), false);
+  // The ring's 3072 bytes and the loop's run of 1024 are about 50 of these lines.
+  EXPECT_LE(missing, 60) << "lines lost at the Esc";
+}
+
 TEST_F(UtilitiesE2eTest, AMacroEditedAndSavedGoesToTheBoardWithAltDigit) {
   test::DemoBoardProcess board;
   prepare(board);

@@ -1,5 +1,7 @@
 #include "caller.h"
 
+#include <fstream>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,6 +105,10 @@ void Caller::handleEvent(const telnet_event_t& event) {
 }
 
 void Caller::handleInput(const char* data, std::size_t size) {
+  if (!options_.inputRecord.empty()) {
+    std::ofstream record(options_.inputRecord, std::ios::binary | std::ios::app);
+    record.write(data, static_cast<std::streamsize>(size));
+  }
   if (page_ && page_->programFd() >= 0) {
     page_->input(data, size);
     pump();

@@ -26,6 +26,7 @@ void usage(std::ostream& out) {
          "                    [--name BOARD-NAME] [--max-callers N] [--idle-seconds N]\n"
          "                    [--fast-menu-key HEX] [--fast-menu-cps N] [--ask-logon]\n"
          "                    [--fast-menu-hold FILE] [--files FOLDER] [--raw] [--first-page KEY]\n"
+         "                    [--record-input FILE]\n"
          "       dorv_demobbs [--name BOARD-NAME] [--fast-menu-key HEX] --write-fast-menu FILE\n"
          "       dorv_demobbs --unanswered [--port N]\n"
          "Listens on 127.0.0.1 only. --port 0 picks a free port; the port is printed.\n"
@@ -36,7 +37,9 @@ void usage(std::ostream& out) {
          "answers a caller (a modem dialling it gives up with NO CARRIER). The D page sends\n"
          "the files of --files FOLDER by ZMODEM (sz); the U page receives into\n"
          "FOLDER/uploads (rz -E). --raw speaks plain TCP, no Telnet: bytes pass as they are\n"
-         "both ways. --first-page opens that page at connect instead of the welcome screen.\n";
+         "both ways. --first-page opens that page at connect instead of the welcome screen.\n"
+         "--record-input appends every byte callers send (Telnet aside) to FILE, for a test\n"
+         "to read what reached the board.\n";
 }
 
 std::optional<int> number(std::string_view text, int low, int high) {
@@ -122,6 +125,8 @@ int main(int argc, char** argv) {
       if (ok) options.firstPage = value[0];
     } else if (arg == "--files") {
       options.filesPath = value;
+    } else if (arg == "--record-input") {
+      options.inputRecord = value;
     } else if (arg == "--art") {
       options.artPath = value;
     } else if (arg == "--chat") {

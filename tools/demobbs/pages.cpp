@@ -263,13 +263,45 @@ std::unique_ptr<PageStream> openFastMenu(const BoardOptions& options, CallerInfo
 }
 
 // A ZMODEM receive-init header (ZRQINIT), as a sender starts a download with. No
-// transfer follows: the page is for watching a terminal's automatic download start.
+// transfer follows: the page is for watching a terminal's automatic download start and
+// end. Like a sender with nothing to send it then says nothing more, taking what the
+// caller sends as the protocol's, until the caller cancels (five CAN in a row) or
+// presses Esc; then the menu's prompt.
+class ZmodemStartStream final : public PageStream {
+ public:
+  ZmodemStartStream() {
+    AnsiBuilder b;
+    b.newLine().colour(lightCyan).text("Starting a ZMODEM download...").reset().newLine();
+    b.text("**\x18" "B00000000000000\r\x8a\x11").newLine().text("(This board has no file to send.)").newLine();
+    b.text("(Cancel the download, or press Esc, to go back to the menu.)").newLine();
+    start_ = b.take();
+  }
+  bool produce(std::string& out, std::size_t) override {
+    if (!started_) {
+      out += start_;
+      started_ = true;
+      return true;
+    }
+    if (!ended_) return true;
+    out += "Download cancelled.\r\n" + commandPrompt();
+    return false;
+  }
+  bool wantsKeys() const override { return !ended_; }
+  bool takesSequences() const override { return true; }
+  void key(uint8_t key) override {
+    cancels_ = key == 0x18 ? cancels_ + 1 : 0;
+    if (cancels_ >= 5 || key == 0x1b) ended_ = true;
+  }
+
+ private:
+  std::string start_;
+  bool started_ = false;
+  bool ended_ = false;
+  int cancels_ = 0;
+};
+
 std::unique_ptr<PageStream> openZmodemStart(const BoardOptions&, CallerInfo&) {
-  std::string header = "**\x18" "B00000000000000\r\x8a\x11";
-  AnsiBuilder b;
-  b.newLine().colour(lightCyan).text("Starting a ZMODEM download...").reset().newLine();
-  b.text(header).newLine().text("(This board has no file to send.)").newLine();
-  return std::make_unique<TextStream>(b.take() + commandPrompt());
+  return std::make_unique<ZmodemStartStream>();
 }
 
 // A burst of bells, as a board's alarm or a careless sysop's page sends them.

@@ -30,6 +30,7 @@ struct BoardOptions {
   std::string filesPath;                      // the file area: D sends its files, U receives into uploads/
   bool raw = false;                           // plain TCP: no Telnet, bytes as they are both ways
   char firstPage = 'W';                       // the page a caller gets at connect
+  std::string inputRecord;                    // when set, every byte callers send is appended here
 };
 
 // What the board knows about one caller.

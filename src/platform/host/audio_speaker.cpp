@@ -66,7 +66,10 @@ std::unique_ptr<AudioSpeaker> AudioSpeaker::open(const std::string& device, std:
 
 AudioSpeaker::AudioSpeaker(snd_pcm_t* pcm) : pcm_(pcm), player_([this] { play(); }) {}
 
-AudioSpeaker::~AudioSpeaker() {
+AudioSpeaker::~AudioSpeaker() { close(); }
+
+void AudioSpeaker::close() {
+  if (!pcm_) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -76,6 +79,12 @@ AudioSpeaker::~AudioSpeaker() {
   player_.join();
   snd_pcm_drop(pcm_);  // what the device still holds is cut short
   snd_pcm_close(pcm_);
+  pcm_ = nullptr;
+}
+
+int AudioSpeaker::pendingMillis() {
+  std::lock_guard lock(mutex_);
+  return queue_.pendingMillis();
 }
 
 void AudioSpeaker::tone(int hz, int ticks) {
@@ -126,6 +135,7 @@ bool AudioSpeaker::playTone(const ToneQueue::Tone& tone) {
     if (written < 0) written = snd_pcm_recover(pcm_, static_cast<int>(written), 1);
     if (written < 0) return true;  // the device failed: this tone is lost, the next tries again
     frames -= static_cast<uint64_t>(written);
+    framesWritten_.fetch_add(static_cast<uint64_t>(written), std::memory_order_relaxed);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // returns at once and never holds the keyboard or the line.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,6 +65,14 @@ class AudioSpeaker final : public Speaker {
   // The speaker goes quiet once the tones asked for so far have played (a tune's end); a
   // tone asked for after it never merges into them.
   void silence() override;
+  // Stops the player, cutting short what sounds and dropping what waits; the
+  // destructor closes too.
+  void close();
+
+  // The sound asked for and not yet played out (waiting or sounding).
+  int pendingMillis();
+  // Samples handed to the device so far.
+  uint64_t framesWritten() const { return framesWritten_.load(std::memory_order_relaxed); }
 
   static constexpr unsigned sampleRate = 22050;
 
@@ -78,6 +87,7 @@ class AudioSpeaker final : public Speaker {
   std::condition_variable wake_;
   ToneQueue queue_;
   bool stopping_ = false;
+  std::atomic<uint64_t> framesWritten_{0};
   std::thread player_;
 };
 

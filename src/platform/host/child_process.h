@@ -2,7 +2,9 @@
 // gets its own process group, which owns the user's terminal while it runs, so Ctrl-C
 // and Ctrl-Z reach the child and not the terminal program; afterwards the terminal
 // program's group owns the terminal again, however the child ended (a shell killed by
-// a signal cannot give it back itself).
+// a signal cannot give it back itself). The host's signal handlers know the child's
+// group, so an end of the terminal program (SIGTERM, SIGHUP, a crash) ends the child
+// first.
 #pragma once
 
 #include <unistd.h>
@@ -27,6 +29,9 @@ class HostProgramRunner final : public ProgramRunner {
       : handOver_(handOver), terminalFd_(terminalFd) {}
 
   ProgramResult run(const ProgramLaunch& launch) override;
+  // The child gets a pseudo-terminal of its own (80 x 24) in a session of its own; the
+  // user's terminal stays with the terminal program.
+  std::unique_ptr<WatchedProgram> start(const ProgramLaunch& launch, ProgramResult& failure) override;
 
  private:
   TerminalHandOver* handOver_;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace dorv {
@@ -25,16 +26,46 @@ struct SignalState {
   volatile sig_atomic_t redrawRequested = 0;
   volatile sig_atomic_t endRequestsAccepted = 0;
   volatile sig_atomic_t endRequested = 0;
+  volatile sig_atomic_t endStage = 0;   // how far an asked-for end has gone by the clock
+  volatile sig_atomic_t childGroup = 0;  // a running child program's process group, or 0
   CrashReport crashReport = nullptr;
 };
 SignalState state;
 
 // Every signal whose default action ends the program puts the terminal back first.
-constexpr int endingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGALRM,   SIGUSR1,
-                                 SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSTKFLT};
+constexpr int endingSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1,  SIGUSR2,
+                                 SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT};
 constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU};
 constexpr int otherSignals[] = {SIGWINCH, SIGTSTP};
+// A program ignores these to have a write fail instead (a reader gone, a file-size
+// limit); one it has not ignored ends it like the ending signals.
+constexpr int writeFailureSignals[] = {SIGPIPE, SIGXFSZ};
 struct sigaction previous[NSIG];
+
+// The real-time signals end a program by default too; their numbers are known only at
+// run time.
+template <typename Each>
+void forEachRealTimeSignal(Each each) {
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
+
+// An asked-for end: a running child is asked to end at once and killed after
+// childGraceMillis; when the main loop has not ended by endDeadlineMillis the program
+// ends there and then.
+constexpr long childGraceMillis = 400;
+constexpr long endDeadlineMillis = 900;
+
+void armEndTimer(long millis) {
+  itimerval timer{};
+  timer.it_value.tv_sec = millis / 1000;
+  timer.it_value.tv_usec = (millis % 1000) * 1000;
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void signalChildGroup(int sig) {
+  const pid_t group = state.childGroup;
+  if (group > 0) ::kill(-group, sig);
+}
 
 void restoreFromSignal() {
   if (!state.active) return;
@@ -43,6 +74,29 @@ void restoreFromSignal() {
   writeAllTo(state.outputFd, state.restore, state.restoreLength);
   ::tcsetattr(state.inputFd, TCSAFLUSH, &state.cooked);
   errno = saved;
+}
+
+// Before the program ends of a signal: a child still running is killed, so nothing is
+// left behind on the terminal; the terminal's foreground comes back to this program
+// (SIGTTOU held off) and the terminal is put back, also when the child had it.
+void endChildAndRestore() {
+  int saved = errno;
+  if (state.childGroup > 0) {
+    signalChildGroup(SIGKILL);
+    sigset_t block, before;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &block, &before);
+    if (::isatty(state.inputFd) && ::tcgetpgrp(state.inputFd) == state.childGroup)
+      ::tcsetpgrp(state.inputFd, ::getpgrp());
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
+  if (state.lent) {
+    state.lent = 0;
+    state.active = 1;
+  }
+  errno = saved;
+  restoreFromSignal();
 }
 
 void dieOf(int sig) {
@@ -57,14 +111,38 @@ void dieOf(int sig) {
 void onEndingSignal(int sig) {
   if ((sig == SIGTERM || sig == SIGHUP) && state.endRequestsAccepted && state.endRequested == 0) {
     state.endRequested = sig;
+    int saved = errno;
+    signalChildGroup(SIGTERM);
+    signalChildGroup(SIGCONT);  // a stopped child hears it too
+    armEndTimer(childGraceMillis);
+    errno = saved;
     return;
   }
-  restoreFromSignal();
+  endChildAndRestore();
   dieOf(sig);
 }
 
+void onAlarm(int sig) {
+  if (state.endRequested == 0) {
+    endChildAndRestore();
+    dieOf(sig);
+    return;
+  }
+  if (state.endStage == 0) {
+    state.endStage = 1;
+    int saved = errno;
+    signalChildGroup(SIGKILL);
+    armEndTimer(endDeadlineMillis - childGraceMillis);
+    errno = saved;
+    return;
+  }
+  // Something holds the loop (a dialog waiting for a key): the end comes now.
+  endChildAndRestore();
+  ::_exit(128 + state.endRequested);
+}
+
 void onCrash(int sig, siginfo_t* info, void*) {
-  restoreFromSignal();
+  endChildAndRestore();
   if (state.crashReport) {
     state.crashReport(sig, info ? info->si_addr : nullptr);
     ::_exit(128 + sig);
@@ -149,6 +227,12 @@ bool takeSignals(const TerminalRestore& terminal) {
 
   // No SA_RESTART for the ending signals: a wait in the loop returns at once.
   for (int sig : endingSignals) install(sig, onEndingSignal, 0);
+  install(SIGALRM, onAlarm, 0);
+  forEachRealTimeSignal([](int sig) { install(sig, onEndingSignal, 0); });
+  for (int sig : writeFailureSignals) {
+    ::sigaction(sig, nullptr, &previous[sig]);
+    if (previous[sig].sa_handler != SIG_IGN) install(sig, onEndingSignal, 0);
+  }
   for (int sig : crashSignals) {
     struct sigaction action {};
     action.sa_sigaction = onCrash;
@@ -162,7 +246,11 @@ bool takeSignals(const TerminalRestore& terminal) {
 }
 
 bool releaseSignals() {
+  armEndTimer(0);
+  ::sigaction(SIGALRM, &previous[SIGALRM], nullptr);
   for (int sig : endingSignals) ::sigaction(sig, &previous[sig], nullptr);
+  forEachRealTimeSignal([](int sig) { ::sigaction(sig, &previous[sig], nullptr); });
+  for (int sig : writeFailureSignals) ::sigaction(sig, &previous[sig], nullptr);
   for (int sig : crashSignals) ::sigaction(sig, &previous[sig], nullptr);
   for (int sig : otherSignals) ::sigaction(sig, &previous[sig], nullptr);
   state.lent = 0;
@@ -194,6 +282,9 @@ bool takeRedrawRequest() {
 
 void acceptEndRequests() { state.endRequestsAccepted = 1; }
 int endSignalled() { return state.endRequested; }
+
+void setChildGroup(pid_t group) { state.childGroup = group; }
+void clearChildGroup() { state.childGroup = 0; }
 
 void setCrashReport(CrashReport report) { state.crashReport = report; }
 

@@ -4,13 +4,20 @@
 //   SIGINT and SIGQUIT put the terminal back and end the program as the signal says;
 //   SIGTERM and SIGHUP do the same, unless the program accepts end requests: then the
 //   first asks the main loop to end the way Alt-X does (so the capture buffer reaches its
-//   file and the log gets its closing line) and only a second one ends it at once;
+//   file and the log gets its closing line), asks a running child program's process
+//   group to end (and kills it a moment later), and cuts every wait short; when the loop
+//   has not ended within a second the program ends at once with 128 + the signal, as a
+//   second one ends it at once;
+//   the real-time signals, and SIGPIPE and SIGXFSZ unless ignored, end it as SIGINT does;
 //   a crash puts the terminal back, then writes the program's crash report (when it set
 //   one) and exits with 128 + the signal, or else dies of the signal.
-// The handlers only write and set terminal modes, which is safe in a handler.
+// Whatever ends the program kills a child program still running first.
+// The handlers only write, send signals, set terminal modes and a timer, which is safe
+// in a handler.
 #pragma once
 
 #include <string_view>
+#include <sys/types.h>
 #include <termios.h>
 
 namespace dorv {
@@ -44,6 +51,11 @@ void writeAllTo(int fd, const char* bytes, std::size_t length);
 // SIGTERM and SIGHUP ask the main loop to end; endSignalled tells which came, or 0.
 void acceptEndRequests();
 int endSignalled();
+
+// The process group of the child program that runs now, which an end of the program
+// ends first.
+void setChildGroup(pid_t group);
+void clearChildGroup();
 
 // Called in the crash handler, after the terminal was put back: only functions safe in
 // a signal handler. address is where the fault was, if the signal tells.

@@ -1,7 +1,7 @@
 #include "platform/pc/clock.h"
 
+#include <cerrno>
 #include <chrono>
-#include <thread>
 
 namespace dorv {
 
@@ -11,13 +11,34 @@ int64_t SystemClock::nowMillis() const {
 }
 
 void SystemClock::sleepMillis(int64_t millis) {
-  if (millis > 0) std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+  if (millis <= 0 || ending()) return;
+  timespec until{};
+  ::clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += static_cast<time_t>(millis / 1000);
+  until.tv_nsec += static_cast<long>(millis % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_nsec -= 1000000000L;
+    ++until.tv_sec;
+  }
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    if (ending()) return;
+  }
 }
 
 std::tm SystemClock::localTime() const {
   std::time_t now = std::time(nullptr);
   std::tm result{};
   localtime_r(&now, &result);
+  return result;
+}
+
+LocalTimeMillis SystemClock::localTimeMillis() const {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  LocalTimeMillis result;
+  localtime_r(&seconds, &result.time);
+  result.millis = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   return result;
 }
 

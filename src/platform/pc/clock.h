@@ -4,10 +4,17 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 namespace dorv {
 
 inline constexpr int64_t tickMillis = 55;
+
+// Local date and time with the milliseconds of the second, for time stamps.
+struct LocalTimeMillis {
+  std::tm time{};
+  int millis = 0;
+};
 
 class Clock {
  public:
@@ -19,6 +26,8 @@ class Clock {
   virtual void sleepMillis(int64_t millis) = 0;
   // Local date and time, for log lines and the clock on the status line.
   virtual std::tm localTime() const = 0;
+  // The same, to the millisecond; a clock that cannot tell says 0 milliseconds.
+  virtual LocalTimeMillis localTimeMillis() const { return {localTime(), 0}; }
 
   int64_t ticks() const { return nowMillis() / tickMillis; }
   void waitTicks(int64_t n) { sleepMillis(n * tickMillis); }
@@ -27,8 +36,19 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   int64_t nowMillis() const override;
+  // A signal that makes ending true cuts the sleep short; once it is true no sleep
+  // waits at all, so a program asked to end is not held by a pause (a script's delay,
+  // the "~" of a modem string).
   void sleepMillis(int64_t millis) override;
   std::tm localTime() const override;
+  LocalTimeMillis localTimeMillis() const override;
+
+  void endWaitsWhen(std::function<bool()> ending) { ending_ = std::move(ending); }
+
+ private:
+  bool ending() const { return ending_ && ending_(); }
+
+  std::function<bool()> ending_;
 };
 
 // Starts at 0 ms and a fixed local time (2000-01-01 00:00:00 unless set); advances only
@@ -40,6 +60,7 @@ class VirtualClock final : public Clock {
     if (millis > 0) now_ += millis;
   }
   std::tm localTime() const override;
+  LocalTimeMillis localTimeMillis() const override { return {localTime(), static_cast<int>(now_ % 1000)}; }
 
   void advance(int64_t millis) { sleepMillis(millis); }
   void setLocalStart(const std::tm& start) { start_ = start; }

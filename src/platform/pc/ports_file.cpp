@@ -117,15 +117,70 @@ std::optional<bool> parseSwitch(std::string_view value) {
   return std::nullopt;
 }
 
+// "CR LF", "crlf", "Cr Lf": the value in capitals without its blanks.
+std::string squeezed(std::string_view value) {
+  std::string out;
+  for (char c : value)
+    if (!isBlank(c)) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<ReceivedLineEnd> parseReceivedLineEnd(std::string_view value, std::string_view itself) {
+  const std::string v = squeezed(value);
+  if (v == itself) return ReceivedLineEnd::asReceived;
+  if (v == "CRLF") return ReceivedLineEnd::crLf;
+  if (v == "IGNORE") return ReceivedLineEnd::ignored;
+  return std::nullopt;
+}
+
+// A port's own line, "COMn NAME = VALUE" with NAME in words after the port.
+std::string applyPortOption(PortOptions& options, std::string_view port, std::string_view option,
+                            std::string_view value) {
+  const std::string name = squeezed(option);
+  const std::string full = std::string(port) + " " + std::string(option);
+  if (name == "RECEIVEDCR" || name == "RECEIVEDLF") {
+    const bool cr = name == "RECEIVEDCR";
+    auto end = parseReceivedLineEnd(value, cr ? "CR" : "LF");
+    if (!end) return full + (cr ? " must be CR, CR LF or IGNORE" : " must be LF, CR LF or IGNORE");
+    (cr ? options.receivedCr : options.receivedLf) = *end;
+    return {};
+  }
+  if (name == "ENTER") {
+    const std::string v = squeezed(value);
+    if (v == "CR") options.enter = EnterSends::cr;
+    else if (v == "LF") options.enter = EnterSends::lf;
+    else if (v == "CRLF") options.enter = EnterSends::crLf;
+    else return full + " must be CR, LF or CR LF";
+    return {};
+  }
+  bool* flag = name == "CAPTURETIMESTAMPS" ? &options.captureTimeStamps
+               : name == "SCREENTIMESTAMPS" ? &options.screenTimeStamps
+               : name == "REOPEN"           ? &options.reopen
+                                            : nullptr;
+  if (!flag) return "unknown setting " + full;
+  auto on = parseSwitch(value);
+  if (!on) return full + " must be on or off";
+  *flag = *on;
+  return {};
+}
+
+// "COM1".."COM4" at the start of a setting's name, followed by a blank or the end.
+std::optional<std::size_t> comPortOf(std::string_view key) {
+  if (key.size() < 4 || !key.starts_with("COM") || key[3] < '1' || key[3] > '4') return std::nullopt;
+  if (key.size() > 4 && !isBlank(key[4])) return std::nullopt;
+  return static_cast<std::size_t>(key[3] - '1');
+}
+
 // Applies one NAME = VALUE line; an empty result means it was taken, else the reason
 // it was not.
 std::string applySetting(PortsConfig& config, std::string_view name, std::string_view value) {
   std::string key = upper(name);
   if (value.empty()) return "no value for " + std::string(name);
 
-  if (key.size() == 4 && key.starts_with("COM") && key[3] >= '1' && key[3] <= '4') {
-    std::size_t port = static_cast<std::size_t>(key[3] - '1');
-    config.com[port] = upper(value) == "MODEM" ? std::string("modem") : std::string(value);
+  if (auto port = comPortOf(key)) {
+    if (key.size() > 4)
+      return applyPortOption(config.comOptions[*port], name.substr(0, 4), trim(name.substr(4)), value);
+    config.com[*port] = upper(value) == "MODEM" ? std::string("modem") : std::string(value);
     return {};
   }
   if (key.size() == 4 && key.starts_with("LPT") && (key[3] == '1' || key[3] == '2')) {
@@ -188,10 +243,12 @@ std::string applySetting(PortsConfig& config, std::string_view name, std::string
   return "unknown setting " + std::string(name);
 }
 
-// What a line sets, so a second line setting it can be told: DIAL lines by their number.
+// What a line sets, so a second line setting it can be told: DIAL lines by their number,
+// a port's own lines by their words.
 std::string settingKey(std::string_view name) {
   const std::string key = upper(name);
   if (key.starts_with("DIAL") && key.size() > 4 && isBlank(key[4])) return "DIAL " + dialKey(name.substr(4));
+  if (comPortOf(key) && key.size() > 4) return key.substr(0, 4) + " " + squeezed(key.substr(4));
   return key;
 }
 
@@ -211,6 +268,12 @@ bool directoryInItsPlace(const std::string& directory) {
 bool PortsConfig::isModem(int comPort) const {
   if (comPort < 1 || comPort > 4) return false;
   return com[static_cast<std::size_t>(comPort - 1)] == "modem";
+}
+
+const PortOptions& PortsConfig::options(int comPort) const {
+  static const PortOptions none{};
+  if (comPort < 1 || comPort > 4) return none;
+  return comOptions[static_cast<std::size_t>(comPort - 1)];
 }
 
 std::optional<std::string> PortsConfig::lookUpDial(std::string_view number) const {

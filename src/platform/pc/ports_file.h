@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,9 +13,30 @@
 
 namespace dorv {
 
+// What a received CR or LF becomes before the screen and the copies see it.
+enum class ReceivedLineEnd : uint8_t { asReceived, crLf, ignored };
+// What the Enter key sends.
+enum class EnterSends : uint8_t { cr, lf, crLf };
+
+// A port's own lines, "COMn NAME = VALUE"; each is off unless the file sets it.
+struct PortOptions {
+  ReceivedLineEnd receivedCr = ReceivedLineEnd::asReceived;  // COMn RECEIVED CR = CR | CR LF | IGNORE
+  ReceivedLineEnd receivedLf = ReceivedLineEnd::asReceived;  // COMn RECEIVED LF = LF | CR LF | IGNORE
+  EnterSends enter = EnterSends::cr;                         // COMn ENTER = CR | LF | CR LF
+  bool captureTimeStamps = false;                            // COMn CAPTURE TIMESTAMPS = on
+  bool screenTimeStamps = false;                             // COMn SCREEN TIMESTAMPS = on
+  // A serial device that goes away (unplugged) is opened again when it is back.
+  bool reopen = false;                                       // COMn REOPEN = on
+
+  bool mapsReceived() const {
+    return receivedCr != ReceivedLineEnd::asReceived || receivedLf != ReceivedLineEnd::asReceived;
+  }
+};
+
 struct PortsConfig {
   // "modem" for the built-in modem, else a serial device path.
   std::array<std::string, 4> com{"modem", "modem", "modem", "modem"};
+  std::array<PortOptions, 4> comOptions{};
   // DIAL lines: the number with blanks, "-", "(" and ")" removed -> "host", "host:port"
   // or "ssh://user@host[:port]".
   std::map<std::string, std::string> dial;
@@ -36,6 +58,8 @@ struct PortsConfig {
   std::vector<std::string> problems;
 
   bool isModem(int comPort) const;
+  // The options of port 1..4; all off for any other number.
+  const PortOptions& options(int comPort) const;
   // The DIAL entry for a number as typed, if there is one.
   std::optional<std::string> lookUpDial(std::string_view number) const;
 };

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cerrno>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dorv {
@@ -30,12 +32,34 @@ struct ProgramResult {
   int signal = 0;      // the signal that ended it, or 0
 };
 
+// A program that runs beside the terminal, which keeps the user's terminal and its
+// screen meanwhile (a transfer program in the terminal's own window). The program has a
+// terminal of its own as its controlling terminal and standard error: what it writes
+// there is read back as text, and keys typed on it reach it as on any terminal (Ctrl-C
+// interrupts it).
+class WatchedProgram {
+ public:
+  virtual ~WatchedProgram() = default;
+  // What the program has written to its terminal since the last call; never waits.
+  virtual std::string takeOutput() = 0;
+  // Bytes typed on the program's terminal.
+  virtual void type(std::string_view bytes) = 0;
+  // Sends a signal to the program's whole process group.
+  virtual void signal(int sig) = 0;
+  // True once the program has ended; never waits. result() then says how.
+  virtual bool ended() = 0;
+  virtual ProgramResult result() const = 0;
+};
+
 class ProgramRunner {
  public:
   virtual ~ProgramRunner() = default;
   // Runs the program to its end with the user's terminal in its normal state (cooked
   // mode, normal screen, cursor shown) and takes the terminal back afterwards.
   virtual ProgramResult run(const ProgramLaunch& launch) = 0;
+  // Starts the program as a WatchedProgram and returns at once. Null when it cannot be
+  // started; failure then says why. A WatchedProgram dropped before it ended is killed.
+  virtual std::unique_ptr<WatchedProgram> start(const ProgramLaunch& launch, ProgramResult& failure) = 0;
 };
 
 // For what is built without programs (a test that watches something else): nothing
@@ -43,6 +67,10 @@ class ProgramRunner {
 class NoPrograms final : public ProgramRunner {
  public:
   ProgramResult run(const ProgramLaunch&) override { return {false, ENOENT, 0, 0}; }
+  std::unique_ptr<WatchedProgram> start(const ProgramLaunch&, ProgramResult& failure) override {
+    failure = {false, ENOENT, 0, 0};
+    return nullptr;
+  }
 };
 
 inline ProgramRunner& noPrograms() {

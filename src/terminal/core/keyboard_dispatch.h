@@ -15,6 +15,7 @@
 
 #include "platform/pc/console.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/ports_file.h"
 #include "platform/pc/scan_codes.h"
 #include "shared/config/config_record.h"
 #include "terminal/ansi/screen_writer.h"
@@ -63,6 +64,9 @@ class KeyboardDispatch {
   KeyOutcome handleKey();
 
   const KeySequences& keySequences() const { return keySequences_; }
+  // What the Enter key sends on the port: CR, LF or CR LF.
+  void setEnterSends(EnterSends enter) { enter_ = enter; }
+  EnterSends enterSends() const { return enter_; }
 
  private:
   // A command key, or a run of neighbouring scan codes (Alt-1 ... Alt-9). A command
@@ -79,6 +83,7 @@ class KeyboardDispatch {
   void sendKeySequence(uint8_t scanCode);
   void sendEntryPassword();
   void clearTerminalWindow();
+  void sendTyped(uint8_t typedChar);
 
   CallState& call_;
   const ConfigRecord& config_;
@@ -88,6 +93,7 @@ class KeyboardDispatch {
   const ScreenWriter& writer_;
   Commands& commands_;
   KeySequences keySequences_;
+  EnterSends enter_ = EnterSends::cr;
 };
 
 // In the order the keys are tried. Alt-X is not here: the main loop tests it after the
@@ -160,11 +166,22 @@ KeyOutcome KeyboardDispatch<Commands>::handleKey() {
   if (!hotKey && outcome.typedChar == 0 && call_.online) sendKeySequence(outcome.scanCode);
 
   if (outcome.typedChar != 0) {
-    line_.sendByte(outcome.typedChar);
-    // Shown by the console, not the emulator: an ESC appears as its glyph.
-    if (call_.localEcho) console_.writeChar(outcome.typedChar);
+    constexpr uint8_t enter = 13, lineFeed = 10;
+    if (outcome.typedChar == enter && enter_ != EnterSends::cr) [[unlikely]] {
+      if (enter_ == EnterSends::crLf) sendTyped(enter);
+      sendTyped(lineFeed);
+    } else {
+      sendTyped(outcome.typedChar);
+    }
   }
   return outcome;
+}
+
+template <class Commands>
+void KeyboardDispatch<Commands>::sendTyped(uint8_t typedChar) {
+  line_.sendByte(typedChar);
+  // Shown by the console, not the emulator: an ESC appears as its glyph.
+  if (call_.localEcho) console_.writeChar(typedChar);
 }
 
 template <class Commands>

@@ -3,7 +3,8 @@
 // speaker) and runs it: start-up, the main loop, the end. Whatever it prints for the
 // user comes after the user's terminal has been put back, so it stays readable in the
 // shell: the farewell on standard output, fatal start-up messages and a fatal error on
-// standard error with a non-zero exit status.
+// standard error with a non-zero exit status; an end asked for by SIGTERM or SIGHUP
+// has no farewell and the status 128 + the signal.
 #include <unistd.h>
 
 #include <csignal>
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write (EFBIG), as a full disk does
 
   SystemClock clock;
+  clock.endWaitsWhen([] { return endSignalled() != 0; });
   Screen screen;
   HostTerminal host;
   // The status line is the screen's last row: a window one row short shows the rest.
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
     const std::string farewell = terminal.endProgram();
     host.stop();
     reportPortsProblems();
+    // Ended by SIGTERM or SIGHUP: the files are closed as on any end, and the status
+    // says which signal it was.
+    if (const int signal = endSignalled(); signal != 0) return 128 + signal;
     printForUser(farewell);
   } catch (const SwapReadBackFailure& failure) {
     // What the shell swapped out is gone: nothing of the session can be trusted.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "terminal/session/time_stamp.h"
+
 namespace dorv {
 
 void StringWatchers::watchedStringsChanged() {
@@ -28,6 +30,35 @@ void StringWatchers::chatStringComplete(int slot) {
   console_.clrScr();
   for (uint8_t c : {uint8_t{0x1B}, uint8_t{0x5B}, uint8_t{0x34}, uint8_t{0x30}, uint8_t{0x6D}}) writer_.writeReceived(c);
   console_.write(config_.chatStrings[static_cast<std::size_t>(slot - 1)]);
+}
+
+void ReceiveChain::setLineEnds(ReceivedLineEnd receivedCr, ReceivedLineEnd receivedLf) {
+  lineEnds_.setMap(receivedCr, receivedLf);
+  optionsChanged();
+}
+
+void ReceiveChain::setScreenTimeStamps(bool on) {
+  if (on && !screenStamps_) lineStart_ = console_.whereX() == 1;  // a line under way gets none
+  screenStamps_ = on;
+  optionsChanged();
+}
+
+void ReceiveChain::takeWithLineOptions(uint8_t byte) {
+  lineEnds_.map(byte, [this](uint8_t b) { showOnLine(b); });
+}
+
+// A line's stamp goes before its first byte other than CR and LF, and only between
+// sequences, so that it never lands inside one.
+void ReceiveChain::showOnLine(uint8_t byte) {
+  if (screenStamps_ && lineStart_ && byte != LineEndMap::cr && byte != LineEndMap::lf &&
+      writer_.escapeBuffer().empty()) {
+    lineStart_ = false;
+    const std::string stamp = screenTimeStamp(clock_.localTimeMillis());
+    console_.write(stamp);
+    copies_.takeOwnText(stamp);
+  }
+  show(byte);
+  if (byte == LineEndMap::lf) lineStart_ = true;
 }
 
 }  // namespace dorv

@@ -1,19 +1,23 @@
 // The receive chain: the stages every byte taken from the line travels, in order. The
 // serial driver has already applied the incoming translation table and XON/XOFF before
 // it hands a byte over; here follow the automatic-download watchers, the chat watchers,
-// the fast-menu detector (only while a database is chosen), the bell, the screen writer
-// and the copies of what was shown. Each stage is a plain object called directly, so the
-// per-byte path is a run of inlined calls.
+// the fast-menu detector (only while a database is chosen), the bell, the port's line
+// options (its line-end map and the screen's time stamps, passed by while both are off),
+// the screen writer and the copies of what was shown. Each stage is a plain object
+// called directly, so the per-byte path is a run of inlined calls.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "platform/pc/clock.h"
 #include "platform/pc/console.h"
 #include "platform/pc/speaker.h"
 #include "shared/config/config_record.h"
 #include "terminal/ansi/music_player.h"
 #include "terminal/ansi/screen_writer.h"
+#include "terminal/core/line_end_map.h"
 #include "terminal/core/stream_watchers.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/screendb/fast_menus.h"
@@ -52,6 +56,12 @@ class ShownCopies {
   void takeFromChat(uint8_t shown) {
     if (config_.captureOn) capture_.captureByte(shown);
     backScroll_.recordBackScroll(shown);
+  }
+  // Text the terminal itself put on the screen between received characters (a time
+  // stamp): the back scroll keeps what the screen showed; scripts, the printer and the
+  // capture file get only what was received.
+  void takeOwnText(std::string_view text) {
+    for (char c : text) backScroll_.recordBackScroll(static_cast<uint8_t>(c));
   }
 
  private:
@@ -109,7 +119,8 @@ class StringWatchers {
 class ReceiveChain {
  public:
   ReceiveChain(const ConfigRecord& config, const CallState& call, Speaker& speaker, StringWatchers& watchers,
-               FastMenus& fastMenus, ScreenWriter& writer, ShownCopies& copies, MusicPlayer& music)
+               FastMenus& fastMenus, ScreenWriter& writer, ShownCopies& copies, Console& console,
+               const Clock& clock, MusicPlayer& music)
       : config_(config),
         call_(call),
         speaker_(speaker),
@@ -117,6 +128,8 @@ class ReceiveChain {
         fastMenus_(fastMenus),
         writer_(writer),
         copies_(copies),
+        console_(console),
+        clock_(clock),
         music_(music) {}
 
   static constexpr uint8_t bell = 7;
@@ -128,13 +141,31 @@ class ReceiveChain {
     if (!call_.bbsName.empty()) fastMenus_.feedReceived(byte);
     if (byte == bell && config_.soundsOn) [[unlikely]]
       speaker_.tone(bellHz, bellTicks);
+    if (lineOptionsOn_) [[unlikely]] {
+      takeWithLineOptions(byte);
+      return;
+    }
+    show(byte);
+  }
+
+  // The port's line options.
+  void setLineEnds(ReceivedLineEnd receivedCr, ReceivedLineEnd receivedLf);
+  const LineEndMap& lineEnds() const { return lineEnds_; }
+  // A time stamp on the screen before each received line.
+  void setScreenTimeStamps(bool on);
+  bool screenTimeStamps() const { return screenStamps_; }
+
+ private:
+  [[gnu::always_inline]] void show(uint8_t byte) {
     const WriteOutcome written = writer_.writeReceived(byte);
     if (written.charShown) copies_.take(written.shownChar);
     if (written.musicEnded) [[unlikely]]
       music_.play(writer_.music());
   }
+  void takeWithLineOptions(uint8_t byte);
+  void showOnLine(uint8_t byte);
+  void optionsChanged() { lineOptionsOn_ = lineEnds_.active() || screenStamps_; }
 
- private:
   const ConfigRecord& config_;
   const CallState& call_;
   Speaker& speaker_;
@@ -142,7 +173,13 @@ class ReceiveChain {
   FastMenus& fastMenus_;
   ScreenWriter& writer_;
   ShownCopies& copies_;
+  Console& console_;
+  const Clock& clock_;
   MusicPlayer& music_;
+  LineEndMap lineEnds_;
+  bool screenStamps_ = false;
+  bool lineOptionsOn_ = false;  // some line option is on
+  bool lineStart_ = true;       // the next shown byte starts a line
 };
 
 }  // namespace dorv

@@ -85,14 +85,15 @@ Terminal::Terminal(TerminalParts parts)
       fastMenus_(windows_, call_, config_, screenWriter_),
       transfers_({windows_, widgets_, config_, log_, speaker_, driver_, lineSink_, modemSender_, statusLine_,
                   &programRunner_,
-                  [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); }}),
+                  [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); },
+                  absoluteDirectory(parts_.directory)}),
       script_(ScriptRunnerParts{config_, call_.entryPassword, modemSender_, lineSink_, clock_, keyboard_, dialogs_,
                                 chooser_, scriptTransfers_, statusLine_, display_}),
       watchers_(config_, state_, driver_, console_, screenWriter_,
                 parts_.automaticDownload ? parts_.automaticDownload : &transfers_),
       shownCopies_(config_, script_, printer_, capture_, backScroll_),
       music_(speaker_, clock_, config_.soundsOn),
-      chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_, music_),
+      chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_, console_, clock_, music_),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
                      carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
@@ -210,7 +211,6 @@ StartOutcome Terminal::startUp() {
   defaultLineSettings_ = {config_.baudRate, config_.parity, config_.stopBits, config_.dataBits,
                           config_.autoBaudChange};
   screenWriter_.setClearAllowed(true);
-  state_.videoBuffer = &screen_.videoBuffer;
   call_.localEcho = false;
 
   driver_.setPortBase(portBase(config_.comPort));
@@ -236,6 +236,7 @@ StartOutcome Terminal::startUp() {
   batchNext_ = batchEnd_ = 0;
   if (!driver_.openPort(config_.comPort, static_cast<uint16_t>(config_.baudRate), lineControl)) return portFailure();
   driver_.readBackLineSettings(config_);
+  usePortOptions();
   drawStatusLine();
 
   if (!call_.online) modemCommands_.sendInitString(config_.modemInitString);
@@ -288,6 +289,12 @@ uint8_t Terminal::ChatReceivedBytes::receiveByte() {
   return terminal_.driver_.receiveByte();
 }
 
+// The bytes the loop took from the ring and has not handed on count as the ring's.
+void Terminal::ChatReceivedBytes::discardWaiting() {
+  terminal_.batchNext_ = terminal_.batchEnd_;
+  terminal_.driver_.discardReceived();
+}
+
 void Terminal::ChatReceivedBytes::waitForActivity(int timeoutMillis) {
   terminal_.display_.refreshDisplay(true);
   terminal_.idleWait_->waitForActivity(timeoutMillis);
@@ -303,7 +310,18 @@ bool Terminal::idleStep() {
   return true;
 }
 
+void Terminal::usePortOptions() {
+  optionsPort_ = driver_.port();
+  const PortOptions& options = parts_.ports.options(optionsPort_);
+  chain_.setLineEnds(options.receivedCr, options.receivedLf);
+  chain_.setScreenTimeStamps(options.screenTimeStamps);
+  capture_.setTimeStamps(options.captureTimeStamps ? &clock_ : nullptr);
+  dispatch_.setEnterSends(options.enter);
+}
+
 void Terminal::pollCarrier() {
+  // Another port opened (the configuration program, the modem parameters): its options.
+  if (driver_.port() != optionsPort_) usePortOptions();
   const bool carrier = driver_.carrierPresent();
   if (carrier != call_.online) {
     call_.online = carrier;

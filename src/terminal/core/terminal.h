@@ -118,6 +118,8 @@ class Terminal {
   TerminalShell& shell() { return shell_; }
   ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   BackScroll& backScroll() { return backScroll_; }
+  ReceiveChain& receiveChain() { return chain_; }
+  const KeyboardDispatch<KeyCommands>& dispatch() const { return dispatch_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
@@ -151,6 +153,8 @@ class Terminal {
   void plainByteTurns();
   bool idleStep();
   void pollCarrier();
+  // The open port's own options from dorvterm.ports: its line-end maps, Enter, time stamps.
+  void usePortOptions();
   void refreshClock();
   void waitWhileIdle();
   void refreshDisplay(bool force);
@@ -163,6 +167,7 @@ class Terminal {
     explicit ChatReceivedBytes(Terminal& terminal) : terminal_(terminal) {}
     bool byteAvailable() override;
     uint8_t receiveByte() override;
+    void discardWaiting() override;
     void waitForActivity(int timeoutMillis) override;
 
    private:
@@ -257,6 +262,7 @@ class Terminal {
   std::size_t batchEnd_ = 0;
 
   bool activitySinceRefresh_ = false;  // something may have been drawn since the last forced refresh
+  int optionsPort_ = 0;  // the port whose options are in use
   int64_t lastPollAt_ = 0;
   int64_t lastClockAt_ = 0;
   uint32_t turnsSinceRefresh_ = 0;

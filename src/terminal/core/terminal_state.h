@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pc/screen.h"
 #include "terminal/common/call_state.h"
 #include "terminal/common/default_line_settings.h"
 
@@ -20,9 +19,7 @@ inline constexpr int chatWatcherCount = 4;          // one per chat string
 struct TerminalState {
   bool exitRequested = false;  // the loop ends after the turn that sets it
   bool commandLineDialDone = false;
-  bool desqViewPresent = false;
-  VideoBuffer* videoBuffer = nullptr;  // where screen images are copied to and from
-  uint16_t carrierPollCount = 498;     // so the first poll comes in the second turn
+  uint16_t carrierPollCount = 498;  // so the first poll comes in the second turn
   uint16_t clockRefreshCount = 0;
   // Position (from 1) of the next expected character of each watched string.
   std::array<uint8_t, autoDownloadWatcherCount> autoMatchPos = {1, 1, 1, 1, 1, 1, 1, 1};

@@ -5,21 +5,6 @@
 
 namespace dorv {
 
-namespace {
-
-// Where the system has no way to start a program: every start fails as a missing file.
-class NoProgramRunner final : public ProgramRunner {
- public:
-  ProgramResult run(const ProgramLaunch&) override { return {false, ENOENT, 0, 0}; }
-};
-
-ProgramRunner& runnerOf(ProgramRunner* given, std::unique_ptr<ProgramRunner>& own) {
-  if (given) return *given;
-  own = std::make_unique<NoProgramRunner>();
-  return *own;
-}
-
-}  // namespace
 
 int DriverTransferLine::lend() {
   std::vector<uint8_t> first;
@@ -31,13 +16,25 @@ int DriverTransferLine::lend() {
   return bridge_->programFd();
 }
 
+std::optional<uint64_t> DriverTransferLine::received() const {
+  if (!bridge_) return 0;
+  return bridge_->toProgramCount();
+}
+
+void DriverTransferLine::send(std::string_view bytes) {
+  for (const char c : bytes) driver_.sendByte(static_cast<uint8_t>(c));
+  driver_.flushOutput();
+}
+
 TransferCommands::TransferCommands(TransferCommandParts parts)
     : parts_(std::move(parts)),
+      carrier_(parts_.driver),
       transferLine_(parts_.driver, parts_.takeWaiting),
-      ascii_(parts_.windows, parts_.line, parts_.speaker, parts_.config),
+      ascii_(parts_.windows, parts_.line, carrier_, parts_.log, parts_.speaker, parts_.config),
       tags_(parts_.windows, parts_.widgets, parts_.config, parts_.log, parts_.modemSender),
       programs_(parts_.windows, parts_.widgets, parts_.config, parts_.log, parts_.speaker,
-                runnerOf(parts_.runner, noRunner_), transferLine_, ascii_, InterpreterEnvironment::fromProcess()) {}
+                parts_.runner ? *parts_.runner : noPrograms(), transferLine_, ascii_,
+                InterpreterEnvironment::fromProcess(), parts_.startDirectory) {}
 
 void TransferCommands::redrawAfterProgram() {
   parts_.statusLine.draw();

@@ -25,6 +25,7 @@
 #include "terminal/session/back_scroll_view.h"
 #include "terminal/session/log_file.h"
 #include "terminal/transfer/ascii_upload.h"
+#include "terminal/transfer/carrier_sense.h"
 #include "terminal/transfer/file_tags.h"
 #include "terminal/transfer/transfer_programs.h"
 
@@ -43,6 +44,9 @@ class DriverTransferLine final : public TransferLine {
       : driver_(driver), takeWaiting_(std::move(takeWaiting)) {}
   int lend() override;
   void takeBack() override { bridge_.reset(); }
+  std::optional<uint64_t> received() const override;
+  bool carrier() override { return driver_.carrierPresent(); }
+  void send(std::string_view bytes) override;
 
  private:
   SerialDriver& driver_;
@@ -63,6 +67,8 @@ struct TransferCommandParts {
   // Null: no program can be started; each start shows the error box.
   ProgramRunner* runner;
   TakeReceivedWaiting takeWaiting;
+  // Where a program named without a "/" is looked for first.
+  std::string startDirectory;
 };
 
 class TransferCommands final : public AutomaticDownload, public ScreenFileTagging, public StatusLineRedraw {
@@ -93,7 +99,7 @@ class TransferCommands final : public AutomaticDownload, public ScreenFileTaggin
   void redrawAfterProgram();
 
   TransferCommandParts parts_;
-  std::unique_ptr<ProgramRunner> noRunner_;
+  DriverCarrierSense<SerialDriver> carrier_;
   DriverTransferLine transferLine_;
   AsciiUpload ascii_;
   FileTags tags_;

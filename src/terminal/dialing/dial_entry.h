@@ -24,6 +24,8 @@ inline constexpr std::size_t name = 20, phoneNumber = 15, dataFile = 8, password
 
 struct DialEntry {
   std::string name;
+  // In memory the whole number, up to longestDialNumber (address_file.h) characters;
+  // the record holds its first dialField::phoneNumber.
   std::string phoneNumber;
   std::string dataFile;  // screen database, without extension; empty = none
   std::string password;

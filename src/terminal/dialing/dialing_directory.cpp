@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 
+#include "terminal/dialing/address_file.h"
 #include "terminal/dialing/phone_file.h"
 #include "terminal/common/output_file.h"
 #include "platform/pc/cp437.h"
@@ -21,6 +22,9 @@ constexpr int firstListRow = 3;
 constexpr int fieldsColumn = 10;
 constexpr std::size_t fieldsWidth = 57;
 constexpr std::size_t searchLength = 20;
+// The room for a value in the edit and delete windows (columns 15 to 34 of a window
+// 36 columns wide): a longer number is cut there.
+constexpr int editNumberWidth = 20;
 
 constexpr uint8_t keyEnter = 13, keyEsc = 27, keySpace = ' ', keyBackspace = 8;
 constexpr uint8_t tagMark = 0xFE;
@@ -389,19 +393,23 @@ void DialingDirectory::edit(const std::string& path) {
                                   std::to_string(e.dataBits),
                                   std::to_string(e.stopBits),
                                   e.autoBaud ? "Yes" : "No "};
+    // The number takes a whole address; it is shown, and scrolls while edited, in the
+    // room the window has for it.
+    static constexpr int lengths[] = {20, static_cast<int>(longestDialNumber), 8, 15, 20, 8};
+    static constexpr int widths[] = {20, editNumberWidth, 8, 15, 20, 8};
     for (int i = 0; i < 11; ++i) {
       windows_.writeAt(3, 3 + i, labels[i], p.normal());
-      windows_.writeAt(15, 3 + i, values[i], p.normal());
+      windows_.writeAt(15, 3 + i, i < 6 ? values[i].substr(0, static_cast<std::size_t>(widths[i])) : values[i],
+                       p.normal());
     }
 
-    static constexpr int widths[] = {20, 15, 8, 15, 20, 8};
     std::array<std::string, 6> texts{values[0], values[1], values[2], values[3], values[4], values[5]};
     windows_.showCursor();
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const int row = 3 + static_cast<int>(i);
       windows_.console().gotoXY(15, row);
       windows_.useSelectColors();
-      widgets_.EditLine(widths[i], widths[i], CharSet::printable(), texts[i]);
+      widgets_.EditLine(lengths[i], widths[i], CharSet::printable(), texts[i]);
       windows_.writeAt(15, row, fitted(texts[i], static_cast<std::size_t>(widths[i])), p.normal());
     }
     windows_.hideCursor();
@@ -431,7 +439,7 @@ void DialingDirectory::edit(const std::string& path) {
 
     if (std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); })) {
       e.name = texts[0].substr(0, dialField::name);
-      e.phoneNumber = texts[1].substr(0, dialField::phoneNumber);
+      e.phoneNumber = texts[1].substr(0, longestDialNumber);
       e.dataFile = texts[2].substr(0, dialField::dataFile);
       e.password = texts[3].substr(0, dialField::password);
       e.memo = texts[4].substr(0, dialField::memo);
@@ -456,7 +464,7 @@ void DialingDirectory::remove() {
     int y = 3;
     for (const auto& [label, value] : rows) {
       windows_.writeAt(3, y, label, normal);
-      windows_.writeAt(15, y++, *value, normal);
+      windows_.writeAt(15, y++, value->substr(0, editNumberWidth), normal);
     }
     windows_.writeAt(3, 9, "Delete this entry ? (Y/N)", normal);
     for (;;) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "terminal/dialing/phone_file.h"
+#include "terminal/serial/line_control.h"
 
 namespace dorv {
 namespace {
@@ -15,6 +16,7 @@ constexpr int statusFieldEnd = 59;  // fields are filled with blanks up to this 
 constexpr int connectWaitSteps = 37;
 constexpr int attemptStartTicks = 18;
 constexpr int runEndTicks = 10;
+constexpr std::size_t resultFieldWidth = 36;  // columns 24 to 59 of the redial window
 
 bool isDelete(int key) { return key == 'D' || key == 'd'; }
 bool isPauseTime(int key) { return key == 'P' || key == 'p'; }
@@ -94,7 +96,7 @@ DialingEngine::DialingEngine(WindowLibrary& windows, InputWidgets& widgets, Mode
       log_(log),
       speaker_(speaker),
       status_(status),
-      matcher_(config) {}
+      answer_(config) {}
 
 void DialingEngine::applyLineSettings() {
   if (!line_.openPort(config_.comPort, static_cast<uint16_t>(config_.baudRate), lineControlByte(config_))) return;
@@ -128,7 +130,9 @@ void DialingEngine::openRedialWindow() {
 void DialingEngine::showStatus(std::string_view number, std::string_view label, std::string_view result, int count) {
   const uint8_t normal = windows_.palette().normal();
   const uint8_t select = windows_.palette().select();
-  auto field = [&](int x, int y, const std::string& text) {
+  auto field = [&](int x, int y, std::string text) {
+    // A long address is cut where the field ends, inside the frame.
+    if (x + static_cast<int>(text.size()) > statusFieldEnd + 1) text.resize(static_cast<std::size_t>(statusFieldEnd + 1 - x));
     windows_.writeAt(x, y, text, select);
     const int after = x + static_cast<int>(text.size());
     if (after <= statusFieldEnd)
@@ -168,8 +172,26 @@ void DialingEngine::askTime(bool pause, ConfigRecord& saved) {
   selectRedialArea();
 }
 
-void DialingEngine::discardReceived() {
-  while (line_.byteAvailable()) line_.receiveByte();
+void DialingEngine::readAnswer() {
+  // What the line carries in a second, ten bits a byte.
+  const int budget = portSpeed(static_cast<uint16_t>(config_.baudRate)) / 10;
+  for (int taken = 0; taken < budget && line_.byteAvailable() && answer_.takes(line_.peekByte()); ++taken)
+    answer_.feed(line_.receiveByte(), lastResult_);
+}
+
+bool DialingEngine::boardByteWaiting() {
+  readAnswer();
+  return line_.byteAvailable() && !answer_.takes(line_.peekByte());
+}
+
+// A failure whose modem said why before its failure string shows and logs the reason.
+void DialingEngine::takeFailureReason(const DialEntry& entry) {
+  const std::string& reason = answer_.reason();
+  if (!answer_.matcher().failed() || reason.empty()) return;
+  const std::string failure = lastResult_;
+  const std::size_t room = resultFieldWidth > failure.size() + 3 ? resultFieldWidth - failure.size() - 3 : 0;
+  lastResult_ = reason.substr(0, room) + " - " + failure;
+  log_.writeLogLine("Dial Failed: " + entry.name + ": " + reason);
 }
 
 DialOutcome DialingEngine::dialAttempt(int number) {
@@ -188,7 +210,7 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   windows_.hideCursor();
   selectRedialArea();
 
-  matcher_.reset();
+  answer_.reset();
 
   ++attemptCount_;
   showStatus(entry.phoneNumber, entry.name, lastResult_, config_.dialTime);
@@ -199,14 +221,16 @@ DialOutcome DialingEngine::dialAttempt(int number) {
   sender_.sendModemString(entry.phoneNumber, ModemEcho::none);
   sender_.sendModemString(config_.dialSuffix, ModemEcho::none);
 
-  discardReceived();
+  line_.discardReceived();
   keyboard.discardWaiting();
   key_ = noKey;
 
+  const DialMatcher& matcher = answer_.matcher();
   int counter = config_.dialTime;
-  while (counter >= 0 && !endsDialLoop(key_) && !matcher_.matched()) {
+  while (counter >= 0 && !endsDialLoop(key_) && !matcher.matched()) {
     showStatus(entry.phoneNumber, entry.name, lastResult_, counter);
-    while (line_.byteAvailable()) matcher_.feed(line_.receiveByte(), lastResult_);
+    readAnswer();
+    if (matcher.failed()) takeFailureReason(entry);
     --counter;
     for (int poll = 0; poll < pollsPerSecond; ++poll)
       if (pollKey() && endsDialPolls(key_)) break;
@@ -221,7 +245,7 @@ DialOutcome DialingEngine::dialAttempt(int number) {
     sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
   }
 
-  if (key_ != esc && !isDelete(key_) && !matcher_.connected()) {
+  if (key_ != esc && !isDelete(key_) && !matcher.connected()) {
     if (key_ == space) {
       sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
       lastResult_ = "Interrupted By User.";
@@ -248,11 +272,11 @@ DialOutcome DialingEngine::dialAttempt(int number) {
     sender_.sendModemString(config_.dialCancelString, ModemEcho::none);
     lastResult_ = "Interrupted By User.";
   }
-  if (matcher_.connected()) {
-    const std::string& matched = config_.connectStrings[static_cast<std::size_t>(matcher_.connectIndex() - 1)];
+  if (matcher.connected()) {
+    const std::string& matched = config_.connectStrings[static_cast<std::size_t>(matcher.connectIndex() - 1)];
     showStatus(entry.phoneNumber, entry.name, matched, 0);
     if (config_.autoBaudChange) {
-      config_.baudRate = static_cast<int16_t>(connectSpeed(matcher_.connectIndex()));
+      config_.baudRate = static_cast<int16_t>(connectSpeed(matcher.connectIndex()));
       applyLineSettings();
     }
     log_.writeLogLine("Connected To: " + entry.name + " At " + std::to_string(config_.baudRate) + " Baud");
@@ -260,7 +284,9 @@ DialOutcome DialingEngine::dialAttempt(int number) {
     selectRedialArea();  // the status line, redrawn for the new speed, took the window
     windows_.writeAt(3, 16, "        Connect !!! Press Any Key To Continue.    ", windows_.palette().normal());
     playConnectTune();
-    for (int step = 0; step < connectWaitSteps && !keyboard.keyPressed(); ++step) windows_.pauseTicks(pollTicks);
+    // The board may speak first (a greeting, a terminal probe): its bytes end the wait.
+    for (int step = 0; step < connectWaitSteps && !keyboard.keyPressed() && !boardByteWaiting(); ++step)
+      windows_.pauseTicks(pollTicks);
     keyboard.discardWaiting();
     key_ = noKey;
     outcome = DialOutcome::connect;
@@ -287,7 +313,7 @@ void DialingEngine::endRun(DialOutcome outcome) {
   if (outcome != DialOutcome::connect) {
     windows_.hideCursor();
     windows_.pauseTicks(runEndTicks);
-    discardReceived();
+    line_.discardReceived();
   }
   windows_.restoreScreen();
 }
@@ -388,7 +414,8 @@ DialOutcome DialingEngine::manualDial() {
   while (outcome == DialOutcome::cycle) {
     scratch = DialEntry{};
     scratch.name = "Manualy Entered";
-    scratch.phoneNumber = number.substr(0, dialField::phoneNumber);
+    // Never written to a phone file: the whole number typed is dialled.
+    scratch.phoneNumber = number;
     scratch.dataBits = config_.dataBits;
     scratch.stopBits = config_.stopBits;
     scratch.parity = config_.parity;

@@ -3,7 +3,9 @@
 // pauses between attempts, and shows all of it in the redial window. Around single
 // attempts it runs the dial queue (one entry redialled, or the tagged entries in turn),
 // the entry-number prompt and manual dialing. Everything runs inside the caller's turn
-// of the main loop; received bytes are read here directly and none reaches the screen.
+// of the main loop. The modem's answer is read here directly, at most a second's worth
+// of the line a second; what the board sends after the connect string's line stays in
+// the ring for the terminal.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@
 #include "shared/config/config_record.h"
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
-#include "terminal/dialing/dial_matcher.h"
+#include "terminal/dialing/dial_answer.h"
 #include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/modem_line.h"
 #include "terminal/common/modem_string.h"
@@ -89,7 +91,11 @@ class DialingEngine {
   void selectRedialArea();
   bool pollKey();
   void askTime(bool pause, ConfigRecord& saved);
-  void discardReceived();
+  // Takes what waits of the modem's answer, at most a second's worth of the line.
+  void readAnswer();
+  // A byte of the board's waits after the connect string's line.
+  bool boardByteWaiting();
+  void takeFailureReason(const DialEntry& entry);
   void endRun(DialOutcome outcome);
   void untag(int number);
   bool tagEntryNumbers(std::string_view text);
@@ -105,7 +111,7 @@ class DialingEngine {
   LogWriter& log_;
   Speaker& speaker_;
   StatusLineRedraw& status_;
-  DialMatcher matcher_;
+  DialAnswer answer_;
 
   int attemptCount_ = 0;
   std::string lastResult_;

@@ -1,5 +1,6 @@
 // What the dialing engine needs of the serial driver: the received bytes, read
-// directly while a dial runs, and the port's settings.
+// directly while a dial runs (the modem's answer is taken, the board's bytes after it
+// are left in the ring), and the port's settings.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,12 @@ class ModemLine {
  public:
   virtual ~ModemLine() = default;
   virtual bool byteAvailable() = 0;
+  // Only after byteAvailable returned true: the byte receiveByte would take, left in
+  // the ring.
+  virtual uint8_t peekByte() = 0;
   virtual uint8_t receiveByte() = 0;
+  // Throws away what the ring holds now.
+  virtual void discardReceived() = 0;
   // True when the driver took the settings.
   virtual bool openPort(int port, uint16_t speed, uint8_t lineControl) = 0;
   // The speed and framing the line really runs at, into the record.
@@ -30,7 +36,9 @@ class DriverModemLine final : public ModemLine {
  public:
   explicit DriverModemLine(Driver& driver) : driver_(driver) {}
   bool byteAvailable() override { return driver_.byteAvailable(); }
+  uint8_t peekByte() override { return driver_.peekByte(); }
   uint8_t receiveByte() override { return driver_.receiveByte(); }
+  void discardReceived() override { driver_.discardReceived(); }
   bool openPort(int port, uint16_t speed, uint8_t lineControl) override {
     return driver_.openPort(port, speed, lineControl);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pc/file_replacement.h"
+#include "terminal/dialing/address_file.h"
 #include "terminal/common/output_file.h"
 
 namespace dorv {
@@ -76,13 +77,15 @@ PhoneFileRead readPhoneFile(const std::string& path, DialTable& table) {
     const auto at = static_cast<std::size_t>(n - 1) * dialEntrySize;
     table.entry(n) = DialEntry::decode(std::span<const uint8_t, dialEntrySize>(bytes.data() + at, dialEntrySize));
   }
+  readAddressFile(path, table);
   return PhoneFileRead::loaded;
 }
 
 bool writePhoneFile(const std::string& path, const DialTable& table) {
   std::vector<uint8_t> bytes(phoneFileSize);
   for (int n = 1; n <= dialLimit; ++n) putEntry(bytes, n, table.entry(n));
-  return replacePhoneFile(path, bytes);
+  if (!replacePhoneFile(path, bytes)) return false;
+  return writeAddressFile(path, table);
 }
 
 bool writePhoneEntry(const std::string& path, int number, const DialEntry& entry) {
@@ -91,8 +94,19 @@ bool writePhoneEntry(const std::string& path, int number, const DialEntry& entry
   if (!readWhole(path, bytes)) return false;
   const auto end = static_cast<std::size_t>(number) * dialEntrySize;
   if (bytes.size() < end) bytes.resize(end);
+  // The other entries' long numbers stay in the address file with the new one.
+  DialTable others;
+  if (bytes.size() >= phoneFileSize) {
+    for (int n = 1; n <= dialLimit; ++n) {
+      const auto at = static_cast<std::size_t>(n - 1) * dialEntrySize;
+      others.entry(n) = DialEntry::decode(std::span<const uint8_t, dialEntrySize>(bytes.data() + at, dialEntrySize));
+    }
+    readAddressFile(path, others);
+  }
+  others.entry(number) = entry;
   putEntry(bytes, number, entry);
-  return replacePhoneFile(path, bytes);
+  if (!replacePhoneFile(path, bytes)) return false;
+  return writeAddressFile(path, others);
 }
 
 }  // namespace dorv

@@ -1,7 +1,8 @@
 // The phone file: exactly 100 entries of 155 bytes, nothing else. It holds passwords,
 // so a file made here is readable and writable by its owner only, and every write goes
 // to a new file that then takes the old one's place, so that a failed write never
-// leaves half a directory behind.
+// leaves half a directory behind. Numbers longer than the file's field live in the
+// address file beside it (address_file.h), which every read and write here keeps in step.
 #pragma once
 
 #include <string>

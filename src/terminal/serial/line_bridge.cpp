@@ -73,6 +73,7 @@ bool LineBridge::toProgram(const uint8_t* bytes, size_t n) {
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     done += static_cast<size_t>(w);
+    toProgramCount_.fetch_add(static_cast<uint64_t>(w), std::memory_order_relaxed);
   }
   return true;
 }

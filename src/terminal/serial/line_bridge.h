@@ -10,6 +10,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,12 @@ class LineBridge {
   // The descriptor to give the program as standard input and output; -1 when the port
   // is not open (or is a test's FakeLine).
   int programFd() const { return programFd_; }
+  // Bytes passed from the line to the program so far (those held first included);
+  // nothing when the program has the device itself and the bridge cannot tell.
+  std::optional<uint64_t> toProgramCount() const {
+    if (direct_ >= 0) return std::nullopt;
+    return toProgramCount_.load(std::memory_order_relaxed);
+  }
 
  private:
   bool toProgram(const uint8_t* bytes, size_t n);
@@ -44,6 +52,7 @@ class LineBridge {
   int directFlags_ = -1;       // its file status flags before
   std::vector<uint8_t> held_;  // read from the line before the bridge stood
   std::atomic<bool> running_{false};
+  std::atomic<uint64_t> toProgramCount_{0};
   std::thread fromLine_;
   std::thread toLine_;
 };

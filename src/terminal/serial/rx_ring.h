@@ -57,6 +57,8 @@ class RxRing {
   bool byteAvailable() const {
     return read_.load(std::memory_order_relaxed) != write_.load(std::memory_order_acquire);
   }
+  // Only after byteAvailable returned true: the oldest byte, left in place.
+  uint8_t peek() const { return storage_[read_.load(std::memory_order_relaxed)]; }
   // Only after byteAvailable returned true.
   uint8_t take() {
     size_t r = read_.load(std::memory_order_relaxed);

@@ -283,6 +283,11 @@ size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
   return n;
 }
 
+void SerialDriver::discardReceived() {
+  pump();  // inline lines: what is due is in the ring
+  ring_.clear();
+}
+
 bool SerialDriver::armWake() {
   flushOutput();  // nothing sits unsent while the main loop sleeps
   mainWaiting_.store(true, std::memory_order_seq_cst);

@@ -62,8 +62,12 @@ class SerialDriver {
   bool byteAvailable();
   // Only after byteAvailable returned true.
   uint8_t receiveByte();
+  // Only after byteAvailable returned true: the oldest byte, left in the ring.
+  uint8_t peekByte() const { return ring_.peek(); }
   // Takes up to max received bytes at once; returns how many.
   size_t receiveBytes(uint8_t* out, size_t max);
+  // Throws away what the ring holds now; what the line has not yet put into it stays.
+  void discardReceived();
   // Translates the byte and gathers it for the next flushOutput.
   void sendByte(uint8_t byte) {
     if (!open_) return;

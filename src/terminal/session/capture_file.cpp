@@ -3,6 +3,7 @@
 #include <span>
 
 #include "terminal/session/session_file_dialogs.h"
+#include "terminal/session/time_stamp.h"
 
 namespace dorv {
 namespace {
@@ -20,7 +21,15 @@ constexpr SessionFileTexts captureTexts{
 
 }  // namespace
 
-void CaptureFile::captureByte(uint8_t byte) {
+void CaptureFile::stampLine(uint8_t byte) {
+  if (lineStart_) {
+    lineStart_ = false;
+    for (char c : captureTimeStamp(stampClock_->localTimeMillis())) put(static_cast<uint8_t>(c));
+  }
+  if (byte == '\n') lineStart_ = true;
+}
+
+void CaptureFile::put(uint8_t byte) {
   if (!file_.isOpen()) return;
   buffer_[fill_++] = byte;
   if (fill_ < captureBlockSize) return;
@@ -33,6 +42,7 @@ void CaptureFile::openCaptureFile() {
   // Opened again while open (a reload): what was captured so far is kept.
   if (file_.isOpen()) closeCaptureFile();
   fill_ = 0;
+  lineStart_ = true;
   if (!file_.openOrCreateAtEnd(sessionFilePath(captureFileName_))) {
     captureError();
     return;

@@ -1,6 +1,7 @@
 // The capture file: every character the terminal shows from the line, as raw bytes, in
 // arrival order. Bytes gather in a 5000-byte buffer and go to the file a block at a
-// time; the rest goes at close.
+// time; the rest goes at close. With time stamps on, each line starts with the local
+// time it began, to the millisecond.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/clock.h"
 #include "terminal/common/dialog_windows.h"
 #include "terminal/common/log_writer.h"
 #include "terminal/common/output_file.h"
@@ -25,7 +27,14 @@ class CaptureFile {
       : captureOn_(captureOn), captureFileName_(captureFileName), log_(log), windows_(windows) {}
 
   // Callers call it only while captureOn is true.
-  void captureByte(uint8_t byte);
+  void captureByte(uint8_t byte) {
+    if (stampClock_) [[unlikely]]
+      stampLine(byte);
+    put(byte);
+  }
+  // Time stamps from the clock before each line; null: none.
+  void setTimeStamps(const Clock* clock) { stampClock_ = clock; }
+  bool timeStamps() const { return stampClock_ != nullptr; }
 
   void openCaptureFile();
   void closeCaptureFile();
@@ -38,6 +47,8 @@ class CaptureFile {
   std::span<uint8_t> block() { return buffer_; }
 
  private:
+  void put(uint8_t byte);
+  void stampLine(uint8_t byte);
   void captureError();
   void failedWrite();
 
@@ -48,6 +59,8 @@ class CaptureFile {
   OutputFile file_;
   std::array<uint8_t, captureBlockSize> buffer_{};
   std::size_t fill_ = 0;  // bytes held
+  const Clock* stampClock_ = nullptr;
+  bool lineStart_ = true;  // the next byte starts a line
 };
 
 }  // namespace dorv

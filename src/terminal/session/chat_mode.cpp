@@ -92,7 +92,7 @@ void ChatMode::chatMode() {
     if (idle) received_.waitForActivity(chatIdleMillis);
   }
 
-  while (received_.byteAvailable()) received_.receiveByte();
+  received_.discardWaiting();
   keyboard.discardWaiting();
   windows_.restoreScreen();
   console.window(1, 1, screenColumns, 24);

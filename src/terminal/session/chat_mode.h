@@ -29,6 +29,8 @@ class ReceivedBytes {
   virtual bool byteAvailable() = 0;
   // Only after byteAvailable returned true.
   virtual uint8_t receiveByte() = 0;
+  // Throws away what the ring holds now; bytes still on their way are kept.
+  virtual void discardWaiting() = 0;
   // Waits at most timeoutMillis, returning as soon as a byte is received or a key is
   // typed; never spins.
   virtual void waitForActivity(int timeoutMillis) = 0;
@@ -57,7 +59,7 @@ class ChatMode {
         soundsOn_(soundsOn) {}
 
   // Runs until Esc; the screen, the window and the cursor are as they were afterwards,
-  // and bytes received meanwhile that were not shown are thrown away.
+  // and what the ring holds at the Esc is thrown away.
   void chatMode();
 
  private:

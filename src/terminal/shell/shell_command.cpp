@@ -150,7 +150,7 @@ void ShellCommands::runHotKeyProgram(std::string_view commandLine) {
   Console& console = windows_.console();
   console.setTextAttr(normalTextAttr);
   windows_.saveScreen();
-  ProgramLaunch launch = commandLineLaunch(commandLine, environment_);
+  ProgramLaunch launch = commandLineLaunch(commandLine, environment_, startDirectory_);
   launch.directory = startDirectory_;
   const ProgramResult result = runner_.run(launch);
   if (!result.started) {

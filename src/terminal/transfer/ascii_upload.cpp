@@ -49,6 +49,7 @@ void AsciiUpload::startAsciiUpload(const std::string& fileName) {
   }
   active_ = true;
   readError_ = false;
+  overCall_ = carrier_.carrierPresent();
   buffered_ = at_ = 0;
   if (!readNext()) {
     stopAsciiUpload();
@@ -58,6 +59,11 @@ void AsciiUpload::startAsciiUpload(const std::string& fileName) {
 
 void AsciiUpload::asciiUploadStep() {
   if (!active_) return;
+  if (overCall_ && !carrier_.carrierPresent()) {
+    stopAsciiUpload();
+    log_.writeLogLine("Aborted");
+    return;
+  }
   line_.sendByte(nextByte_);
   if (!readNext()) {
     stopAsciiUpload();

@@ -4,6 +4,7 @@
 
 #include "terminal/dialogs/dos_error_text.h"
 #include "terminal/transfer/transfer_sound.h"
+#include "terminal/transfer/transfer_window.h"
 #include "platform/pc/cp437.h"
 
 namespace dorv {
@@ -25,7 +26,8 @@ std::string substituteTransferMarkers(std::string arguments, int comPort, int ba
   return arguments;
 }
 
-void TransferPrograms::runTransferProgram(std::string_view program, std::string_view arguments) {
+void TransferPrograms::runTransferProgram(std::string_view program, std::string_view arguments,
+                                          TransferDirection direction) {
   Screen& screen = windows_.screen();
   Console& console = windows_.console();
   const int column = screen.cursorColumn, row = screen.cursorRow;
@@ -35,13 +37,23 @@ void TransferPrograms::runTransferProgram(std::string_view program, std::string_
 
   windows_.saveScreen();
   console.clrScr();
-  screen.cursorShape = cursorShapeNormal;
-  ProgramLaunch launch = programLaunch(program, tail, environment_);
+  windows_.hideCursor();
+  ProgramLaunch launch = programLaunch(program, tail, environment_, startDirectory_);
   const int fd = line_.lend();
   launch.inputFd = fd;
   launch.outputFd = fd;
-  const ProgramResult result = runner_.run(launch);
+  ProgramResult result;
+  TransferEnd end = TransferEnd::programEnded;
+  if (std::unique_ptr<WatchedProgram> running = runner_.start(launch, result)) {
+    TransferWindow window(windows_, program);
+    end = window.watch(*running, line_, direction == TransferDirection::download);
+    result = running->result();
+  }
   line_.takeBack();
+  // Over a call that is still up the far end is told the transfer is over; what the
+  // program received stays where it put it.
+  if (end == TransferEnd::aborted || end == TransferEnd::silence) line_.send(protocolCancel);
+  if (end != TransferEnd::programEnded) log_.writeLogLine(std::string(abortedLogLine));
   if (result.started) log_.writeLogLine("Returning From Transfer With Errorlevel: " + std::to_string(result.exitCode));
   if (config_.soundsOn) playTransferEndSound(speaker_);
 
@@ -109,7 +121,8 @@ void TransferPrograms::transferMenu(TransferDirection direction) {
     return;
   }
   const ProtocolEntry& entry = config_.protocols[static_cast<std::size_t>(slots[static_cast<std::size_t>(choice - 1)] - 1)];
-  runTransferProgram(entry.execFile, (upload ? entry.uploadCommand : entry.downloadCommand) + " " + parameters);
+  runTransferProgram(entry.execFile, (upload ? entry.uploadCommand : entry.downloadCommand) + " " + parameters,
+                     direction);
 }
 
 void TransferPrograms::scriptTransfer(TransferDirection direction, std::string_view protocolName,
@@ -120,7 +133,7 @@ void TransferPrograms::scriptTransfer(TransferDirection direction, std::string_v
     if (upperLetters(entry.name) != wanted) continue;
     if (entry.execFile.empty()) return;
     const std::string& command = direction == TransferDirection::upload ? entry.uploadCommand : entry.downloadCommand;
-    runTransferProgram(entry.execFile, command + " " + std::string(fileNames));
+    runTransferProgram(entry.execFile, command + " " + std::string(fileNames), direction);
     return;
   }
 }
@@ -129,7 +142,7 @@ void TransferPrograms::automaticDownload(int slot) {
   if (!config_.autoDownloads || slot < 1 || slot > static_cast<int>(protocolCount)) return;
   const ProtocolEntry& entry = config_.protocols[static_cast<std::size_t>(slot - 1)];
   log_.writeLogLine("Automatic Download - " + entry.name + " Protocol");
-  if (!entry.execFile.empty()) runTransferProgram(entry.execFile, entry.downloadCommand);
+  if (!entry.execFile.empty()) runTransferProgram(entry.execFile, entry.downloadCommand, TransferDirection::download);
 }
 
 }  // namespace dorv

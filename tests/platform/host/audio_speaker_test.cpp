@@ -86,13 +86,19 @@ TEST(AudioSpeaker, TonesReturnAtOnceAndClosingCutsThemShort) {
   std::string reason;
   auto speaker = AudioSpeaker::open("null", reason);
   if (!speaker) GTEST_SKIP() << reason;
+  constexpr int toneMillis = 18 * toneTickMillis;
   speaker->tone(1500, 18);  // a second each, played behind the caller's back
   speaker->tone(2000, 18);
   speaker->tone(1000, 18);
-  speaker->tone(1000, 18);
+  speaker->tone(1000, 18);  // merges into the one before
+  // Had a tone waited for its sound, the first would have played out by now.
+  EXPECT_EQ(speaker->pendingMillis(), 3 * toneMillis);
   speaker->silence();  // the end of the tune
-  speaker->tone(440, 1);
-  speaker.reset();  // the player ends with what was asked cut short
+  speaker->close();  // the player ends with what was asked cut short
+  EXPECT_LT(speaker->framesWritten(), uint64_t{AudioSpeaker::sampleRate} * toneMillis / 1000)
+      << "not even the first tone played out";
+  EXPECT_EQ(speaker->pendingMillis(), 0);
+  speaker.reset();
 }
 
 }  // namespace

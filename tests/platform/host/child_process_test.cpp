@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -95,6 +97,90 @@ TEST(ChildProcess, TheParentsIgnoredInterruptIsPutBack) {
   struct sigaction after {};
   ::sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// Looks at a watched program until it ends, gathering what it wrote; each look after
+// the first waits a little, as the terminal's window does between ticks.
+std::string untilEnded(WatchedProgram& program) {
+  std::string output;
+  while (!program.ended()) {
+    output += program.takeOutput();
+    ::usleep(5000);
+  }
+  return output + program.takeOutput();
+}
+
+TEST(WatchedChild, ItsTerminalIsItsStandardErrorAndItsKeysAndTheTerminalStaysLent) {
+  CountingHandOver handOver;
+  HostProgramRunner runner(&handOver);
+  ProgramResult failure;
+  std::unique_ptr<WatchedProgram> program =
+      runner.start(shell("test -t 2 && echo on-its-terminal >&2; read key < /dev/tty; echo \"got $key\" >&2; exit 4"),
+                   failure);
+  ASSERT_TRUE(program);
+  program->type("k\r");
+  const std::string output = untilEnded(*program);
+  // What is typed is not echoed among what the program writes.
+  EXPECT_EQ(output, "on-its-terminal\r\ngot k\r\n");
+  EXPECT_EQ(program->result().exitCode, 4);
+  EXPECT_EQ(handOver.released, 0);  // the user's terminal stayed with the terminal program
+}
+
+TEST(WatchedChild, CtrlCTypedOnItsTerminalInterruptsIt) {
+  HostProgramRunner runner(nullptr);
+  ProgramResult failure;
+  std::unique_ptr<WatchedProgram> program = runner.start(shell("echo ready >&2; exec sleep 60"), failure);
+  ASSERT_TRUE(program);
+  std::string output;
+  while (output.find("ready") == std::string::npos && !program->ended()) output += program->takeOutput();
+  program->type("\x03");
+  untilEnded(*program);
+  EXPECT_EQ(program->result().signal, SIGINT);
+}
+
+TEST(WatchedChild, ASignalReachesItsWholeGroup) {
+  TempDir dir;
+  HostProgramRunner runner(nullptr);
+  ProgramResult failure;
+  ProgramLaunch launch = shell("sleep 60 & echo $! > helper; wait");
+  launch.directory = dir.path();
+  std::unique_ptr<WatchedProgram> program = runner.start(launch, failure);
+  ASSERT_TRUE(program);
+  while (dir.readText("helper").empty()) ::usleep(5000);
+  const pid_t helper = std::stoi(dir.readText("helper"));
+  program->signal(SIGTERM);
+  untilEnded(*program);
+  EXPECT_EQ(program->result().signal, SIGTERM);
+  // The helper got it too: it is gone or a zombie for its parent's parent to reap.
+  for (int i = 0; i < 2000 && ::kill(helper, 0) == 0; ++i) {
+    std::string state = TempDir::readFile("/proc/" + std::to_string(helper) + "/stat");
+    if (state.find(") Z") != std::string::npos) break;
+    ::usleep(1000);
+  }
+  const std::string state = TempDir::readFile("/proc/" + std::to_string(helper) + "/stat");
+  EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
+}
+
+TEST(WatchedChild, AProgramThatIsNotThereDoesNotStartAndSaysWhy) {
+  HostProgramRunner runner(nullptr);
+  ProgramResult failure;
+  EXPECT_FALSE(runner.start({"dorv-no-such-program", {}, "", -1, -1, ""}, failure));
+  EXPECT_FALSE(failure.started);
+  EXPECT_EQ(failure.startErrno, ENOENT);
+}
+
+TEST(WatchedChild, OneDroppedBeforeItEndedIsKilled) {
+  TempDir dir;
+  HostProgramRunner runner(nullptr);
+  ProgramResult failure;
+  ProgramLaunch launch = shell("trap '' TERM; echo $$ > pid; exec sleep 60");
+  launch.directory = dir.path();
+  std::unique_ptr<WatchedProgram> program = runner.start(launch, failure);
+  ASSERT_TRUE(program);
+  while (!dir.readText("pid").ends_with("\n")) ::usleep(5000);
+  const pid_t pid = std::stoi(dir.readText("pid"));
+  program.reset();
+  EXPECT_NE(::kill(pid, 0), 0) << "killed and reaped";
 }
 
 }  // namespace

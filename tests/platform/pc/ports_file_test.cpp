@@ -88,6 +88,22 @@ TEST(PortsFile, SettingsTable) {
       {"#COM1 = /dev/null", [](auto& c) { return c.isModem(1); }},
       {"   # only a comment", [](auto& c) { return c.isModem(1); }},
       {"COM1 = /dev/ttyS0\r", [](auto& c) { return c.com[0] == "/dev/ttyS0"; }},
+      {"COM2 RECEIVED CR = CR LF",
+       [](auto& c) { return c.options(2).receivedCr == ReceivedLineEnd::crLf && c.isModem(2) && !c.options(1).mapsReceived(); }},
+      {"com2 received cr = crlf", [](auto& c) { return c.options(2).receivedCr == ReceivedLineEnd::crLf; }},
+      {"COM3 RECEIVED CR = ignore", [](auto& c) { return c.options(3).receivedCr == ReceivedLineEnd::ignored; }},
+      {"COM3 RECEIVED CR = CR", [](auto& c) { return !c.options(3).mapsReceived(); }},
+      {"COM4  RECEIVED  LF = Cr Lf", [](auto& c) { return c.options(4).receivedLf == ReceivedLineEnd::crLf; }},
+      {"COM1 RECEIVED LF = IGNORE", [](auto& c) { return c.options(1).receivedLf == ReceivedLineEnd::ignored; }},
+      {"COM1 ENTER = CR LF", [](auto& c) { return c.options(1).enter == EnterSends::crLf; }},
+      {"COM1 ENTER = lf", [](auto& c) { return c.options(1).enter == EnterSends::lf; }},
+      {"COM1 ENTER = CR", [](auto& c) { return c.options(1).enter == EnterSends::cr; }},
+      {"COM2 CAPTURE TIMESTAMPS = on",
+       [](auto& c) { return c.options(2).captureTimeStamps && !c.options(2).screenTimeStamps; }},
+      {"COM2 SCREEN TIMESTAMPS = yes",
+       [](auto& c) { return c.options(2).screenTimeStamps && !c.options(2).captureTimeStamps; }},
+      {"COM2 REOPEN = on", [](auto& c) { return c.options(2).reopen && !c.options(1).reopen; }},
+      {"COM2 REOPEN = off", [](auto& c) { return !c.options(2).reopen; }},
   };
   for (const Case& k : cases) {
     PortsConfig c = parsePortsFile(k.line);
@@ -123,6 +139,14 @@ TEST(PortsFile, MalformedLinesAreReportedByNumberAndSkipped) {
       "LPT1 = |",
       "LPT3 = /dev/lp2",
       "MODEM = fast",
+      "COM2 RECEIVED CR = LF",      // not one of CR, CR LF, IGNORE
+      "COM2 RECEIVED LF = CR",
+      "COM2 RECEIVED = CR LF",
+      "COM2 ENTER = CR CR",
+      "COM2 REOPEN = sometimes",
+      "COM2 SCREEN TIMESTAMPS = 2",
+      "COM5 REOPEN = on",           // no such port
+      "COM2X = /dev/ttyS1",
   };
   for (const char* line : bad) {
     std::string text = std::string("COM2 = /dev/ttyS1\n\n") + line + "\nCOM3 = /dev/ttyS2\n";
@@ -138,6 +162,8 @@ TEST(PortsFile, MalformedLinesAreReportedByNumberAndSkipped) {
     EXPECT_FALSE(c.emsKilobytes) << line;
     EXPECT_EQ(c.lpt[0], "/dev/lp0") << line;
     EXPECT_TRUE(c.dial.empty()) << line;
+    const PortOptions& o = c.options(2);
+    EXPECT_TRUE(!o.mapsReceived() && o.enter == EnterSends::cr && !o.reopen && !o.screenTimeStamps) << line;
   }
 }
 
@@ -167,6 +193,9 @@ TEST(PortsFile, ASettingGivenAgainIsReported) {
        {"dorvterm.ports line 2: DIAL 5551234 is given again (first on line 1); this line holds",
         "dorvterm.ports line 3: DIAL 555 1234 is given again (first on line 2); this line holds"}},
       {"DIAL 1 = a\nDIAL 2 = b\nCOM1 = modem\nCOM2 = modem\n", {}},
+      {"COM2 = /dev/ttyS1\nCOM2 REOPEN = on\nCOM2 ENTER = CR LF\nCOM3 REOPEN = on\n", {}},
+      {"COM2 RECEIVED CR = CR LF\ncom2  received cr = ignore\n",
+       {"dorvterm.ports line 2: com2  received cr is given again (first on line 1); this line holds"}},
       {"SPEAKER = loud\nSPEAKER = off\n", {"dorvterm.ports line 1: SPEAKER must be bell, off, audio or record:FILE"}},
   };
   for (const Case& c : cases) EXPECT_EQ(parsePortsFile(c.text).problems, c.problems) << c.text;

@@ -198,6 +198,7 @@ TEST_F(TerminalShellTest, CtrlHomeChoosesTheSwapSchemeAndSendsItsSequenceOnLine)
 TEST_F(TerminalShellTest, ACtrlHotKeyRunsItsCommandInTheStartDirectoryAndStillSendsItsByte) {
   rig.config.hotKeyLetters = {'D', 'Q'};
   rig.config.hotKeyCommands = {"lister -l notes.txt", "backup.sh now"};
+  TerminalRig::write("backup.sh", "exit 0\n");
   start();
   const std::string statusBefore = rig.row(25);
   rig.keys.push(0x04);  // Ctrl-D
@@ -210,7 +211,7 @@ TEST_F(TerminalShellTest, ACtrlHotKeyRunsItsCommandInTheStartDirectoryAndStillSe
   EXPECT_EQ(runner.launches[0].directory, startDirectory());
   EXPECT_EQ(runner.launches[1].arguments.size(), 2u);
   EXPECT_EQ(runner.launches[1].arguments.at(0), "-c");
-  EXPECT_EQ(runner.launches[1].arguments.at(1), "backup.sh now");
+  EXPECT_EQ(runner.launches[1].arguments.at(1), "'" + startDirectory() + "/backup.sh' now");
   EXPECT_EQ(rig.line.takeSent(), "\x04\x11\x05");
   EXPECT_EQ(rig.row(25), statusBefore);
 }

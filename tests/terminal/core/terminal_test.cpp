@@ -210,6 +210,24 @@ TEST(MainLoop, ReceivedBytesComeBeforeKeys) {
   EXPECT_EQ(rig.line.sent(), "k");
 }
 
+TEST(MainLoop, AFloodLetsAWaitingKeyInBetweenTwoRuns) {
+  TerminalRig rig;
+  ASSERT_TRUE(rig.start().running);
+  rig.line.takeSent();
+  constexpr std::size_t flood = 64 * 1024;
+  rig.line.deliver(std::string(flood, 'x'));
+  rig.keys.push('k');
+  std::optional<bool> floodLeftWhenSent;
+  rig.line.setOnSend([&](uint8_t) {
+    floodLeftWhenSent = rig.line.pending() > 0 || rig.terminal->receivedWaiting() > 0 ||
+                        rig.terminal->driver().byteAvailable();
+  });
+  rig.settle();
+  EXPECT_EQ(rig.line.sent(), "k");
+  ASSERT_TRUE(floodLeftWhenSent.has_value());
+  EXPECT_TRUE(*floodLeftWhenSent) << "the key waited for the whole flood";
+}
+
 TEST(MainLoop, TypedKeysGoToTheLineAndEchoWhenAsked) {
   TerminalRig rig;
   ASSERT_TRUE(rig.start().running);

@@ -74,9 +74,7 @@ TEST_F(TerminalTransfersTest, WithAutomaticDownloadsOffTheStringIsOnlyText) {
 }
 
 TEST_F(TerminalTransfersTest, AMissingProgramShowsTheErrorBoxAndTheTerminalGoesOn) {
-  struct Missing final : ProgramRunner {
-    ProgramResult run(const ProgramLaunch&) override { return {false, ENOENT, 0, 0}; }
-  } missing;
+  NoPrograms missing;
   ScreenAtEsc watch(rig);
   rig.keySource = &watch;
   rig.programRunner = &missing;
@@ -124,6 +122,32 @@ TEST_P(TerminalAsciiUploadTest, OneByteAnIdlePassUntilTheEndOrEsc) {
   EXPECT_FALSE(rig.terminal->transfers().asciiUploadActive());
   EXPECT_EQ(rig.row(25).substr(0, 24), "Alt-Z - Help  F10 - Menu") << rig.screenText();
   EXPECT_TRUE(logged("Executing Ascii Upload")) << log();
+}
+
+TEST_F(TerminalTransfersTest, TheCarriersLossEndsAnAsciiUploadAndTheRestStaysUnsent) {
+  TerminalRig::write("up.txt", "first\rATDT1\rmore\r");
+  start(true);
+  rig.keys.push(extendedKey(scan::pgUp));
+  rig.keys.pushText("Aup.txt\r");
+  for (int i = 0; i < 200 && rig.line.sent().size() < 3; ++i) rig.terminal->turn();
+  ASSERT_EQ(rig.line.sent(), "fir");
+  rig.line.setCarrier(false);
+  for (int i = 0; i < 2000 && rig.row(25).find("Offline") == std::string::npos; ++i) rig.terminal->turn();
+  EXPECT_FALSE(rig.terminal->transfers().asciiUploadActive());
+  EXPECT_EQ(rig.line.sent(), "fir");
+  EXPECT_TRUE(logged("Aborted")) << log();
+  EXPECT_TRUE(logged("Modem Offline")) << log();
+  EXPECT_NE(rig.row(25).find("Offline"), std::string::npos) << rig.screenText();
+}
+
+TEST_F(TerminalTransfersTest, AnAsciiUploadBegunWithoutACallGoesToTheModem) {
+  TerminalRig::write("up.txt", "ATZ\r");
+  start(false);
+  rig.keys.push(extendedKey(scan::pgUp));
+  rig.keys.pushText("Aup.txt\r");
+  for (int i = 0; i < 400 && rig.line.sent().size() < 4; ++i) rig.terminal->turn();
+  EXPECT_EQ(rig.line.sent(), "ATZ\r");
+  EXPECT_FALSE(logged("Aborted")) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -180,6 +180,28 @@ TEST_F(TerminalUtilitiesTest, ChatSendsWhatIsTypedShowsTheBoardAboveAndFeedsTheC
   EXPECT_NE(TerminalRig::read("Dorvane.Cap").find("Hello from the SysOp"), std::string::npos);
 }
 
+// A long page arriving at once: what the ring holds when Esc ends chat is thrown away,
+// what is still on the line afterwards reaches the screen and the capture file.
+TEST_F(TerminalUtilitiesTest, EscInChatThrowsAwayWhatTheRingHoldsAndNoMore) {
+  rig.config.captureOn = true;
+  start();
+  std::string page;
+  for (int n = 0; n < 1000; ++n) page += "line " + std::string(n < 10 ? "000" : n < 100 ? "00" : "0") + std::to_string(n) + "\r\n";
+  push({altKey(scan::altY)});
+  keys.then = [&]() -> std::optional<KeyWord> {
+    if (rig.row(15).find("Chat Mode - Press <ESC> To End.") == std::string::npos) return std::nullopt;
+    rig.line.deliver(page);
+    return keys::esc;
+  };
+  rig.settle();
+  ASSERT_EQ(keys.atEsc.size(), 1u);
+  rig.terminal->endProgram();
+  const std::string captured = TerminalRig::read("Dorvane.Cap");
+  EXPECT_EQ(captured.find("line 0100"), std::string::npos) << "the ring's bytes were shown";
+  EXPECT_NE(captured.find("line 0500"), std::string::npos) << "bytes after the ring's were lost";
+  EXPECT_NE(captured.find("line 0999"), std::string::npos) << "bytes after the ring's were lost";
+}
+
 TEST_F(TerminalUtilitiesTest, MacrosFromTheFileGoOutWithAltDigits) {
   MacroBlock block{};
   setMacroText(block, 0, "zero");

@@ -200,6 +200,9 @@ TEST_F(EngineTest, WhatTheModemAnswers) {
       {"the caret is not a control character here", "CONNECT 300\r", false, "Time Elapsed Without Connection"},
       {"but as it is stored", "CONNECT 300^M", true, "CONNECT 300^M"},
       {"lower case", "connect 2400", false, "Time Elapsed Without Connection"},
+      {"the modem's reason before its failure", "\r\nLOGIN REFUSED\r\nNO CARRIER\r\n", false,
+       "LOGIN REFUSED - NO CARRIER"},
+      {"the command's echo gives no reason", "ATDT555-1234\r\r\nBUSY\r\n", false, "BUSY"},
   };
   for (const auto& c : cases) {
     DialRig rig;
@@ -263,6 +266,84 @@ TEST_F(EngineTest, AConnectInTheLastSecondStillConnects) {
   EXPECT_EQ(resultField(), "CONNECT 1200");
 }
 
+// The modem's result line is the dial's; what the board sends after it, whenever it
+// comes, is left in the ring for the terminal, and it ends the wait after the connect.
+struct AfterConnectCase {
+  const char* what;
+  std::vector<std::pair<int64_t, std::string>> arrivals;  // after the dial command
+  const char* left;
+};
+
+TEST_F(EngineTest, WhatTheBoardSendsAfterTheConnectStringsLineStaysInTheRing) {
+  const AfterConnectCase cases[] = {
+      {"in the same read", {{100, "\r\nCONNECT 2400\r\nWelcome\r\n"}}, "Welcome\r\n"},
+      {"a probe at once", {{100, "\r\nCONNECT 2400\r\n\x1b[6n"}}, "\x1b[6n"},
+      {"the line end a second later", {{100, "\r\nCONNECT 2400"}, {1300, "\r\nHi"}}, "Hi"},
+      {"its CR and LF apart", {{100, "CONNECT 2400\r"}, {1300, "\nHi"}}, "Hi"},
+      {"a line ended by CR alone", {{100, "CONNECT 2400\rHi"}}, "Hi"},
+      {"the rest of the modem's line", {{100, "CONNECT 2400/ARQ/V42\r\nHi"}}, "Hi"},
+  };
+  for (const auto& c : cases) {
+    DialRig rig;
+    rig.addEntry(1).phoneNumber = "1";
+    rig.config.dialTime = 5;
+    rig.line.setOnSend([&](uint8_t byte) {
+      if (byte != '\r') return;
+      for (const auto& [after, bytes] : c.arrivals) rig.line.deliverAt(rig.clock.nowMillis() + after, bytes);
+    });
+    rig.engine.openRedialWindow();
+    EXPECT_EQ(rig.engine.dialAttempt(1), DialOutcome::connect) << c.what;
+    const int64_t ended = rig.clock.nowMillis();
+    rig.clock.advance(10000);
+    std::string left;
+    while (rig.driver.byteAvailable()) left += static_cast<char>(rig.driver.receiveByte());
+    EXPECT_EQ(left, c.left) << c.what;
+    // Read at the start of the second second, acted on at its end; the board's byte
+    // waiting then ends the wait after the connect at once.
+    EXPECT_EQ(ended, attemptStart + 2 * second) << c.what;
+  }
+}
+
+// A dial while a call is on: a board that streams holds the loop to a second's worth of
+// the line a second, so Esc is seen at once, and the stream stays for the terminal.
+TEST_F(EngineTest, AStreamWhileDialingIsReadASecondsWorthASecond) {
+  flags.online = true;
+  driver.openPort(1, 9600, 0x03);
+  config.dialTime = 30;
+  directory.table.entry(1).phoneNumber = "1";
+  directory.table.entry(1).baudRate = 9600;
+  for (int64_t at = 0; at < 10 * second; at += 100) line.deliverAt(at, std::string(2000, 'x'));
+  keys.at(attemptStart + 2 * second + 300, 27);
+  EXPECT_EQ(attempt(), DialOutcome::escape);
+  EXPECT_LE(clock.nowMillis(), attemptStart + 2 * second + 300 + 2 * 110);
+  std::size_t left = 0;
+  while (driver.byteAvailable()) {
+    driver.receiveByte();
+    ++left;
+  }
+  EXPECT_GE(left, 3000u) << "at most 960 bytes a second go to the matcher";
+}
+
+TEST_F(EngineTest, AFailuresReasonIsShownAndLogged) {
+  config.dialTime = 3;
+  config.redialPause = 1;
+  directory.table.entry(1).phoneNumber = "ssh://bbs";
+  line.respond("ATDTssh://bbs\r", "\r\nHOST KEY CHANGED\r\nNO CARRIER\r\n", 300);
+  EXPECT_EQ(attempt(), DialOutcome::cycle);
+  EXPECT_EQ(engine.lastResult(), "HOST KEY CHANGED - NO CARRIER");
+  EXPECT_EQ(resultField(), "HOST KEY CHANGED - NO CARRIER");
+  EXPECT_EQ(log.lines, std::vector<std::string>{"Dial Failed: Tango: HOST KEY CHANGED"});
+
+  DialRig plain;
+  plain.addEntry(1).phoneNumber = "1";
+  plain.config.dialTime = 3;
+  plain.line.respond("ATDT1\r", "\r\nBUSY\r\n", 300);
+  plain.engine.openRedialWindow();
+  EXPECT_EQ(plain.engine.dialAttempt(1), DialOutcome::cycle);
+  EXPECT_EQ(plain.engine.lastResult(), "BUSY");
+  EXPECT_TRUE(plain.log.lines.empty()) << "a failure without a reason is not logged";
+}
+
 struct AutoBaudCase {
   bool autoBaud;
   uint16_t speed;
@@ -293,7 +374,9 @@ TEST_F(EngineTest, AutobaudSwitchesThePortToTheConnectSpeed) {
     EXPECT_EQ(rig.config.baudRate, c.speed);
     EXPECT_EQ(rig.config.parity, 2);
     EXPECT_EQ(rig.log.lines, std::vector<std::string>{c.logged});
-    EXPECT_FALSE(rig.driver.byteAvailable()) << "the board's bytes of that second went to the matcher";
+    std::string left;
+    while (rig.driver.byteAvailable()) left += static_cast<char>(rig.driver.receiveByte());
+    EXPECT_EQ(left, "Welcome to Tiger\r\n") << "the board's bytes stay for the terminal";
   }
 }
 
@@ -530,6 +613,17 @@ TEST_F(QueueTest, ManualDialingUsesTheScratchEntry) {
   EXPECT_EQ(log.lines,
             (std::vector<std::string>{"Manually Dialing: 555-1234", "Connected To: Manualy Entered At 2400 Baud"}));
   EXPECT_EQ(windows.saveDepth(), 0);
+}
+
+// The scratch entry is never written to a phone file: an address longer than the
+// file's field is dialled whole, and the redial window cuts it inside its frame.
+TEST_F(QueueTest, ManualDialingDialsAWholeAddress) {
+  config.dialTime = 2;
+  const std::string address = "telnet://bbs.example.org:2323";
+  keys.now(address + "\r");
+  line.respond("ATDT" + address + "\r", "CONNECT 1200", 100);
+  EXPECT_EQ(engine.manualDial(), DialOutcome::connect);
+  EXPECT_EQ(directory.table.entry(scratchEntry).phoneNumber, address);
 }
 
 TEST_F(QueueTest, ManualDialingCancelled) {

@@ -169,7 +169,7 @@ TEST_F(Dorvzdb, ExtractsAnsiThatBuildsTheSameScreen) {
 
 TEST_F(Dorvzdb, StoresRealAnsiArt) {
   const std::filesystem::path corpus = std::filesystem::path(DORV_CORPUS_DIR) / "ansi";
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << "no corpus at " << corpus;
   std::vector<std::string> args{"build", "ART"};
   int key = 1;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
@@ -178,7 +178,7 @@ TEST_F(Dorvzdb, StoresRealAnsiArt) {
     args.insert(args.end(), {std::to_string(key++), "full", entry.path().string()});
     if (key > 20) break;
   }
-  if (key == 1) GTEST_SKIP() << "no ANSI art in " << corpus;
+  ASSERT_GT(key, 1) << "no ANSI art in " << corpus;
   ToolRun built = run(args);
   ASSERT_EQ(built.status, 0) << built.err;
   ToolRun listed = run({"list", "ART"});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script_rig.h"
+#include "support/fake_transfer_line.h"
 #include "support/recording_runner.h"
 #include "shared/widgets/input_widgets.h"
 #include "terminal/session/option_toggles.h"
@@ -501,19 +502,15 @@ struct TerminalTransfersTest : ScriptRunnerTest {
     }
     return lines;
   }
-  class LentLine final : public TransferLine {
-   public:
-    int lend() override { return -1; }
-    void takeBack() override {}
-  };
 
   RecordingLog log;
   OptionToggles toggles{terminalState, config, dialogs, log, writer};
   InputWidgets widgets{windows, EditorStyle::terminal};
   QuietSpeaker speaker;
   RecordingRunner programs;
-  LentLine lent;
-  AsciiUpload ascii{windows, line, speaker, config};
+  FakeTransferLine lent;
+  FakeCarrier carrier;
+  AsciiUpload ascii{windows, line, carrier, log, speaker, config};
   TransferPrograms transferPrograms{windows, widgets, config, log, speaker, programs, lent, ascii,
                                     InterpreterEnvironment{"", "/bin/sh"}};
   TerminalScriptTransfers terminalTransfers{config, toggles, transferPrograms, ascii, status};

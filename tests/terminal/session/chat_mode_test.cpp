@@ -26,6 +26,7 @@ class FakeReceived final : public ReceivedBytes {
     bytes.pop_front();
     return c;
   }
+  void discardWaiting() override { bytes.clear(); }
   void waitForActivity(int timeoutMillis) override {
     clock_.advance(timeoutMillis);
     if (++idleTurns > 1000) throw std::runtime_error("chat mode waits for keys that never come");

@@ -141,10 +141,12 @@ TEST_F(ShellTest, TheSwapSchemeMenuCyclesAndEscKeepsTheOldChoice) {
 }
 
 TEST_F(ShellTest, AHotKeyBatchRunsThroughTheInterpreterInTheStartDirectory) {
+  dir.write("MIRROR.BAT", std::string_view("exit 0\n"));
   shell.runHotKeyProgram("MIRROR.BAT one two");
   ASSERT_EQ(runner.launches.size(), 1u);
   EXPECT_EQ(runner.launches[0].program, "/bin/bash");
-  EXPECT_EQ(runner.launches[0].arguments, (std::vector<std::string>{"-c", "MIRROR.BAT one two"}));
+  EXPECT_EQ(runner.launches[0].arguments,
+            (std::vector<std::string>{"-c", "'" + dir.file("MIRROR.BAT") + "' one two"}));
   EXPECT_EQ(runner.launches[0].directory, dir.path());
   EXPECT_EQ(screen.videoBuffer, before);
 }

@@ -10,7 +10,7 @@ namespace {
 
 class AsciiUploadTest : public ::testing::Test {
  protected:
-  AsciiUploadTest() : upload(world.windows, world.line, world.speaker, world.config) {
+  AsciiUploadTest() : upload(world.windows, world.line, world.carrier, world.log, world.speaker, world.config) {
     world.config.soundsOn = true;
   }
   TempDir dir;

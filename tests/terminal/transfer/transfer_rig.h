@@ -19,6 +19,7 @@
 #include "terminal/common/byte_sink.h"
 #include "terminal/common/modem_string.h"
 #include "terminal/common/log_writer.h"
+#include "support/fake_transfer_line.h"
 #include "support/recording_line.h"
 #include "support/recording_log.h"
 #include "support/recording_runner.h"
@@ -44,6 +45,7 @@ struct TransferWorld {
   ConfigRecord config;
   RecordingLog log;
   RecordingLine line;
+  FakeCarrier carrier;
   RecordingTones speaker;
   RecordingRunner runner;
   bool localEcho = false;
