@@ -28,7 +28,7 @@ class LineBridge {
   LineBridge& operator=(const LineBridge&) = delete;
 
   // The descriptor to give the program as standard input and output; -1 when the port
-  // is not open (or is a test's FakeLine).
+  // is not open.
   int programFd() const { return programFd_; }
   // Bytes passed from the line to the program so far (those held first included);
   // nothing when the program has the device itself and the bridge cannot tell.
