@@ -30,7 +30,13 @@ void WindowLibrary::saveScreen() {
   ++saveDepth_;
   if (saveDepth_ <= saveLevels) {
     copyFromScreen(screen().videoBuffer, levels_[saveDepth_ - 1], screenBytes);
+    frames_[saveDepth_ - 1].reset();
   }
+}
+
+std::optional<WindowLibrary::Frame> WindowLibrary::topFrame() const {
+  if (saveDepth_ < 1 || saveDepth_ > saveLevels) return std::nullopt;
+  return frames_[saveDepth_ - 1];
 }
 
 void WindowLibrary::restoreScreen() {
@@ -92,10 +98,17 @@ void WindowLibrary::openPopup(int x1, int y1, int x2, int y2, std::string_view t
     for (int x = x1 + 2; x <= x2 + 2; ++x) putClipped(x, y2 + 1, frame::shade, shadowAttr);
   }
 
-  const int titleColumn = (x1 + x2) / 2 - static_cast<int>(title.size() / 2);
+  // The title is centred on the top line; one longer than the line between the corners
+  // is cut to it, and one that would reach a corner moves inside.
+  const int room = std::max(0, x2 - x1 - 1);
+  if (title.size() > static_cast<std::size_t>(room)) title = title.substr(0, static_cast<std::size_t>(room));
+  const int titleLength = static_cast<int>(title.size());
+  int titleColumn = (x1 + x2) / 2 - titleLength / 2;
+  titleColumn = std::min(std::max(titleColumn, x1 + 1), x2 - titleLength);
   for (std::size_t i = 0; i < title.size(); ++i) {
     putClipped(titleColumn + static_cast<int>(i), y1, static_cast<uint8_t>(title[i]), palette_.header());
   }
+  if (saveDepth_ >= 1 && saveDepth_ <= saveLevels) frames_[saveDepth_ - 1] = Frame{x1, y1, x2, y2};
 
   useNormalColors();
   console_.window(x1, y1, x2, y2);
@@ -107,9 +120,13 @@ void WindowLibrary::writeAt(int x, int y, std::string_view text, uint8_t attr) {
   if (y < 1 || y > console_.windowHeight()) return;
   const int row = console_.windowTop() + y - 1;
   int column = x;
+  // Text that does not fit its window is cut inside the frame, never written over it.
+  const std::optional<Frame> frame = topFrame();
   for (char c : text) {
     if (column > console_.windowWidth()) break;
-    if (column >= 1) console_.putCell(console_.windowLeft() + column - 1, row, static_cast<uint8_t>(c), attr);
+    const int screenColumn = console_.windowLeft() + column - 1;
+    if (column >= 1 && !(frame && frame->holds(screenColumn, row)))
+      console_.putCell(screenColumn, row, static_cast<uint8_t>(c), attr);
     ++column;
   }
   console_.gotoXY(column, y);

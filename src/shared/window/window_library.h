@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -101,6 +102,18 @@ class WindowLibrary {
   // Reads keys until Esc; every other key is ignored.
   void waitForEsc();
 
+  // The frame of the window opened last and still open, in screen positions; none while
+  // the top level of the save stack is a plain saveScreen (or nothing is saved). What
+  // writeAt writes never lands on it.
+  struct Frame {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool holds(int column, int row) const {
+      const bool onColumns = column >= x1 && column <= x2, onRows = row >= y1 && row <= y2;
+      return (onColumns && (row == y1 || row == y2)) || (onRows && (column == x1 || column == x2));
+    }
+  };
+  std::optional<Frame> topFrame() const;
+
  private:
   void putClipped(int column, int row, uint8_t ch, uint8_t attr);
   void drawMenu(const MenuItems& items, int count, bool vertical, int spacing, int selected);
@@ -111,6 +124,7 @@ class WindowLibrary {
   DisplayRefresh& display_;
   Palette palette_;
   std::array<VideoBuffer, saveLevels> levels_{};
+  std::array<std::optional<Frame>, saveLevels> frames_{};
   int saveDepth_ = 0;
   int savedColumn_ = 1;
   int savedRow_ = 1;

@@ -46,9 +46,6 @@ class Line {
   virtual size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) = 0;
   // Makes a waiting receive return soon, from any thread.
   virtual void interruptReceive() = 0;
-  // True when receive can be called only when bytes are due, without a thread of
-  // its own (a fake line whose bytes a test scripts).
-  virtual bool receivesInline() const { return false; }
 
   // Hands one byte to the line, waiting until deadlineMillis (on the driver's clock)
   // for CTS and the transmitter.

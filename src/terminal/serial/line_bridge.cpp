@@ -15,8 +15,7 @@
 namespace dorv {
 
 LineBridge::LineBridge(SerialDriver& driver, std::vector<uint8_t> first) : driver_(driver), held_(std::move(first)) {
-  // A test's inline line has no receiving of its own to hand over.
-  if (!driver.portOpen() || !driver.line() || driver.line()->receivesInline()) return;
+  if (!driver.portOpen() || !driver.line()) return;
   line_ = driver.line();
   driver_.suspendReception();
   // The ring's bytes came after the terminal's; the staged ones, read from the line but

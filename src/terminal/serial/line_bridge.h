@@ -28,7 +28,7 @@ class LineBridge {
   LineBridge& operator=(const LineBridge&) = delete;
 
   // The descriptor to give the program as standard input and output; -1 when the port
-  // is not open (or is a test's FakeLine).
+  // is not open.
   int programFd() const { return programFd_; }
   // A count that grows with every byte from the line for the program: those passed on
   // (the held ones included), or, for a device the program has itself, what the

@@ -48,12 +48,6 @@ bool spinFor(Ready ready, int turns = 2000) {
   return false;
 }
 
-bool waitFd(int fd, int timeoutMillis) {
-  pollfd p{fd, POLLIN, 0};
-  int r = ::poll(&p, 1, timeoutMillis);
-  return r > 0;
-}
-
 }  // namespace
 
 uint16_t portBase(int port) {
@@ -122,7 +116,7 @@ void SerialDriver::setPortBase(uint16_t base) {
 }
 
 void SerialDriver::startReceiver() {
-  if (line_->receivesInline() || receiving_) return;
+  if (receiving_) return;
   receiving_ = true;
   receiverLine_ = line_;
   receiver_ = std::thread([this, line = line_] {
@@ -247,25 +241,12 @@ void SerialDriver::refill() {
   if (free >= stagingWakeRoom && free - moved < stagingWakeRoom) wakeReceiver();
 }
 
-void SerialDriver::pump() {
-  if (!open_ || !line_->receivesInline()) return;
-  std::array<uint8_t, 4096> buffer;
-  for (;;) {
-    size_t room = std::min(ring_.freeSpace(), buffer.size());
-    if (room == 0) return;
-    size_t n = line_->receive(buffer.data(), room, 0);
-    if (n == 0) return;
-    storeReceived(buffer.data(), n);
-  }
-}
-
 void SerialDriver::resetRing() {
   ring_.clear();
   xoff_.store(false, std::memory_order_release);
 }
 
 bool SerialDriver::byteAvailable() {
-  pump();  // inline lines only: bytes fall due as the receive interrupt would take them
   if (!ring_.byteAvailable()) refill();
   return ring_.byteAvailable();
 }
@@ -273,7 +254,6 @@ bool SerialDriver::byteAvailable() {
 uint8_t SerialDriver::receiveByte() { return ring_.take(); }
 
 size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
-  pump();
   refill();
   size_t n = ring_.take(out, max);
   if (n < max && staged_.count() > 0) {
@@ -284,7 +264,6 @@ size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
 }
 
 void SerialDriver::discardReceived() {
-  pump();  // inline lines: what is due is in the ring
   ring_.clear();
 }
 
@@ -309,13 +288,12 @@ void SerialDriver::disarmWake() {
 
 void SerialDriver::waitForEvent(int64_t millis) {
   if (millis <= 0) return;
-  if (!open_ || line_->receivesInline()) {
+  if (!open_) {
     clock_.sleepMillis(std::min<int64_t>(millis, tickMillis));
-    pump();
     return;
   }
   mainWaiting_.store(true, std::memory_order_seq_cst);
-  waitFd(mainWake_, static_cast<int>(millis));
+  clock_.waitReadable(mainWake_, millis);
   disarmWake();
 }
 
@@ -326,13 +304,13 @@ bool SerialDriver::waitForByte(int timeoutMillis) {
     if (byteAvailable()) return true;
     int64_t left = deadline - clock_.nowMillis();
     if (left <= 0) return false;
-    if (!open_ || line_->receivesInline()) {
+    if (!open_) {
       waitForEvent(left);
       continue;
     }
     if (spinFor([this] { return received(); })) continue;
     if (!armWake()) continue;
-    waitFd(mainWake_, static_cast<int>(left));
+    clock_.waitReadable(mainWake_, left);
     disarmWake();
   }
 }
@@ -343,21 +321,16 @@ void SerialDriver::sendGathered() {
   // After a stall the line gets no new 10-second waits until it takes a write again,
   // so a dead line costs one wait, not one a key.
   int64_t deadline = clock_.nowMillis() + (sendBlocked_ ? 0 : sendTimeoutMillis);
-  pump();
   refill();
   while (xoffReceived()) {
     if (!line_->carrier()) break;
     int64_t left = deadline - clock_.nowMillis();
     if (left <= 0) break;
     // Carrier is looked at again at least once a second.
-    if (line_->receivesInline()) {
-      waitForEvent(left);
-    } else {
-      mainWaiting_.store(true, std::memory_order_seq_cst);
-      if (xoffReceived()) waitFd(mainWake_, static_cast<int>(std::min<int64_t>(left, 1000)));
-      disarmWake();
-      refill();
-    }
+    mainWaiting_.store(true, std::memory_order_seq_cst);
+    if (xoffReceived()) clock_.waitReadable(mainWake_, std::min<int64_t>(left, 1000));
+    disarmWake();
+    refill();
   }
   bool sent = false;
   if (!xoffReceived() || !line_->carrier()) {

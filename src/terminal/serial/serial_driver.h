@@ -123,9 +123,6 @@ class SerialDriver {
   // poll wakeFd() for reading together with the keyboard, then call disarmWake();
   // armWake() returns false when a byte already waits.
   bool waitForByte(int timeoutMillis);
-  // With a line that receives inline (a test's FakeLine) nothing ever signals wakeFd:
-  // such a loop waits on its clock and asks byteAvailable again.
-  bool receivesInline() const { return line_ && line_->receivesInline(); }
   int wakeFd() const { return mainWake_; }
   bool armWake();
   void disarmWake();
@@ -147,16 +144,14 @@ class SerialDriver {
   void receiverLoop(Line& line);
   // Translates, applies XON/XOFF and stores; the caller has made room for n bytes.
   void storeReceived(const uint8_t* bytes, size_t n);
-  // Inline lines: takes what is due into the ring.
-  void pump();
   // Moves staged bytes into the ring while it has room.
   void refill();
   bool received() const { return ring_.byteAvailable() || staged_.count() > 0; }
   void notifyMain();
   void sendGathered();
   void wakeReceiver();
-  // Waits up to millis for the receiver to report something (or, inline, for time to
-  // pass) without spinning.
+  // Waits up to millis, on the clock, for the receiver to report something, without
+  // spinning.
   void waitForEvent(int64_t millis);
 
   Clock& clock_;

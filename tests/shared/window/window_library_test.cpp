@@ -77,6 +77,38 @@ TEST_F(WindowLibraryTest, NoShadowWhenShadowIsOff) {
   EXPECT_EQ(screen.charAt(40, 18), '.');
 }
 
+// Text that does not fit is cut inside the frame, whatever window the console has
+// (a menu drawn in a window one row below the frame's top).
+TEST_F(WindowLibraryTest, TextIsCutInsideTheFrameNeverOverIt) {
+  fillScreen('.', 0x07);
+  windows.openPopup(16, 17, 30, 21, "[ T ]");
+  windows.writeAt(10, 3, "abcdefghij");
+  EXPECT_EQ(text(25, 19, 6), std::string("abcde") + static_cast<char>(frame::vertical));
+  windows.writeAt(3, 1, "over the top");
+  EXPECT_EQ(screen.charAt(18, 17), frame::horizontal);
+  windows.console().window(16, 18, 30, 21);
+  windows.writeAt(12, 3, "xyzw");
+  EXPECT_EQ(text(27, 20, 4), std::string("xyz") + static_cast<char>(frame::vertical));
+  windows.writeAt(1, 4, "left");
+  EXPECT_EQ(screen.charAt(16, 21), frame::bottomLeft);
+  EXPECT_EQ(text(17, 21, 3), std::string(3, static_cast<char>(frame::horizontal)));
+  windows.restoreScreen();
+  windows.writeAt(1, 1, "free again");
+  EXPECT_EQ(text(1, 1, 10), "free again") << "no window open, nothing to keep";
+}
+
+// A title as wide as the line between the corners moves inside them; a wider one is cut.
+TEST_F(WindowLibraryTest, ATitleNeverCoversACorner) {
+  windows.openPopup(33, 9, 46, 15, "[ QUIT AND ]");
+  EXPECT_EQ(screen.charAt(33, 9), frame::topLeft);
+  EXPECT_EQ(text(34, 9, 12), "[ QUIT AND ]");
+  EXPECT_EQ(screen.charAt(46, 9), frame::topRight);
+  windows.openPopup(10, 2, 15, 4, "[ LONGER ]");
+  EXPECT_EQ(screen.charAt(10, 2), frame::topLeft);
+  EXPECT_EQ(text(11, 2, 4), "[ LO");
+  EXPECT_EQ(screen.charAt(15, 2), frame::topRight);
+}
+
 TEST_F(WindowLibraryTest, PositionInsideThePopupCountsFromTheFrameCorner) {
   windows.openPopup(30, 11, 55, 17, "");
   console.gotoXY(3, 3);

@@ -27,7 +27,7 @@
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "terminal/core/terminal.h"
-#include "terminal/serial/fake_line.h"
+#include "support/fake_line.h"
 
 namespace dorv::test {
 
