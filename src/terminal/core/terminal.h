@@ -123,6 +123,7 @@ class Terminal {
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
+  MusicPlayer& music() { return music_; }
   const PortsConfig& ports() const { return parts_.ports; }
 
   void drawStatusLine() { statusLine_.draw(); }
@@ -240,6 +241,7 @@ class Terminal {
   BackScroll backScroll_;
   StringWatchers watchers_;
   ShownCopies shownCopies_;
+  MusicPlayer music_;
   ReceiveChain chain_;
 
   CallCommands callCommands_;
