@@ -124,6 +124,7 @@ class Terminal {
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
+  MusicPlayer& music() { return music_; }
   const PortsConfig& ports() const { return parts_.ports; }
 
   void drawStatusLine() { statusLine_.draw(); }
@@ -155,6 +156,8 @@ class Terminal {
   void pollCarrier();
   // The open port's own options from dorvterm.ports: its line-end maps, Enter, time stamps.
   void usePortOptions();
+  // Tells the user and the log that the port's device went away or came back.
+  void lookAfterLine();
   void refreshClock();
   void waitWhileIdle();
   void refreshDisplay(bool force);
@@ -239,6 +242,7 @@ class Terminal {
   BackScroll backScroll_;
   StringWatchers watchers_;
   ShownCopies shownCopies_;
+  MusicPlayer music_;
   ReceiveChain chain_;
 
   CallCommands callCommands_;
