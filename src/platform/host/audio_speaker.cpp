@@ -64,6 +64,16 @@ std::unique_ptr<AudioSpeaker> AudioSpeaker::open(const std::string& device, std:
   return std::unique_ptr<AudioSpeaker>(new AudioSpeaker(pcm));
 }
 
+bool AudioSpeaker::deviceKnown(const std::string& device) {
+  // The name before its arguments ("hw" of "hw:1,0") is a definition under "pcm".
+  const std::string base = device.substr(0, device.find(':'));
+  if (base.empty() || base.find('.') != std::string::npos) return false;
+  snd_lib_error_set_handler(quietErrors);
+  if (snd_config_update() < 0) return false;
+  snd_config_t* definition = nullptr;
+  return snd_config_search(snd_config, ("pcm." + base).c_str(), &definition) >= 0;
+}
+
 AudioSpeaker::AudioSpeaker(snd_pcm_t* pcm) : pcm_(pcm), player_([this] { play(); }) {}
 
 AudioSpeaker::~AudioSpeaker() { close(); }

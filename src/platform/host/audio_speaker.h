@@ -57,6 +57,9 @@ class AudioSpeaker final : public Speaker {
   // Opens the sound device (an ALSA name: "default", "hw:0", "null"); nullptr when it
   // cannot, with the reason in reason.
   static std::unique_ptr<AudioSpeaker> open(const std::string& device, std::string& reason);
+  // Whether the sound system's configuration defines the device's name, without
+  // opening it ("hw:9" is known though there is no ninth card; a misspelt name is not).
+  static bool deviceKnown(const std::string& device);
   ~AudioSpeaker() override;
   AudioSpeaker(const AudioSpeaker&) = delete;
   AudioSpeaker& operator=(const AudioSpeaker&) = delete;

@@ -1,5 +1,8 @@
 #include "platform/pc/clock.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -42,9 +45,39 @@ LocalTimeMillis SystemClock::localTimeMillis() const {
   return result;
 }
 
+bool Clock::waitReadable(int fd, int64_t millis) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, static_cast<int>(std::clamp<int64_t>(millis, 0, INT32_MAX))) > 0;
+}
+
+void VirtualClock::sleepMillis(int64_t millis) {
+  if (millis <= 0) return;
+  now_.fetch_add(millis, std::memory_order_acq_rel);
+  for (auto& listener : listeners_) listener.second();
+}
+
+bool VirtualClock::waitReadable(int fd, int64_t millis) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    if (::poll(&p, 1, 0) > 0) return true;
+    if (millis <= 0) return false;
+    const int64_t step = std::min(millis, tickMillis);
+    sleepMillis(step);
+    millis -= step;
+  }
+}
+
+void VirtualClock::addListener(const void* key, std::function<void()> advanced) {
+  listeners_.emplace_back(key, std::move(advanced));
+}
+
+void VirtualClock::removeListener(const void* key) {
+  std::erase_if(listeners_, [key](const auto& listener) { return listener.first == key; });
+}
+
 std::tm VirtualClock::localTime() const {
   std::tm t = start_;
-  t.tm_sec += static_cast<int>(now_ / 1000);
+  t.tm_sec += static_cast<int>(nowMillis() / 1000);
   t.tm_isdst = 0;
   timegm(&t);  // normalises the fields
   return t;

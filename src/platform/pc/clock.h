@@ -2,9 +2,12 @@
 // advances without sleeping. A tick is 55 ms, as the PC's timer gave it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace dorv {
 
@@ -26,6 +29,9 @@ class Clock {
   virtual void sleepMillis(int64_t millis) = 0;
   // Local date and time, for log lines and the clock on the status line.
   virtual std::tm localTime() const = 0;
+  // Sleeps until the descriptor is readable or millis have passed; true when it is
+  // readable. A signal cuts the wait short.
+  virtual bool waitReadable(int fd, int64_t millis);
   // The same, to the millisecond; a clock that cannot tell says 0 milliseconds.
   virtual LocalTimeMillis localTimeMillis() const { return {localTime(), 0}; }
 
@@ -52,21 +58,30 @@ class SystemClock final : public Clock {
 };
 
 // Starts at 0 ms and a fixed local time (2000-01-01 00:00:00 unless set); advances only
-// when a wait asks it to or a test calls advance().
+// when a wait asks it to or a test calls advance(). Its time may be read from any
+// thread; it is advanced from one.
 class VirtualClock final : public Clock {
  public:
-  int64_t nowMillis() const override { return now_; }
-  void sleepMillis(int64_t millis) override {
-    if (millis > 0) now_ += millis;
-  }
+  int64_t nowMillis() const override { return now_.load(std::memory_order_acquire); }
+  // After each step forward the parts that keep time by this clock (a test's line) are
+  // told, on the advancing thread, so that what fell due has happened when it returns.
+  void sleepMillis(int64_t millis) override;
   std::tm localTime() const override;
-  LocalTimeMillis localTimeMillis() const override { return {localTime(), static_cast<int>(now_ % 1000)}; }
+  // Looks at the descriptor after each tick of virtual time, so a wait ends within a
+  // tick of what the parts told made it readable.
+  bool waitReadable(int fd, int64_t millis) override;
+  LocalTimeMillis localTimeMillis() const override { return {localTime(), static_cast<int>(nowMillis() % 1000)}; }
 
   void advance(int64_t millis) { sleepMillis(millis); }
   void setLocalStart(const std::tm& start) { start_ = start; }
 
+  // Called after every advance; one listener a key, removed by the same key.
+  void addListener(const void* key, std::function<void()> advanced);
+  void removeListener(const void* key);
+
  private:
-  int64_t now_ = 0;
+  std::atomic<int64_t> now_{0};
+  std::vector<std::pair<const void*, std::function<void()>>> listeners_;
   std::tm start_{0, 0, 0, 1, 0, 100, 6, 0, 0, 0, nullptr};
 };
 

@@ -54,7 +54,8 @@ struct PortsConfig {
   bool sshAcceptNewHostKeys = false;
   std::string sshKnownHosts;
   std::string sshKeys;
-  // One message per malformed line, naming its line number; reported at start-up.
+  // One message per malformed line, naming its line number and what is wrong, at most
+  // 20 of them and then how many more there were; reported at start-up.
   std::vector<std::string> problems;
 
   bool isModem(int comPort) const;
@@ -64,8 +65,24 @@ struct PortsConfig {
   std::optional<std::string> lookUpDial(std::string_view number) const;
 };
 
+// What the folders, files and sound devices a ports file names are on this machine.
+class PortsMachine {
+ public:
+  enum class Place { missing, folder, other };
+  virtual ~PortsMachine() = default;
+  virtual Place placeOf(const std::string& path) const = 0;
+  virtual bool soundDeviceKnown(const std::string& name) const = 0;
+};
+
+// A larger file is no ports file; it is not read.
+inline constexpr std::size_t maxPortsFileBytes = 1024 * 1024;
+
+// The lines' form only.
 PortsConfig parsePortsFile(std::string_view text);
+// And what they name on the machine: a folder that is not there, a file that is a
+// folder, a sound device the sound system does not know.
+PortsConfig parsePortsFile(std::string_view text, const PortsMachine& machine);
 // Reads dorvterm.ports from the directory (found whatever its letter case).
-PortsConfig loadPortsFile(const std::string& directory = ".");
+PortsConfig loadPortsFile(const std::string& directory, const PortsMachine& machine);
 
 }  // namespace dorv

@@ -23,6 +23,7 @@
 #include "platform/host/host_keys.h"
 #include "platform/host/host_terminal.h"
 #include "platform/host/key_decoder.h"
+#include "platform/host/ports_machine.h"
 #include "platform/pc/ports_file.h"
 #include "platform/pc/screen.h"
 #include "platform/host/speaker_kinds.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     HostKeys& keys;
   } windowFit(display, keys);
 
-  const PortsConfig ports = loadPortsFile(".");
+  const PortsConfig ports = loadPortsFile(".", HostPortsMachine());
   // Reported once, after the end, where they stay readable; so is a sound device that
   // could not be opened.
   std::string soundProblem;

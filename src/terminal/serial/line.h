@@ -46,9 +46,6 @@ class Line {
   virtual size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) = 0;
   // Makes a waiting receive return soon, from any thread.
   virtual void interruptReceive() = 0;
-  // True when receive can be called only when bytes are due, without a thread of
-  // its own (a fake line whose bytes a test scripts).
-  virtual bool receivesInline() const { return false; }
 
   // Hands one byte to the line, waiting until deadlineMillis (on the driver's clock)
   // for CTS and the transmitter.
@@ -82,6 +79,11 @@ class Line {
   // The descriptor a program can be given as the line itself, or -1 when the line has
   // none (the built-in modem's data needs a bridge).
   virtual int programDescriptor() const { return -1; }
+  // A device set to come back that went away (unplugged, its driver gone): true from
+  // the read that found it gone until open succeeds again. Read from any thread.
+  virtual bool lost() const { return false; }
+  // What the line is on this machine, for what the user is told: a device's path.
+  virtual std::string name() const { return {}; }
 };
 
 }  // namespace dorv

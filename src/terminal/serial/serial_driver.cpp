@@ -48,12 +48,6 @@ bool spinFor(Ready ready, int turns = 2000) {
   return false;
 }
 
-bool waitFd(int fd, int timeoutMillis) {
-  pollfd p{fd, POLLIN, 0};
-  int r = ::poll(&p, 1, timeoutMillis);
-  return r > 0;
-}
-
 }  // namespace
 
 uint16_t portBase(int port) {
@@ -98,10 +92,35 @@ bool SerialDriver::openPort(int port, uint16_t speed, uint8_t lineControl) {
     return false;
   }
   open_ = true;
+  openSpeed_ = portSpeed(speed);
+  openLineControl_ = lineControl;
+  lineAway_ = false;
   sendBlocked_ = false;
   droppedTold_ = false;
   startReceiver();
   return true;
+}
+
+LineChange SerialDriver::checkLine() {
+  if (!open_ || (!lineAway_ && !line_->lost())) return LineChange::none;
+  const int64_t now = clock_.nowMillis();
+  if (!lineAway_) {
+    lineAway_ = true;
+    outLength_ = 0;
+    stopReceiver();
+    line_->close();
+    lastReopenAt_ = now;
+    return LineChange::lost;
+  }
+  if (now - lastReopenAt_ < reopenMillis) return LineChange::none;
+  lastReopenAt_ = now;
+  std::string reason;
+  if (!line_->open(openSpeed_, openLineControl_, reason)) return LineChange::none;
+  lineAway_ = false;
+  sendBlocked_ = false;
+  droppedTold_ = false;
+  startReceiver();
+  return LineChange::back;
 }
 
 void SerialDriver::closePort() {
@@ -110,6 +129,7 @@ void SerialDriver::closePort() {
   stopReceiver();
   line_->close();
   open_ = false;
+  lineAway_ = false;
 }
 
 void SerialDriver::setPortBase(uint16_t base) {
@@ -122,7 +142,7 @@ void SerialDriver::setPortBase(uint16_t base) {
 }
 
 void SerialDriver::startReceiver() {
-  if (line_->receivesInline() || receiving_) return;
+  if (receiving_) return;
   receiving_ = true;
   receiverLine_ = line_;
   receiver_ = std::thread([this, line = line_] {
@@ -144,7 +164,7 @@ void SerialDriver::suspendReception() {
 }
 
 void SerialDriver::resumeReception() {
-  if (open_) startReceiver();
+  if (open_ && !lineAway_) startReceiver();
 }
 
 std::vector<uint8_t> SerialDriver::takeStaged() {
@@ -247,25 +267,12 @@ void SerialDriver::refill() {
   if (free >= stagingWakeRoom && free - moved < stagingWakeRoom) wakeReceiver();
 }
 
-void SerialDriver::pump() {
-  if (!open_ || !line_->receivesInline()) return;
-  std::array<uint8_t, 4096> buffer;
-  for (;;) {
-    size_t room = std::min(ring_.freeSpace(), buffer.size());
-    if (room == 0) return;
-    size_t n = line_->receive(buffer.data(), room, 0);
-    if (n == 0) return;
-    storeReceived(buffer.data(), n);
-  }
-}
-
 void SerialDriver::resetRing() {
   ring_.clear();
   xoff_.store(false, std::memory_order_release);
 }
 
 bool SerialDriver::byteAvailable() {
-  pump();  // inline lines only: bytes fall due as the receive interrupt would take them
   if (!ring_.byteAvailable()) refill();
   return ring_.byteAvailable();
 }
@@ -273,7 +280,6 @@ bool SerialDriver::byteAvailable() {
 uint8_t SerialDriver::receiveByte() { return ring_.take(); }
 
 size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
-  pump();
   refill();
   size_t n = ring_.take(out, max);
   if (n < max && staged_.count() > 0) {
@@ -284,7 +290,6 @@ size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
 }
 
 void SerialDriver::discardReceived() {
-  pump();  // inline lines: what is due is in the ring
   ring_.clear();
 }
 
@@ -309,13 +314,12 @@ void SerialDriver::disarmWake() {
 
 void SerialDriver::waitForEvent(int64_t millis) {
   if (millis <= 0) return;
-  if (!open_ || line_->receivesInline()) {
+  if (!open_) {
     clock_.sleepMillis(std::min<int64_t>(millis, tickMillis));
-    pump();
     return;
   }
   mainWaiting_.store(true, std::memory_order_seq_cst);
-  waitFd(mainWake_, static_cast<int>(millis));
+  clock_.waitReadable(mainWake_, millis);
   disarmWake();
 }
 
@@ -326,38 +330,34 @@ bool SerialDriver::waitForByte(int timeoutMillis) {
     if (byteAvailable()) return true;
     int64_t left = deadline - clock_.nowMillis();
     if (left <= 0) return false;
-    if (!open_ || line_->receivesInline()) {
+    if (!open_) {
       waitForEvent(left);
       continue;
     }
     if (spinFor([this] { return received(); })) continue;
     if (!armWake()) continue;
-    waitFd(mainWake_, static_cast<int>(left));
+    clock_.waitReadable(mainWake_, left);
     disarmWake();
   }
 }
 
 void SerialDriver::sendGathered() {
   const size_t n = std::exchange(outLength_, 0);
-  if (!open_) return;
+  // A device that went away takes nothing; the user has been told it is gone.
+  if (!open_ || lineAway_ || line_->lost()) return;
   // After a stall the line gets no new 10-second waits until it takes a write again,
   // so a dead line costs one wait, not one a key.
   int64_t deadline = clock_.nowMillis() + (sendBlocked_ ? 0 : sendTimeoutMillis);
-  pump();
   refill();
   while (xoffReceived()) {
     if (!line_->carrier()) break;
     int64_t left = deadline - clock_.nowMillis();
     if (left <= 0) break;
     // Carrier is looked at again at least once a second.
-    if (line_->receivesInline()) {
-      waitForEvent(left);
-    } else {
-      mainWaiting_.store(true, std::memory_order_seq_cst);
-      if (xoffReceived()) waitFd(mainWake_, static_cast<int>(std::min<int64_t>(left, 1000)));
-      disarmWake();
-      refill();
-    }
+    mainWaiting_.store(true, std::memory_order_seq_cst);
+    if (xoffReceived()) clock_.waitReadable(mainWake_, std::min<int64_t>(left, 1000));
+    disarmWake();
+    refill();
   }
   bool sent = false;
   if (!xoffReceived() || !line_->carrier()) {

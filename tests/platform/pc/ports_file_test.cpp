@@ -12,11 +12,30 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace dorv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A machine of a few known places and sound devices; everything else is not there.
+class FakeMachine final : public PortsMachine {
+ public:
+  std::map<std::string, Place> places{{"/home/u/keys", Place::folder},
+                                      {"/home/u/keyfile", Place::other},
+                                      {"/home/u", Place::folder},
+                                      {"/tmp", Place::folder},
+                                      {"/dev/usb", Place::folder}};
+  std::set<std::string> devices{"default", "hw:1,0"};
+
+  Place placeOf(const std::string& path) const override {
+    const auto it = places.find(path);
+    return it == places.end() ? Place::missing : it->second;
+  }
+  bool soundDeviceKnown(const std::string& name) const override { return devices.contains(name); }
+};
 
 TEST(PortsFile, EmptyTextGivesTheDefaults) {
   PortsConfig c = parsePortsFile("");
@@ -221,21 +240,125 @@ TEST(PortsFile, UnknownNumberHasNoDialEntry) {
   EXPECT_FALSE(c.lookUpDial(""));
 }
 
+// Values whose form is wrong, each told with the line and what is wrong with it.
+TEST(PortsFile, AValueOfTheWrongFormSaysWhatIsWrong) {
+  struct Case {
+    std::string line;
+    std::string problem;  // empty: taken
+  };
+  const Case cases[] = {
+      {"DIAL 1 = ssh://@bbs.example.org", "no user name before \"@\": ssh://@bbs.example.org"},
+      {"DIAL 1 = ssh://sysop@bbs.example.org", ""},
+      {"DIAL 1 = ssh://bbs.example.org", ""},
+      {"DIAL 1 = " + std::string(253, 'a') + ":23", ""},
+      {"DIAL 1 = " + std::string(254, 'a') + ":23", "host name longer than 253 characters (254)"},
+      {"DIAL 1 = ssh://me@" + std::string(300, 'b'), "host name longer than 253 characters (300)"},
+      {std::string("DIAL 1 = bbs\0.example.org", 25), "DIAL 1: a control character (0x00) in the value"},
+      {"LPT1 = /dev/lp\x1b" "0", "LPT1: a control character (0x1B) in the value"},
+      {"SSH KEYS = /home/u/\x7fkeys", "SSH KEYS: a control character (0x7F) in the value"},
+      {"LPT2 = |lp -d\toffice", ""},
+      {"COM2 = " + std::string(4097, 'x'), "COM2: value longer than 4096 characters (4097)"},
+      {"DIAL 1 = " + std::string(4 * 1024 * 1024, 'h'), "DIAL 1: value longer than 4096 characters (4194304)"},
+  };
+  for (const Case& c : cases) {
+    const PortsConfig config = parsePortsFile(c.line);
+    const std::string shown = c.line.substr(0, 60);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(config.problems.empty()) << shown << ": " << config.problems.front();
+    } else {
+      ASSERT_EQ(config.problems.size(), 1u) << shown;
+      EXPECT_EQ(config.problems[0], "dorvterm.ports line 1: " + c.problem) << shown;
+      EXPECT_TRUE(config.dial.empty()) << shown;
+    }
+  }
+}
+
+// What the values name is looked up on the machine: a folder that is not there, a
+// file where a folder belongs and the other way round, a sound device nobody knows.
+TEST(PortsFile, APlaceOrDeviceThatIsNotThereSaysSo) {
+  struct Case {
+    const char* line;
+    const char* problem;  // empty: taken
+  };
+  const Case cases[] = {
+      {"SSH KEYS = /home/u/keys", ""},
+      {"SSH KEYS = /home/u/keyfile", "SSH KEYS: /home/u/keyfile is not a folder"},
+      {"SSH KEYS = /nowhere/keys", "SSH KEYS: the folder /nowhere/keys does not exist"},
+      {"SSH KEYS = %d/keys", ""},  // the SSH library's own notation: not to be told from here
+      {"SSH KNOWN HOSTS = /home/u/known_hosts", ""},
+      {"SSH KNOWN HOSTS = /nowhere/known_hosts", "SSH KNOWN HOSTS: the folder /nowhere does not exist"},
+      {"SSH KNOWN HOSTS = /home/u/keys", "SSH KNOWN HOSTS: /home/u/keys is a folder, not a file"},
+      {"SSH KNOWN HOSTS = /home/u/keyfile/known", "SSH KNOWN HOSTS: /home/u/keyfile is not a folder"},
+      {"SOUND DEVICE = hw:1,0", ""},
+      {"SOUND DEVICE = hdmi-sound", "SOUND DEVICE: the sound system knows no device hdmi-sound"},
+      {"SPEAKER = record:/tmp/tones.txt", ""},
+      {"SPEAKER = record:/nowhere/tones.txt", "SPEAKER = record:FILE: the folder /nowhere does not exist"},
+      {"SPEAKER = record:/tmp", "SPEAKER = record:FILE: /tmp is a folder, not a file"},
+      {"LPT1 = /dev/usb/lp0", ""},
+      {"LPT1 = /nowhere/lp0", "LPT1: the folder /nowhere does not exist"},
+      {"LPT2 = /tmp", "LPT2: /tmp is a folder, not a file"},
+      {"LPT2 = |lp -d office", ""},
+      {"LPT2 = lp0", ""},  // in the current folder
+  };
+  const FakeMachine machine;
+  for (const Case& c : cases) {
+    const PortsConfig config = parsePortsFile(c.line, machine);
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(config.problems.empty()) << c.line << ": " << config.problems.front();
+    } else {
+      ASSERT_EQ(config.problems.size(), 1u) << c.line;
+      EXPECT_EQ(config.problems[0], std::string("dorvterm.ports line 1: ") + c.problem);
+    }
+    // The form alone is fine in every case.
+    EXPECT_TRUE(parsePortsFile(c.line).problems.empty()) << c.line;
+  }
+  // A refused value changes nothing; an unknown sound device stays the one asked for,
+  // so the speaker says it cannot open it rather than playing on another.
+  const PortsConfig refused = parsePortsFile("SSH KEYS = /nowhere\nLPT1 = /nowhere/lp\nSOUND DEVICE = x\n", machine);
+  EXPECT_EQ(refused.sshKeys, "");
+  EXPECT_EQ(refused.lpt[0], "/dev/lp0");
+  EXPECT_EQ(refused.soundDevice, "x");
+}
+
+// Twenty problems are shown, then how many more there were.
+TEST(PortsFile, AtMostTwentyProblemsAndACountOfTheRest) {
+  struct Case {
+    int badLines;
+    std::size_t shown;
+    const char* last;
+  };
+  const Case cases[] = {
+      {20, 20, "dorvterm.ports line 20: expected NAME = VALUE"},
+      {21, 21, "dorvterm.ports: 1 more problem not shown"},
+      {200000, 21, "dorvterm.ports: 199980 more problems not shown"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.badLines; ++i) text += "junk\n";
+    const PortsConfig config = parsePortsFile(text + "COM2 = /dev/ttyS1\n");
+    ASSERT_EQ(config.problems.size(), c.shown) << c.badLines;
+    EXPECT_EQ(config.problems.front(), "dorvterm.ports line 1: expected NAME = VALUE");
+    EXPECT_EQ(config.problems.back(), c.last);
+    EXPECT_EQ(config.com[1], "/dev/ttyS1") << "the lines after them still count";
+  }
+}
+
 class PortsFileOnDisk : public ::testing::Test {
  protected:
+  FakeMachine machine_;
   TempDir temp_;
   fs::path dir_ = temp_.path();
 };
 
 TEST_F(PortsFileOnDisk, MissingFileMeansEveryPortIsTheModem) {
-  PortsConfig c = loadPortsFile(dir_.string());
+  PortsConfig c = loadPortsFile(dir_.string(), machine_);
   for (int port = 1; port <= 4; ++port) EXPECT_TRUE(c.isModem(port));
   EXPECT_TRUE(c.problems.empty());
 }
 
 TEST_F(PortsFileOnDisk, FoundWhateverItsCase) {
   std::ofstream(dir_ / "DorvTerm.PORTS") << "COM1 = /dev/ttyS0\nbad line\n";
-  PortsConfig c = loadPortsFile(dir_.string());
+  PortsConfig c = loadPortsFile(dir_.string(), machine_);
   EXPECT_EQ(c.com[0], "/dev/ttyS0");
   ASSERT_EQ(c.problems.size(), 1u);
   EXPECT_TRUE(c.problems[0].starts_with("dorvterm.ports line 2: "));
@@ -243,7 +366,7 @@ TEST_F(PortsFileOnDisk, FoundWhateverItsCase) {
 
 TEST_F(PortsFileOnDisk, ADirectoryOfThatNameIsReported) {
   fs::create_directory(dir_ / "DorvTerm.Ports");
-  PortsConfig c = loadPortsFile(dir_.string());
+  PortsConfig c = loadPortsFile(dir_.string(), machine_);
   EXPECT_TRUE(c.isModem(1));
   ASSERT_EQ(c.problems.size(), 1u);
   EXPECT_EQ(c.problems[0], "dorvterm.ports: is a directory, not a file; every port is the modem");
@@ -251,9 +374,25 @@ TEST_F(PortsFileOnDisk, ADirectoryOfThatNameIsReported) {
 
 TEST_F(PortsFileOnDisk, APipeOfThatNameIsReportedNotRead) {
   ASSERT_EQ(::mkfifo((dir_ / "dorvterm.ports").c_str(), 0600), 0);
-  PortsConfig c = loadPortsFile(dir_.string());
+  PortsConfig c = loadPortsFile(dir_.string(), machine_);
   EXPECT_TRUE(c.isModem(1));
   ASSERT_EQ(c.problems.size(), 1u);
+}
+
+TEST_F(PortsFileOnDisk, AFileOverOneMegabyteIsNotRead) {
+  std::string text = "COM2 = /dev/ttyS1\n";
+  text += std::string(maxPortsFileBytes - text.size() - 1, '#') + "\n";
+  {
+    std::ofstream(dir_ / "dorvterm.ports", std::ios::binary) << text;
+    const PortsConfig c = loadPortsFile(dir_.string(), machine_);
+    EXPECT_TRUE(c.problems.empty()) << "one megabyte is still read";
+    EXPECT_EQ(c.com[1], "/dev/ttyS1");
+  }
+  std::ofstream(dir_ / "dorvterm.ports", std::ios::binary) << text << "\n";
+  const PortsConfig c = loadPortsFile(dir_.string(), machine_);
+  EXPECT_TRUE(c.isModem(2));
+  ASSERT_EQ(c.problems.size(), 1u);
+  EXPECT_EQ(c.problems[0], "dorvterm.ports: larger than 1 MB, so it is not read; every port is the modem");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "terminal/core/terminal.h"
-#include "terminal/serial/fake_line.h"
+#include "support/fake_line.h"
 
 namespace dorv::test {
 
@@ -70,6 +70,7 @@ class TerminalRig {
     parts.automaticDownload = automaticDownload;
     parts.commandLineDial = commandLineDial;
     parts.endRequested = endRequested;
+    parts.idleWait = idleWait;
     terminal = std::make_unique<Terminal>(std::move(parts));
     return *terminal;
   }
@@ -120,6 +121,7 @@ class TerminalRig {
   AutomaticDownload* automaticDownload = nullptr;
   CommandLineDial* commandLineDial = nullptr;
   ProgramRunner* programRunner = nullptr;
+  IdleWait* idleWait = nullptr;  // null: the terminal waits through its driver
   LineFactory lines;  // instead of every port being line when set
   PortsConfig ports;
   std::function<bool()> endRequested;

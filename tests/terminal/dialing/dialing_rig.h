@@ -19,7 +19,7 @@
 #include "support/recording_log.h"
 #include "terminal/common/byte_sink.h"
 #include "terminal/dialing/dialing_engine.h"
-#include "terminal/serial/fake_line.h"
+#include "support/fake_line.h"
 #include "terminal/serial/serial_driver.h"
 #include "timed_keys.h"
 

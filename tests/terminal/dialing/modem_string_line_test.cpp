@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "terminal/common/modem_string.h"
-#include "terminal/serial/fake_line.h"
+#include "support/fake_line.h"
 #include "terminal/serial/serial_driver.h"
 
 namespace dorv {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "window_fixture.h"
-#include "terminal/serial/fake_line.h"
+#include "support/fake_line.h"
 #include "terminal/serial/serial_driver.h"
 
 namespace dorv {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/serial/fake_line.h"
+#include "support/fake_line.h"
 
 namespace dorv {
 namespace {
@@ -202,12 +202,13 @@ TEST_F(DriverFixture, FullRingLeavesTheRestInTheLineAndLosesNothing) {
   for (int i = 0; i < 4000; ++i) sent.push_back(static_cast<char>('A' + i % 26));
   line.deliver(sent);
   ASSERT_TRUE(driver.byteAvailable());
-  EXPECT_EQ(line.pending(), 4000u - 3072u);
-  driver.receiveByte();
-  driver.byteAvailable();
-  // One byte read, the ring still full: it took exactly one more from the line.
-  EXPECT_EQ(line.pending(), 4000u - 3073u);
-  EXPECT_EQ(std::string(1, sent[0]) + drain(), sent);
+  // The bytes beyond the full ring have not entered it yet: the table changed now
+  // applies to them and not to those before.
+  for (int c = 'A'; c <= 'Z'; ++c) driver.setIncomingEntry(static_cast<uint8_t>(c), static_cast<uint8_t>(c + 32));
+  driver.setTranslateIncoming(true);
+  std::string expected = sent;
+  for (std::size_t i = RxRing::capacity; i < expected.size(); ++i) expected[i] = static_cast<char>(expected[i] + 32);
+  EXPECT_EQ(drain(), expected);
 }
 
 TEST_F(DriverFixture, ReceiveBytesTakesRunsAcrossTheWrap) {
@@ -342,7 +343,7 @@ class EndlessLine final : public Line {
 };
 
 TEST(DriverWithReceiver, AFullRingStillLetsTheLineRunItsOwnStateAndLosesNothing) {
-  VirtualClock clock;
+  SystemClock clock;  // the line's far end runs in real time
   auto owned = std::make_unique<EndlessLine>();
   EndlessLine& line = *owned;
   SerialDriver driver(clock, [&](int) { return std::move(owned); });

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
-#include "terminal/serial/fake_line.h"
+#include "support/fake_line.h"
 #include "terminal/serial/serial_driver.h"
 #include "terminal/translate/translation_files.h"
 

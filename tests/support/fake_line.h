@@ -1,12 +1,17 @@
 // A line for tests: the test scripts what the far end sends and when (on the test's
-// clock), sets carrier and CTS, and reads what was sent. Bytes are taken in by the
-// driver as they fall due, without a receiver thread, so tests on a VirtualClock are
-// exact.
+// virtual clock), sets carrier and CTS, and reads what was sent. The driver's own
+// receiver reads it as it reads any line. Bytes that fall due (delivered for now, or
+// reached by the clock) wake the waiting receiver, and the thread that made them due
+// goes on only once the receiver has taken them and come back for more, so tests on a
+// VirtualClock stay exact.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +25,10 @@ namespace dorv {
 
 class FakeLine final : public Line {
  public:
-  explicit FakeLine(Clock& clock) : clock_(clock) {}
+  explicit FakeLine(VirtualClock& clock);
+  ~FakeLine() override;
+  FakeLine(const FakeLine&) = delete;
+  FakeLine& operator=(const FakeLine&) = delete;
 
   // A driver factory whose every port is this line (the test keeps ownership).
   static LineFactory factory(FakeLine& line);
@@ -54,19 +62,24 @@ class FakeLine final : public Line {
   bool breakOn() const { return breakOn_; }
   // Clock times at which the break went on and off, in order.
   const std::vector<int64_t>& breakTimes() const { return breakTimes_; }
-  size_t pending() const { return pending_.size(); }
+  // Bytes scripted and not yet taken by the receiver.
+  size_t pending() const;
 
   bool open(uint16_t speed, uint8_t lineControl, std::string& reason) override;
-  void close() override { open_ = false; }
+  void close() override;
   size_t receive(uint8_t* buffer, size_t capacity, int timeoutMillis) override;
-  void interruptReceive() override {}
-  bool receivesInline() const override { return true; }
+  void interruptReceive() override;
   SendResult send(uint8_t byte, int64_t deadlineMillis) override;
   SendResult sendTyped(const uint8_t* bytes, size_t n, int64_t deadlineMillis) override;
-  bool carrier() override { return carrier_; }
+  // The driver's own calls find what was due already taken.
+  bool carrier() override {
+    settle();
+    return carrier_;
+  }
   void setCallPassword(std::string_view password) override { callPassword_ = password; }
   void setBreak(bool on) override;
   bool readState(LineState& state) override {
+    settle();
     state = state_;
     return true;
   }
@@ -81,9 +94,23 @@ class FakeLine final : public Line {
     std::string reply;
     int64_t afterMillis;
   };
+  // Where the thread that reads the line is. After an interrupted wait it may have
+  // ended (the driver stopping its receiver): nothing is waited for until it reads
+  // again.
+  enum class Reader { none, coming, waiting, busy, waitingForRoom };
 
-  Clock& clock_;
+  bool dueLocked() const { return !pending_.empty() && pending_.front().at <= clock_.nowMillis(); }
+  // Returns once the reader has taken every byte due and waits again, or cannot take
+  // them now (no reader, or one waiting for room in the driver).
+  void settle();
+
+  VirtualClock& clock_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
   std::deque<Arrival> pending_;
+  Reader reader_ = Reader::none;
+  bool interrupted_ = false;
+
   std::function<void(uint8_t)> onSend_;
   std::vector<Response> responses_;
   std::string sent_;
@@ -92,9 +119,9 @@ class FakeLine final : public Line {
   std::string openFailure_;
   LineState state_;
   std::vector<int64_t> breakTimes_;
-  bool carrier_ = false;
-  bool clearToSend_ = true;
-  bool open_ = false;
+  std::atomic<bool> carrier_{false};
+  std::atomic<bool> clearToSend_{true};
+  std::atomic<bool> open_{false};
   bool breakOn_ = false;
   int opens_ = 0;
 };
