@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/pc/companion_program.h"
+#include "platform/pc/printable_text.h"
 #include "shared/config/config_file.h"
 #include "terminal/core/exit_dialog.h"
 #include "terminal/session/macro_file.h"
@@ -319,9 +320,24 @@ void Terminal::usePortOptions() {
   dispatch_.setEnterSends(options.enter);
 }
 
+void Terminal::lookAfterLine() {
+  const LineChange change = driver_.checkLine();
+  if (change == LineChange::none) return;
+  const bool gone = change == LineChange::lost;
+  const std::string port = "COM" + std::to_string(driver_.port());
+  if (config_.logOn)
+    log_.writeLogLine(port + (gone ? " Device Gone - " : " Device Back - ") + printableText(driver_.line()->name()));
+  if (gone)
+    lineNotices_.deviceGone(driver_.port());
+  else
+    lineNotices_.deviceBack(driver_.port());
+  activitySinceRefresh_ = true;
+}
+
 void Terminal::pollCarrier() {
   // Another port opened (the configuration program, the modem parameters): its options.
   if (driver_.port() != optionsPort_) usePortOptions();
+  lookAfterLine();
   const bool carrier = driver_.carrierPresent();
   if (carrier != call_.online) {
     call_.online = carrier;
@@ -455,11 +471,18 @@ void Terminal::plainByteTurns() {
 }
 
 void Terminal::run() {
-  while (!state_.exitRequested) {
-    turn();
-    // The turns after it that would only take a byte already waiting run here at once,
-    // exactly as turn would run them.
-    plainByteTurns();
+  try {
+    while (!state_.exitRequested) {
+      turn();
+      // The turns after it that would only take a byte already waiting run here at
+      // once, exactly as turn would run them.
+      plainByteTurns();
+    }
+  } catch (const SwapReadBackFailure&) {
+    // The swapped-out buffers (the capture block among them) are lost; the log is not
+    // among them and gets its closing line.
+    if (config_.logOn) log_.closeLogFile();
+    throw;
   }
 }
 
