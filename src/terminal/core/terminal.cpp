@@ -342,6 +342,7 @@ void Terminal::pollCarrier() {
   if (carrier != call_.online) {
     call_.online = carrier;
     if (config_.logOn) log_.writeLogLine(carrier ? "Modem Online" : "Modem Offline");
+    if (!carrier) music_.stop();  // the board's tune ends with its call
     driver_.resetOnlineClock();
     driver_.readBackLineSettings(config_);
     drawStatusLine();
