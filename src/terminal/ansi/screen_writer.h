@@ -5,7 +5,8 @@
 //
 // Standard control sequences outside that subset (probes, private modes, font
 // selection) are consumed silently; a cursor position request is answered through the
-// reply sink, which the terminal connects to the line.
+// reply sink, which the terminal connects to the line. ANSI music strings are read
+// here too and handed on as tunes (ansi_music.h).
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "platform/pc/console.h"
+#include "terminal/ansi/ansi_music.h"
 
 namespace dorv {
 
@@ -24,6 +26,7 @@ struct WriteOutcome {
   bool charShown = false;  // shown as a character (shownChar), for the copies of what was shown
   uint8_t shownChar = 0;
   bool screenCleared = false;  // an erase-display request or a form feed
+  bool musicEnded = false;     // a music string ended: the writer's music() holds its tune
 };
 
 class ScreenWriter {
@@ -100,10 +103,11 @@ class ScreenWriter {
         break;
     }
     cleared_ = false;
+    musicEnded_ = false;
     const bool shown = step(c);
     // A clear request, swallowed or not, lets the next one through.
     if (cleared_) clearAllowed_ = true;
-    return {shown, c, cleared_};
+    return {shown, c, cleared_, musicEnded_};
   }
   // False after a full stored screen was drawn, so that the board's next erase-display
   // request does not wipe it.
@@ -117,6 +121,9 @@ class ScreenWriter {
   void setColorSuppressed(bool suppressed);
   bool colorSuppressed() const { return colorSuppressed_; }
   void setReplySink(ReplySink reply) { reply_ = std::move(reply); }
+  // The tune of the music string that ended last.
+  const MusicString& music() const { return music_.music(); }
+  MusicIntroducers musicIntroducers() const { return music_.introducers(); }
 
   // Bold, blink and reverse, as SGR 1, 5 and 7 set them.
   enum Mode : uint8_t { boldMode = 1, blinkMode = 2, reverseMode = 4 };
@@ -180,11 +187,13 @@ class ScreenWriter {
  private:
   // The byte through the emulator; true when it was shown as a character.
   bool step(uint8_t c);
+  bool takeMusic(uint8_t c);
   void stepInSequence(uint8_t c);
   void appendToSequence(uint8_t c);
   void finishSequence(uint8_t final);
   void runFinal(uint8_t final);
   void reportCursor();
+  void setMusicIntroducers();
   int nextParameter() { return readPos_ < given_ ? parameters_[readPos_++] : -1; }
   void showAsText(int last);
   void endSequence() {
@@ -211,6 +220,8 @@ class ScreenWriter {
   ReplySink reply_;
   bool clearAllowed_ = true;
   bool cleared_ = false;  // the byte being written cleared the screen
+  bool musicEnded_ = false;  // the byte being written ended a music string
+  AnsiMusic music_;
 
   enum class Phase : uint8_t {
     text,          // bytes are shown
@@ -218,6 +229,7 @@ class ScreenWriter {
     sequence,      // after ESC [, only digits and ";" so far
     foreign,       // also a byte outside the subset: a private marker, ":" ...
     intermediate,  // an intermediate byte (20h-2Fh) has been seen
+    music,         // inside a music string, up to its Ctrl-N
   };
   Phase phase_ = Phase::text;
   // ESC, "[", then the parameter and intermediate bytes; never more than escapeLimit + 1.

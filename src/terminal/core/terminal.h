@@ -88,7 +88,8 @@ class Terminal {
   // One loop turn: a due script step, the clock refresh and the carrier poll when due,
   // then one received byte or one idle step (the script's idle watch, then a key).
   void turn();
-  // Turns until exitRequested.
+  // Turns until exitRequested. A shell whose swapped-out buffers cannot be read back
+  // ends it with SwapReadBackFailure, the log closed.
   void run();
   // Stops a script, closes the port (the call stays up) and the session's files, and
   // leaves the farewell on the screen. Returns the farewell for standard output.
@@ -127,6 +128,7 @@ class Terminal {
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
+  MusicPlayer& music() { return music_; }
   const PortsConfig& ports() const { return parts_.ports; }
 
   void drawStatusLine() { statusLine_.draw(); }
@@ -158,6 +160,8 @@ class Terminal {
   void pollCarrier();
   // The open port's own options from dorvterm.ports: its line-end maps, Enter, time stamps.
   void usePortOptions();
+  // Tells the user and the log that the port's device went away or came back.
+  void lookAfterLine();
   void refreshClock();
   void waitWhileIdle();
   void refreshDisplay(bool force);
@@ -242,6 +246,7 @@ class Terminal {
   BackScroll backScroll_;
   StringWatchers watchers_;
   ShownCopies shownCopies_;
+  MusicPlayer music_;
   ReceiveChain chain_;
 
   CallCommands callCommands_;
