@@ -97,7 +97,7 @@ struct EndCase {
 
 class EndSignals : public ::testing::TestWithParam<EndCase> {};
 
-TEST_P(EndSignals, EndTheTerminalPromptlyWithTheChildEnded) {
+TEST_P(EndSignals, EndTheTerminalAtOnceWithTheChildAndTheFilesClosed) {
   Session session;
   session.config.hotKeyLetters = {'D', 0};
   session.config.hotKeyCommands = {"./stubborn.sh", ""};
