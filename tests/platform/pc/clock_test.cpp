@@ -1,45 +1,50 @@
 #include "platform/pc/clock.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <csignal>
-#include <sys/time.h>
+#include <thread>
 
 namespace dorv {
 namespace {
 
+// The descriptor that says the program is ending: a pipe, written to once.
+struct EndPipe {
+  EndPipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~EndPipe() {
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+  void end() const { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+  int fds[2] = {-1, -1};
+};
+
 // Once the program is ending no sleep waits: an hour's sleep returns (a clock that
 // slept it would hold the test past its time limit).
 TEST(SystemClock, NoSleepWaitsOnceTheProgramIsEnding) {
+  EndPipe ending;
+  ending.end();
   SystemClock clock;
-  bool ending = true;
-  clock.endWaitsWhen([&] { return ending; });
+  clock.endWaitsWhenReadable(ending.fds[0]);
   const int64_t before = clock.nowMillis();
   clock.sleepMillis(3'600'000);
   clock.waitTicks(65'535);
   EXPECT_LT(clock.nowMillis() - before, 3'600'000);
 }
 
-// A signal that makes the program end cuts a sleep short that has begun.
-volatile sig_atomic_t signalled = 0;
-void onAlarm(int) { signalled = 1; }
-
-TEST(SystemClock, ASignalThatEndsTheProgramCutsASleepShort) {
-  struct sigaction action {}, before {};
-  action.sa_handler = onAlarm;
-  sigemptyset(&action.sa_mask);
-  ASSERT_EQ(::sigaction(SIGALRM, &action, &before), 0);
-  itimerval timer{};
-  timer.it_value.tv_usec = 20'000;
-  ASSERT_EQ(::setitimer(ITIMER_REAL, &timer, nullptr), 0);
-
+// The end, told from another thread (where a signal may come), cuts short a sleep
+// that has begun.
+TEST(SystemClock, AnEndToldOnAnotherThreadCutsASleepShort) {
+  EndPipe ending;
   SystemClock clock;
-  clock.endWaitsWhen([] { return signalled != 0; });
+  clock.endWaitsWhenReadable(ending.fds[0]);
+  std::thread teller([&] { ending.end(); });
   const int64_t start = clock.nowMillis();
   clock.sleepMillis(3'600'000);
-  EXPECT_EQ(signalled, 1);
+  teller.join();
   EXPECT_LT(clock.nowMillis() - start, 3'600'000);
-  ::sigaction(SIGALRM, &before, nullptr);
 }
 
 // Without an end the whole sleep is slept, whatever signals come meanwhile.
@@ -52,8 +57,9 @@ TEST(SystemClock, OtherSignalsDoNotShortenASleep) {
   timer.it_value.tv_usec = 5'000;
   ASSERT_EQ(::setitimer(ITIMER_REAL, &timer, nullptr), 0);
 
+  EndPipe ending;
   SystemClock clock;
-  clock.endWaitsWhen([] { return false; });
+  clock.endWaitsWhenReadable(ending.fds[0]);
   const int64_t start = clock.nowMillis();
   clock.sleepMillis(60);
   EXPECT_GE(clock.nowMillis() - start, 60);
