@@ -1,5 +1,6 @@
 // SIGTERM and SIGHUP end dorvterm promptly whatever it is doing: while a child program
-// has the terminal (the shell, a hot-key program that ignores the signal, dorvcfg) or
+// has the terminal (the shell, a hot-key program that ignores the signal, dorvcfg), a
+// transfer program runs in the terminal's window,
 // while a script pauses (a long delay, a sendstring of "~"). The child is ended first,
 // the log gets its closing line, the user's terminal is put back, and the status is
 // 128 + the signal without a farewell.
@@ -90,6 +91,9 @@ struct EndCase {
   // Brings the session to what the signal interrupts; returns a child's process id to
   // check for afterwards, or 0.
   std::function<pid_t(Session&)> bringAbout;
+  // The loop gets back to end as Alt-X does; otherwise (a dialog waiting for a key)
+  // the program ends where it stands, its files as they are.
+  bool filesClosed = true;
 };
 
 class EndSignals : public ::testing::TestWithParam<EndCase> {};
@@ -98,6 +102,7 @@ TEST_P(EndSignals, EndTheTerminalAtOnceWithTheChildAndTheFilesClosed) {
   Session session;
   session.config.hotKeyLetters = {'D', 0};
   session.config.hotKeyCommands = {"./stubborn.sh", ""};
+  session.config.protocols[0] = {"Stubborn", "stubborn.sh", "", "", ""};
   session.dir.write("stubborn.sh", std::string_view("#!/bin/sh\ntrap '' TERM HUP\necho $$ > child.pid\nexec sleep 600\n"));
   ::chmod(session.dir.file("stubborn.sh").c_str(), 0755);
   session.start();
@@ -117,7 +122,7 @@ TEST_P(EndSignals, EndTheTerminalAtOnceWithTheChildAndTheFilesClosed) {
   }
   const std::vector<std::string> texts = logTexts(session.dir.readText("Dorvane.Log"));
   ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.back(), "Log File Closed");
+  EXPECT_EQ(texts.back() == "Log File Closed", GetParam().filesClosed) << texts.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,6 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
                   s.pty->send(k::ctrl('d'));
                   return s.pidIn("child.pid");
                 }},
+        EndCase{"ATransferProgramIgnoringTheSignal", SIGTERM,
+                [](Session& s) {
+                  s.pty->send(k::pgDn);
+                  EXPECT_TRUE(s.pty->waitForText("DownLoad Using Protocol:")) << s.pty->screenText();
+                  s.pty->send("1");
+                  EXPECT_TRUE(s.pty->waitForText("Enter Parameters - FileNames:")) << s.pty->screenText();
+                  s.pty->send(k::enter);
+                  EXPECT_TRUE(s.pty->waitForText("[ TRANSFER ]")) << s.pty->screenText();
+                  return s.pidIn("child.pid");
+                }},
         EndCase{"Dorvcfg", SIGTERM,
                 [](Session& s) {
                   s.pty->send(k::alt('g'));
@@ -151,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Session& s) {
                   s.runScriptThatPauses("sendstring " + std::string(255, '~'));
                   return pid_t{0};
-                }}),
+                }},
+        EndCase{"ADialogWaitingForAKey", SIGHUP,
+                [](Session& s) {
+                  s.pty->send(k::alt('x'));
+                  EXPECT_TRUE(s.pty->waitForText("[ E X I T ]")) << s.pty->screenText();
+                  return pid_t{0};
+                },
+                false}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

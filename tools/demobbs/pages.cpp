@@ -9,6 +9,8 @@
 
 #include "ansi_builder.h"
 #include "byte_pages.h"
+#include "greeting_pages.h"
+#include "music_page.h"
 #include "file_transfer.h"
 
 namespace dorv::demobbs {
@@ -375,7 +377,7 @@ const std::vector<Page>& pageTable() {
       {'T', "Throughput test (a long page)", openFlood, false},
       {'U', nullptr, openUpload, false},
       {'W', "Welcome screen", openWelcome, false},
-      {'Z', "ZMODEM start (D: download, U: upload)", openZmodemStart, false},
+      {'Z', "Empty ZMODEM (D: download, U: upload)", openZmodemStart, false},
       {'M', "This menu", openMenu, false},
       {'G', "Goodbye (log off)", openGoodbye, true},
   };
@@ -385,7 +387,10 @@ const std::vector<Page>& pageTable() {
 const std::vector<Page>& unlistedPageTable() {
   static const std::vector<Page> table = {
       {'B', "Bells (a burst of 200)", openBells, false},
+      {'J', "ANSI music (tunes in the background and the foreground)", openMusic, false},
       {'V', "Bytes both ways (255, CR NUL, an echo in hex)", openByteEcho, false},
+      {'#', "Forty lines of greeting at once", openFortyLines, false},
+      {'%', "A stream for as long as the caller stays", openEndlessStream, false},
   };
   return table;
 }

@@ -113,6 +113,7 @@ ScreenWriter::ScreenWriter(Console& console, ReplySink reply) : console_(console
 
 void ScreenWriter::resetEmulator() {
   endSequence();
+  music_.reset();
   savedRow_ = savedCol_ = -1;
   attrChanged_ = false;
   glyphFilter_ = 0;
@@ -158,6 +159,8 @@ bool ScreenWriter::step(uint8_t c) {
     case Phase::string:
     case Phase::stringEscape:
       return stepInString(c);
+    case Phase::music:
+      return takeMusic(c);
     default:
       stepInSequence(c);
       return false;
@@ -238,6 +241,21 @@ bool ScreenWriter::stepInString(uint8_t c) {
   return true;
 }
 
+bool ScreenWriter::takeMusic(uint8_t c) {
+  switch (music_.take(c)) {
+    case AnsiMusic::Step::more:
+      return false;
+    case AnsiMusic::Step::ended:
+      musicEnded_ = !music_.music().notes.empty();
+      phase_ = Phase::text;
+      return false;
+    case AnsiMusic::Step::abandoned:
+      break;
+  }
+  phase_ = Phase::text;
+  return step(c);  // the byte that ended the string is the screen's
+}
+
 void ScreenWriter::stepInSequence(uint8_t c) {
   switch (sequenceClasses[c]) {
     case digitByte:
@@ -290,6 +308,14 @@ void ScreenWriter::appendToSequence(uint8_t c) {
 }
 
 void ScreenWriter::finishSequence(uint8_t final) {
+  if (phase_ == Phase::sequence && length_ == 2 && music_.introducedBy(final)) {
+    endSequence();
+    music_.begin(final);
+    phase_ = Phase::music;
+    return;
+  }
+  if (final == 'M' && length_ > 2 && buffer_[2] == '=' && (phase_ == Phase::sequence || phase_ == Phase::foreign))
+    setMusicIntroducers();
   if (phase_ == Phase::sequence) {
     parameters_[static_cast<std::size_t>(count_)] = static_cast<uint8_t>(value_);
     const std::size_t row = finalRow(final);
@@ -301,6 +327,17 @@ void ScreenWriter::finishSequence(uint8_t final) {
     if (action != nullptr) (this->*action)();
   }
   endSequence();
+}
+
+// ESC [ = n M: which sequences introduce music (no number: 0); another number changes
+// nothing.
+void ScreenWriter::setMusicIntroducers() {
+  int value = 0;
+  for (int i = 3; i < length_; ++i) {
+    if (!isDigit(buffer_[i])) return;
+    value = std::min(value * 10 + (buffer_[i] - '0'), 1000);
+  }
+  if (value <= static_cast<int>(MusicIntroducers::all)) music_.setIntroducers(static_cast<MusicIntroducers>(value));
 }
 
 // Shows the buffer, then `last` when it is a byte.

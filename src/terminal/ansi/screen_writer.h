@@ -8,7 +8,8 @@
 // Other standard control sequences (private modes, font selection) and the string
 // sequences (OSC, DCS, APC, PM) are consumed silently; position, status and device
 // attribute requests are answered through the reply sink, which the terminal connects
-// to the line.
+// to the line. ANSI music strings are read here too and handed on as
+// tunes (ansi_music.h).
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "platform/pc/console.h"
+#include "terminal/ansi/ansi_music.h"
 
 namespace dorv {
 
@@ -27,6 +29,7 @@ struct WriteOutcome {
   bool charShown = false;  // shown as a character (shownChar), for the copies of what was shown
   uint8_t shownChar = 0;
   bool screenCleared = false;  // an erase-display request or a form feed
+  bool musicEnded = false;     // a music string ended: the writer's music() holds its tune
 };
 
 class ScreenWriter {
@@ -110,10 +113,11 @@ class ScreenWriter {
         break;
     }
     cleared_ = false;
+    musicEnded_ = false;
     const bool shown = step(c);
     // A clear request, swallowed or not, lets the next one through.
     if (cleared_) clearAllowed_ = true;
-    return {shown, c, cleared_};
+    return {shown, c, cleared_, musicEnded_};
   }
   // False after a full stored screen was drawn, so that the board's next erase-display
   // request does not wipe it.
@@ -134,6 +138,9 @@ class ScreenWriter {
   // return to their start values; colours and the cursor stay.
   void endCall();
   void setReplySink(ReplySink reply) { reply_ = std::move(reply); }
+  // The tune of the music string that ended last.
+  const MusicString& music() const { return music_.music(); }
+  MusicIntroducers musicIntroducers() const { return music_.introducers(); }
 
   // Bold, blink, reverse and concealed, as SGR 1, 5, 7 and 8 set them.
   enum Mode : uint8_t { boldMode = 1, blinkMode = 2, reverseMode = 4, concealMode = 8 };
@@ -209,10 +216,11 @@ class ScreenWriter {
   bool step(uint8_t c);
   void stepAfterEscape(uint8_t c);
   bool stepInString(uint8_t c);
+  bool takeMusic(uint8_t c);
   void stepInSequence(uint8_t c);
   void appendToSequence(uint8_t c);
   void finishSequence(uint8_t final);
-  void runFinal(uint8_t final);
+  void setMusicIntroducers();
   int nextParameter() { return readPos_ < given_ ? parameters_[readPos_++] : -1; }
   void showAsText(int last);
   // The parameter, 1 when it is absent or 0 (the default of the editing and moving
@@ -293,6 +301,8 @@ class ScreenWriter {
   ReplySink reply_;
   bool clearAllowed_ = true;
   bool cleared_ = false;  // the byte being written cleared the screen
+  bool musicEnded_ = false;  // the byte being written ended a music string
+  AnsiMusic music_;
 
   enum class Phase : uint8_t {
     text,          // bytes are shown
@@ -302,6 +312,7 @@ class ScreenWriter {
     intermediate,  // an intermediate byte (20h-2Fh) has been seen
     string,        // inside OSC, DCS, APC or PM, up to ST or BEL
     stringEscape,  // an ESC inside a string: a backslash ends it
+    music,         // inside a music string, up to its Ctrl-N
   };
   Phase phase_ = Phase::text;
   // ESC, "[", then the parameter and intermediate bytes; never more than escapeLimit + 1.

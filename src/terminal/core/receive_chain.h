@@ -15,6 +15,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/speaker.h"
 #include "shared/config/config_record.h"
+#include "terminal/ansi/music_player.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/line_end_map.h"
 #include "terminal/core/stream_watchers.h"
@@ -119,7 +120,7 @@ class ReceiveChain {
  public:
   ReceiveChain(const ConfigRecord& config, const CallState& call, Speaker& speaker, StringWatchers& watchers,
                FastMenus& fastMenus, ScreenWriter& writer, ShownCopies& copies, Console& console,
-               const Clock& clock)
+               const Clock& clock, MusicPlayer& music)
       : config_(config),
         call_(call),
         speaker_(speaker),
@@ -128,7 +129,8 @@ class ReceiveChain {
         writer_(writer),
         copies_(copies),
         console_(console),
-        clock_(clock) {}
+        clock_(clock),
+        music_(music) {}
 
   static constexpr uint8_t bell = 7;
   static constexpr int bellHz = 1000;
@@ -157,6 +159,8 @@ class ReceiveChain {
   [[gnu::always_inline]] void show(uint8_t byte) {
     const WriteOutcome written = writer_.writeReceived(byte);
     if (written.charShown) copies_.take(written.shownChar);
+    if (written.musicEnded) [[unlikely]]
+      music_.play(writer_.music());
   }
   void takeWithLineOptions(uint8_t byte);
   void showOnLine(uint8_t byte);
@@ -171,6 +175,7 @@ class ReceiveChain {
   ShownCopies& copies_;
   Console& console_;
   const Clock& clock_;
+  MusicPlayer& music_;
   LineEndMap lineEnds_;
   bool screenStamps_ = false;
   bool lineOptionsOn_ = false;  // some line option is on

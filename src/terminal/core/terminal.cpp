@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/pc/companion_program.h"
+#include "platform/pc/printable_text.h"
 #include "shared/config/config_file.h"
 #include "terminal/core/exit_dialog.h"
 #include "terminal/session/macro_file.h"
@@ -92,7 +93,8 @@ Terminal::Terminal(TerminalParts parts)
       watchers_(config_, state_, driver_, console_, screenWriter_,
                 parts_.automaticDownload ? parts_.automaticDownload : &transfers_),
       shownCopies_(config_, script_, printer_, capture_, backScroll_),
-      chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_, console_, clock_),
+      music_(speaker_, clock_, config_.soundsOn),
+      chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_, console_, clock_, music_),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
                      carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
@@ -104,11 +106,17 @@ Terminal::Terminal(TerminalParts parts)
                               companionProgram(configurationProgramName)}),
       utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
                   backScroll_, shownCopies_, macroBlock_, chatReceived_, transfers_, parts_.directory}),
-      keyCommands_({call_, carrierPollRequests_, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
-                    modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, callCommands_, script_,
-                    shell_, configurationCommands_, state_, widgets_, printer_, utilities_, transfers_}),
-      dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
-      scriptTransfers_(config_, keyCommands_.toggles(), transfers_.programs(), transfers_.asciiUpload(), transfers_) {
+      toggles_(call_, config_, dialogs_, log_, screenWriter_),
+      help_(windows_, clock_, statusLine_),
+      terminalModem_(modemCommands_, call_, carrierPollRequests_, config_,
+                     HangUpFollowUp{[this] { driver_.readBackLineSettings(config_); }, [this] { statusLine_.draw(); }}),
+      commandContext_{commands_, state_,        call_,       config_,      windows_,    widgets_,
+                      console_,  screenWriter_, driver_,     modemSender_, terminalModem_, statusLine_,
+                      toggles_,  help_,         log_,        capture_,     printer_,    fastMenus_,
+                      chooser_,  script_,       callCommands_, shell_,     configurationCommands_, utilities_,
+                      transfers_},
+      dispatch_(call_, config_, keyboard_, lineSink_, console_, commands_),
+      scriptTransfers_(config_, toggles_, transfers_.programs(), transfers_.asciiUpload(), transfers_) {
   statusLine_.showAsciiUpload(transfers_.asciiUpload());
   // A directory search that breaks down part-way leaves nothing to trust: the terminal
   // ends as after Alt-X, closing the line's port and the session's files.
@@ -305,7 +313,7 @@ bool Terminal::idleStep() {
     return true;
   }
   if (!keyboard_.keyPressed()) return false;
-  if (dispatch_.handleKey().scanCode == scan::altX) confirmExit();
+  dispatch_.handleKey();  // Alt-X asks its question as the table's Quit
   return true;
 }
 
@@ -318,13 +326,29 @@ void Terminal::usePortOptions() {
   dispatch_.setEnterSends(options.enter);
 }
 
+void Terminal::lookAfterLine() {
+  const LineChange change = driver_.checkLine();
+  if (change == LineChange::none) return;
+  const bool gone = change == LineChange::lost;
+  const std::string port = "COM" + std::to_string(driver_.port());
+  if (config_.logOn)
+    log_.writeLogLine(port + (gone ? " Device Gone - " : " Device Back - ") + printableText(driver_.line()->name()));
+  if (gone)
+    lineNotices_.deviceGone(driver_.port());
+  else
+    lineNotices_.deviceBack(driver_.port());
+  activitySinceRefresh_ = true;
+}
+
 void Terminal::pollCarrier() {
   // Another port opened (the configuration program, the modem parameters): its options.
   if (driver_.port() != optionsPort_) usePortOptions();
+  lookAfterLine();
   const bool carrier = driver_.carrierPresent();
   if (carrier != call_.online) {
     call_.online = carrier;
     if (config_.logOn) log_.writeLogLine(carrier ? "Modem Online" : "Modem Offline");
+    if (!carrier) music_.stop();  // the board's tune ends with its call
     driver_.resetOnlineClock();
     driver_.readBackLineSettings(config_);
     drawStatusLine();
@@ -360,8 +384,19 @@ void Terminal::waitWhileIdle() {
   int64_t now = clock_.nowMillis();
   const int64_t untilPoll = lastPollAt_ + carrierPollMillis - now;
   const int64_t untilClock = lastClockAt_ + clockRefreshMillis - now;
-  const int64_t wait = std::clamp<int64_t>(std::min<int64_t>({idleWaitMillis, untilPoll, untilClock}), 0, idleWaitMillis);
-  if (wait > 0) idleWait_->waitForActivity(static_cast<int>(wait));
+  const int64_t untilMusic = music_.millisToNext();
+  const int64_t wait = std::clamp<int64_t>(
+      std::min<int64_t>({idleWaitMillis, untilPoll, untilClock, untilMusic < 0 ? idleWaitMillis : untilMusic}), 0,
+      idleWaitMillis);
+  if (wait > 0) {
+    // While a foreground tune holds the received bytes back, waiting bytes must not
+    // end the wait at once; a key is looked at again within a tick.
+    if (music_.holdsReception()) {
+      clock_.sleepMillis(std::min<int64_t>(wait, tickMillis));
+    } else {
+      idleWait_->waitForActivity(static_cast<int>(wait));
+    }
+  }
   if (parts_.endRequested && parts_.endRequested()) state_.exitRequested = true;
   // Time spent asleep counts as the turns the loop would have made meanwhile.
   now = clock_.nowMillis();
@@ -384,6 +419,7 @@ void Terminal::turn() {
   ++state_.carrierPollCount;
   ++state_.clockRefreshCount;
   script_.scriptStep();
+  music_.pump();
   if (state_.clockRefreshCount >= clockRefreshTurns) refreshClock();
   if (state_.carrierPollCount >= carrierPollTurns) pollCarrier();
 
@@ -400,7 +436,7 @@ void Terminal::turn() {
   }
   // What a turn sends (a key's sequence, a cursor report) goes to the line together.
   uint8_t byte;
-  if (takeReceivedByte(byte)) {
+  if (!music_.holdsReception() && takeReceivedByte(byte)) {
     chain_.take(byte);
     driver_.flushOutput();
     byteShown();
@@ -430,7 +466,8 @@ void Terminal::plainByteTurns() {
   if (!state_.commandLineDialDone && !parts_.arguments.empty()) return;
   // A turn whose counts stay below both thresholds does nothing but take the next byte.
   int plain = std::min(carrierPollTurns - 1 - state_.carrierPollCount, clockRefreshTurns - 1 - state_.clockRefreshCount);
-  while (plain-- > 0 && batchNext_ != batchEnd_ && !state_.exitRequested && !script_.stepDue()) {
+  while (plain-- > 0 && batchNext_ != batchEnd_ && !state_.exitRequested && !script_.stepDue() &&
+         !music_.holdsReception()) {
     ++state_.carrierPollCount;
     ++state_.clockRefreshCount;
     chain_.take(batch_[batchNext_++]);
@@ -440,11 +477,18 @@ void Terminal::plainByteTurns() {
 }
 
 void Terminal::run() {
-  while (!state_.exitRequested) {
-    turn();
-    // The turns after it that would only take a byte already waiting run here at once,
-    // exactly as turn would run them.
-    plainByteTurns();
+  try {
+    while (!state_.exitRequested) {
+      turn();
+      // The turns after it that would only take a byte already waiting run here at
+      // once, exactly as turn would run them.
+      plainByteTurns();
+    }
+  } catch (const SwapReadBackFailure&) {
+    // The swapped-out buffers (the capture block among them) are lost; the log is not
+    // among them and gets its closing line.
+    if (config_.logOn) log_.closeLogFile();
+    throw;
   }
 }
 

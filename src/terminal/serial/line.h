@@ -79,6 +79,11 @@ class Line {
   // The descriptor a program can be given as the line itself, or -1 when the line has
   // none (the built-in modem's data needs a bridge).
   virtual int programDescriptor() const { return -1; }
+  // A device set to come back that went away (unplugged, its driver gone): true from
+  // the read that found it gone until open succeeds again. Read from any thread.
+  virtual bool lost() const { return false; }
+  // What the line is on this machine, for what the user is told: a device's path.
+  virtual std::string name() const { return {}; }
 };
 
 }  // namespace dorv

@@ -1,7 +1,9 @@
 #include "terminal/serial/line_bridge.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -63,6 +65,13 @@ LineBridge::~LineBridge() {
     if (directFlags_ >= 0) ::fcntl(direct_, F_SETFL, directFlags_);
   }
   if (line_) driver_.resumeReception();
+}
+
+std::optional<uint64_t> LineBridge::toProgramCount() const {
+  if (direct_ < 0) return toProgramCount_.load(std::memory_order_relaxed);
+  serial_icounter_struct counts{};
+  if (::ioctl(direct_, TIOCGICOUNT, &counts) != 0) return std::nullopt;
+  return static_cast<uint64_t>(static_cast<unsigned>(counts.rx));
 }
 
 bool LineBridge::toProgram(const uint8_t* bytes, size_t n) {

@@ -30,12 +30,10 @@ class LineBridge {
   // The descriptor to give the program as standard input and output; -1 when the port
   // is not open.
   int programFd() const { return programFd_; }
-  // Bytes passed from the line to the program so far (those held first included);
-  // nothing when the program has the device itself and the bridge cannot tell.
-  std::optional<uint64_t> toProgramCount() const {
-    if (direct_ >= 0) return std::nullopt;
-    return toProgramCount_.load(std::memory_order_relaxed);
-  }
+  // A count that grows with every byte from the line for the program: those passed on
+  // (the held ones included), or, for a device the program has itself, what the
+  // device's driver counts as received; nothing when that driver keeps no count.
+  std::optional<uint64_t> toProgramCount() const;
 
  private:
   bool toProgram(const uint8_t* bytes, size_t n);

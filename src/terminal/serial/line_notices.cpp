@@ -1,5 +1,7 @@
 #include "terminal/serial/line_notices.h"
 
+#include <string>
+
 namespace dorv {
 
 void LineNotices::breakStarted() {
@@ -16,6 +18,18 @@ void LineNotices::breakEnded() {
   breakShown_ = false;
   windows_.restoreScreen();
   windows_.showCursor();
+}
+
+void LineNotices::deviceNotice(int port, std::string_view state) {
+  windows_.openPopup(30, 11, 50, 17, "[ SERIAL DEVICE ]");
+  windows_.hideCursor();
+  windows_.useNormalColors();
+  windows_.writeAt(5, 3, "COM" + std::to_string(port) + " Device");
+  windows_.useSelectColors();
+  windows_.writeAt(9, 5, state);
+  windows_.pauseTicks(deviceNoticeTicks);
+  windows_.showCursor();
+  windows_.restoreScreen();
 }
 
 void LineNotices::sendTimedOut() { windows_.showErrorBox(sendTimedOutText); }

@@ -140,6 +140,7 @@ bool SerialDevice::open(uint16_t speed, uint8_t lineControl, std::string& reason
   }
   int raise = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd_, TIOCMBIS, &raise);  // devices without modem lines refuse; that is fine
+  lost_.store(false, std::memory_order_release);
   return true;
 }
 
@@ -153,8 +154,9 @@ void SerialDevice::close() {
 size_t SerialDevice::receive(uint8_t* buffer, size_t capacity, int timeoutMillis) {
   if (fd_ < 0) return 0;
   pollfd p[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
-  // With no room the device has nothing of its own to keep going: wait for the wake.
-  int r = capacity > 0 ? ::poll(p, 2, timeoutMillis) : ::poll(p + 1, 1, timeoutMillis);
+  // With no room, or the device gone, there is nothing to read: wait for the wake.
+  const bool readable = capacity > 0 && !lost();
+  int r = readable ? ::poll(p, 2, timeoutMillis) : ::poll(p + 1, 1, timeoutMillis);
   if (r <= 0) return 0;
   if (p[1].revents & POLLIN) {
     uint64_t v;
@@ -164,8 +166,13 @@ size_t SerialDevice::receive(uint8_t* buffer, size_t capacity, int timeoutMillis
   if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     ssize_t n = ::read(fd_, buffer, capacity);
     if (n > 0) return static_cast<size_t>(n);
+    const int error = n < 0 ? errno : 0;
+    if (comesBack_ && (n == 0 || error == EIO || error == ENODEV || error == ENXIO)) {
+      lost_.store(true, std::memory_order_release);
+      return 0;
+    }
     // A pty whose other side is gone reports hang-up for ever; do not spin on it.
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) ::poll(p + 1, 1, 100);
+    if (n == 0 || (error != EAGAIN && error != EINTR)) ::poll(p + 1, 1, 100);
   }
   return 0;
 }

@@ -1,10 +1,13 @@
 // A serial device through termios: raw, the speed and framing of the line-control
 // value, DTR and RTS raised, CTS waited for and DCD read where the device reports its
-// modem lines (a device without them has CTS and carrier always present).
+// modem lines (a device without them has CTS and carrier always present). One set to
+// come back reports itself lost when a read finds the device gone (end of file, EIO,
+// ENODEV, ENXIO) and reads nothing more until it is opened again.
 #pragma once
 
 #include <termios.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/pc/clock.h"
@@ -22,7 +25,8 @@ uint16_t speedOf(speed_t speed);
 
 class SerialDevice final : public Line {
  public:
-  SerialDevice(Clock& clock, std::string path) : clock_(clock), path_(std::move(path)) {}
+  SerialDevice(Clock& clock, std::string path, bool comesBack = false)
+      : clock_(clock), path_(std::move(path)), comesBack_(comesBack) {}
   ~SerialDevice() override;
 
   bool open(uint16_t speed, uint8_t lineControl, std::string& reason) override;
@@ -38,6 +42,8 @@ class SerialDevice final : public Line {
   // it ends (lrzsz does) would there throw away what the far end has not read yet, its
   // closing bytes, so it gets a bridge like the built-in modem's.
   int programDescriptor() const override { return pseudoTerminal_ ? -1 : fd_; }
+  bool lost() const override { return lost_.load(std::memory_order_acquire); }
+  std::string name() const override { return path_; }
 
  private:
   // The modem-status bits, or false when the device has no modem lines.
@@ -48,6 +54,8 @@ class SerialDevice final : public Line {
   int fd_ = -1;
   int wake_ = -1;
   bool pseudoTerminal_ = false;
+  const bool comesBack_;
+  std::atomic<bool> lost_{false};
 };
 
 }  // namespace dorv

@@ -92,10 +92,35 @@ bool SerialDriver::openPort(int port, uint16_t speed, uint8_t lineControl) {
     return false;
   }
   open_ = true;
+  openSpeed_ = portSpeed(speed);
+  openLineControl_ = lineControl;
+  lineAway_ = false;
   sendBlocked_ = false;
   droppedTold_ = false;
   startReceiver();
   return true;
+}
+
+LineChange SerialDriver::checkLine() {
+  if (!open_ || (!lineAway_ && !line_->lost())) return LineChange::none;
+  const int64_t now = clock_.nowMillis();
+  if (!lineAway_) {
+    lineAway_ = true;
+    outLength_ = 0;
+    stopReceiver();
+    line_->close();
+    lastReopenAt_ = now;
+    return LineChange::lost;
+  }
+  if (now - lastReopenAt_ < reopenMillis) return LineChange::none;
+  lastReopenAt_ = now;
+  std::string reason;
+  if (!line_->open(openSpeed_, openLineControl_, reason)) return LineChange::none;
+  lineAway_ = false;
+  sendBlocked_ = false;
+  droppedTold_ = false;
+  startReceiver();
+  return LineChange::back;
 }
 
 void SerialDriver::closePort() {
@@ -104,6 +129,7 @@ void SerialDriver::closePort() {
   stopReceiver();
   line_->close();
   open_ = false;
+  lineAway_ = false;
 }
 
 void SerialDriver::setPortBase(uint16_t base) {
@@ -138,7 +164,7 @@ void SerialDriver::suspendReception() {
 }
 
 void SerialDriver::resumeReception() {
-  if (open_) startReceiver();
+  if (open_ && !lineAway_) startReceiver();
 }
 
 std::vector<uint8_t> SerialDriver::takeStaged() {
@@ -317,7 +343,8 @@ bool SerialDriver::waitForByte(int timeoutMillis) {
 
 void SerialDriver::sendGathered() {
   const size_t n = std::exchange(outLength_, 0);
-  if (!open_) return;
+  // A device that went away takes nothing; the user has been told it is gone.
+  if (!open_ || lineAway_ || line_->lost()) return;
   // After a stall the line gets no new 10-second waits until it takes a write again,
   // so a dead line costs one wait, not one a key.
   int64_t deadline = clock_.nowMillis() + (sendBlocked_ ? 0 : sendTimeoutMillis);

@@ -28,6 +28,9 @@
 
 namespace dorv {
 
+// What became of the line since the main loop last looked (checkLine).
+enum class LineChange { none, lost, back };
+
 // Makes the line for port 1..4; called once a port, when the port is first used.
 using LineFactory = std::function<std::unique_ptr<Line>(int port)>;
 
@@ -83,6 +86,13 @@ class SerialDriver {
   }
   size_t outputPending() const { return outLength_; }
   bool carrierPresent();
+  // Looks after a line whose device went away (Line::lost): the first look after it
+  // went stops reading it and answers lost; later looks try to open it again with the
+  // settings it had, at most once in reopenMillis, and answer back when it opened.
+  // While it is away nothing is sent or received, and carrier is absent.
+  LineChange checkLine();
+  bool lineAway() const { return lineAway_; }
+  static constexpr int64_t reopenMillis = 1000;
   void setPortBase(uint16_t base);
   bool xoffReceived() const { return xoff_.load(std::memory_order_acquire); }
 
@@ -161,6 +171,10 @@ class SerialDriver {
   Line* line_ = nullptr;
   int port_ = 1;
   bool open_ = false;
+  uint16_t openSpeed_ = 0;  // what the port was opened with, for a device that comes back
+  uint8_t openLineControl_ = 0;
+  bool lineAway_ = false;
+  int64_t lastReopenAt_ = 0;
   std::string openFailure_;
   bool sendBlocked_ = false;
   std::array<uint8_t, outputCapacity> outBuffer_{};

@@ -45,7 +45,9 @@ void TransferPrograms::runTransferProgram(std::string_view program, std::string_
   ProgramResult result;
   TransferEnd end = TransferEnd::programEnded;
   if (std::unique_ptr<WatchedProgram> running = runner_.start(launch, result)) {
-    TransferWindow window(windows_, program);
+    // The whole command, so that a program run through another (env rz) is named.
+    const std::string command = tail.empty() ? std::string(program) : std::string(program) + " " + tail;
+    TransferWindow window(windows_, command);
     end = window.watch(*running, line_, direction == TransferDirection::download);
     result = running->result();
   }

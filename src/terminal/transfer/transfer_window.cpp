@@ -27,10 +27,10 @@ bool endsTransfer(KeyWord key) { return (key & 0xFF) == 27 || key == keys::alt(s
 
 }  // namespace
 
-TransferWindow::TransferWindow(WindowLibrary& windows, std::string_view programName)
+TransferWindow::TransferWindow(WindowLibrary& windows, std::string_view command)
     : windows_(windows),
       popup_(windows, x1, y1, x2, y2, "[ TRANSFER ]"),
-      programName_(programName),
+      programName_(command),
       startedAt_(windows.clock().nowMillis()) {
   writeField(helpRow, "<Esc> Abort Transfer");
   draw(0);

@@ -1,4 +1,4 @@
-// The terminal's own window while a transfer program runs: the program's name, the file
+// The terminal's own window while a transfer program runs: the program's command, the file
 // and the progress it reports on its terminal, and the time since it started. The
 // window watches the program until it ends and ends it early on Esc or Alt-H, on 10 s
 // without a byte from the far end for a receiving program, and on the loss of the
@@ -32,7 +32,7 @@ class TransferWindow {
   static constexpr int x1 = 8, y1 = 8, x2 = 73, y2 = 16;
 
   // Opens the window over the screen; it closes when the object goes.
-  TransferWindow(WindowLibrary& windows, std::string_view programName);
+  TransferWindow(WindowLibrary& windows, std::string_view command);
 
   // Watches until the program has ended (after being stopped, when it was); returns why.
   TransferEnd watch(WatchedProgram& program, TransferLine& line, bool receiving);

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
+#include "support/pty_device.h"
+#include "support/temp_dir.h"
 #include "terminal/serial/line_bridge.h"
 #include "terminal/serial/port_lines.h"
 #include "terminal/serial/serial_driver.h"
+#include "terminal/serial/stepped_clock.h"
 
 namespace dorv {
 namespace {
@@ -180,6 +185,97 @@ TEST(SerialDevice, MissingDeviceFailsWithTheReason) {
   SerialDriver notTty(clock, [&](int) { return std::make_unique<SerialDevice>(clock, "/dev/null"); });
   EXPECT_FALSE(notTty.openPort(2, 2400, 0x03));
   EXPECT_NE(notTty.openFailure().find("not a serial line"), std::string::npos);
+}
+
+// A device set to come back, behind a link as a USB adapter's name is: pulled out, it
+// is reported once; it is looked for again at most once a second on the driver's clock,
+// and opened with the settings it had when it is there again.
+struct ComingBack : ::testing::Test {
+  SteppedClock clock;
+  TempDir dir;
+  test::PtyDevice device{std::filesystem::path(dir.path()) / "ttyUSB-adapter"};
+
+  std::unique_ptr<SerialDriver> driverFor(const std::string& reopen) {
+    ports = parsePortsFile("COM2 = " + device.path() + "\nCOM2 REOPEN = " + reopen + "\n");
+    return std::make_unique<SerialDriver>(clock, portLines(clock, ports));
+  }
+  // What the driver received, until it holds n bytes or 5 seconds have gone by.
+  static std::string received(SerialDriver& driver, std::size_t n) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < n && std::chrono::steady_clock::now() < end) {
+      if (driver.byteAvailable())
+        got.push_back(static_cast<char>(driver.receiveByte()));
+      else
+        ::usleep(1000);
+    }
+    return got;
+  }
+  static bool eventually(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      ::usleep(1000);
+    }
+    return true;
+  }
+
+  PortsConfig ports;
+};
+
+TEST_F(ComingBack, ADeviceThatGoesAwayIsOpenedAgainWithItsSettings) {
+  auto driver = driverFor("on");
+  ASSERT_TRUE(driver->openPort(2, 2400, 0x07)) << driver->openFailure();
+  device.write("one");
+  EXPECT_EQ(received(*driver, 3), "one");
+  EXPECT_EQ(driver->checkLine(), LineChange::none);
+
+  device.goAway();
+  ASSERT_TRUE(eventually([&] { return driver->line()->lost(); }));
+  EXPECT_EQ(driver->checkLine(), LineChange::lost);
+  EXPECT_TRUE(driver->lineAway());
+  EXPECT_FALSE(driver->carrierPresent());
+  driver->sendByte('x');
+  driver->flushOutput();  // dropped at once, no wait for a line that is not there
+  EXPECT_EQ(driver->checkLine(), LineChange::none);
+  clock.advance(SerialDriver::reopenMillis);
+  EXPECT_EQ(driver->checkLine(), LineChange::none);  // looked for: not there yet
+
+  device.comeBack();
+  clock.advance(SerialDriver::reopenMillis - 1);
+  EXPECT_EQ(driver->checkLine(), LineChange::none);  // not a second since the last look
+  clock.advance(1);
+  ASSERT_EQ(driver->checkLine(), LineChange::back);
+  EXPECT_FALSE(driver->lineAway());
+  const termios modes = device.modes();
+  EXPECT_EQ(::cfgetospeed(&modes), speed_t{B2400});
+  EXPECT_TRUE(modes.c_cflag & CSTOPB);
+  EXPECT_FALSE(modes.c_lflag & ICANON);
+  EXPECT_TRUE(driver->carrierPresent());
+
+  device.write("two");
+  EXPECT_EQ(received(*driver, 3), "two");
+  driver->sendByte('y');
+  driver->flushOutput();
+  EXPECT_EQ(device.read(1), "y");
+  EXPECT_EQ(driver->checkLine(), LineChange::none);
+}
+
+// The read that finds the device gone makes only a device set to come back lost;
+// either way the read returns nothing.
+TEST_F(ComingBack, OnlyADeviceSetToComeBackReportsItselfLost) {
+  for (bool comesBack : {false, true}) {
+    device.comeBack();
+    SerialDevice line(clock, device.path(), comesBack);
+    std::string reason;
+    ASSERT_TRUE(line.open(2400, 0x03, reason)) << reason;
+    device.goAway();
+    uint8_t buffer[16];
+    EXPECT_EQ(line.receive(buffer, sizeof buffer, 1000), 0u);
+    EXPECT_EQ(line.lost(), comesBack);
+    EXPECT_EQ(line.receive(buffer, sizeof buffer, 0), 0u);
+    EXPECT_EQ(line.lost(), comesBack);
+  }
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(TransferTest, AProgramGetsTheLineAndTheTerminalComesBack) {
   EXPECT_EQ(line.takenBack, 1);
   EXPECT_EQ(duringRun.find("The board"), std::string::npos);  // cleared for the program
   EXPECT_NE(duringRun.find("[ TRANSFER ]"), std::string::npos);
-  EXPECT_NE(duringRun.find("Program : sz"), std::string::npos);
+  EXPECT_NE(duringRun.find("Program : sz -b 2 at 2400"), std::string::npos);
   EXPECT_TRUE(world.runner.signals.empty());
   EXPECT_TRUE(line.sent.empty());
   EXPECT_EQ(world.log.lines, (std::vector<std::string>{"Returning From Transfer With Errorlevel: 3"}));
