@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ clang make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libtelnet-dev libvterm-dev libncurses-dev libclang-rt-dev tmux
-          libssh-dev openssh-server openssh-client lrzsz libasound2-dev)
+          libssh-dev openssh-server openssh-client lrzsz libasound2-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

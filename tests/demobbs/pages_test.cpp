@@ -83,6 +83,32 @@ TEST(DemoPages, FloodSendsTheConfiguredSize) {
   EXPECT_LT(out.size(), (std::size_t{2} << 20) + 300);
 }
 
+TEST(DemoPages, TheGreetingPageSendsFortyNumberedLinesThenThePrompt) {
+  BoardOptions options;
+  CallerInfo caller;
+  auto stream = findPage('#')->open(options, caller);
+  const std::string out = drain(*stream, 100);
+  EXPECT_EQ(out.find("Greeting line 01 of 40\r\nGreeting line 02 of 40\r\n"), 0u) << out;
+  EXPECT_NE(out.find("Greeting line 40 of 40\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(commandPrompt()), std::string::npos);
+}
+
+TEST(DemoPages, TheStreamPageGoesOnWhateverTheCallerTypes) {
+  BoardOptions options;
+  CallerInfo caller;
+  auto stream = findPage('%')->open(options, caller);
+  std::string out;
+  for (int piece = 0; piece < 100; ++piece) {
+    const std::size_t before = out.size();
+    ASSERT_TRUE(stream->produce(out, 4096));
+    EXPECT_LE(out.size() - before, 4096u + 64);
+    ASSERT_TRUE(stream->wantsKeys()) << "typed keys open no other page";
+    stream->key('G');
+  }
+  EXPECT_EQ(out.find("Stream line 0\r\nStream line 1\r\n"), 0u);
+  EXPECT_NE(out.find("Stream line 9999\r\n"), std::string::npos);
+}
+
 TEST(DemoPages, ChatPageCarriesTheChatString) {
   BoardOptions options;
   options.chatString = "Sysop breaking in for a chat";

@@ -1,5 +1,6 @@
 // SIGTERM and SIGHUP end dorvterm promptly whatever it is doing: while a child program
-// has the terminal (the shell, a hot-key program that ignores the signal, dorvcfg) or
+// has the terminal (the shell, a hot-key program that ignores the signal, dorvcfg), a
+// transfer program runs in the terminal's window,
 // while a script pauses (a long delay, a sendstring of "~"). The child is ended first,
 // the log gets its closing line, the user's terminal is put back, and the status is
 // 128 + the signal without a farewell.
@@ -98,6 +99,7 @@ TEST_P(EndSignals, EndTheTerminalAtOnceWithTheChildAndTheFilesClosed) {
   Session session;
   session.config.hotKeyLetters = {'D', 0};
   session.config.hotKeyCommands = {"./stubborn.sh", ""};
+  session.config.protocols[0] = {"Stubborn", "stubborn.sh", "", "", ""};
   session.dir.write("stubborn.sh", std::string_view("#!/bin/sh\ntrap '' TERM HUP\necho $$ > child.pid\nexec sleep 600\n"));
   ::chmod(session.dir.file("stubborn.sh").c_str(), 0755);
   session.start();
@@ -134,6 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"AHotKeyProgramIgnoringTheSignal", SIGHUP,
                 [](Session& s) {
                   s.pty->send(k::ctrl('d'));
+                  return s.pidIn("child.pid");
+                }},
+        EndCase{"ATransferProgramIgnoringTheSignal", SIGTERM,
+                [](Session& s) {
+                  s.pty->send(k::pgDn);
+                  EXPECT_TRUE(s.pty->waitForText("DownLoad Using Protocol:")) << s.pty->screenText();
+                  s.pty->send("1");
+                  EXPECT_TRUE(s.pty->waitForText("Enter Parameters - FileNames:")) << s.pty->screenText();
+                  s.pty->send(k::enter);
+                  EXPECT_TRUE(s.pty->waitForText("[ TRANSFER ]")) << s.pty->screenText();
                   return s.pidIn("child.pid");
                 }},
         EndCase{"Dorvcfg", SIGTERM,

@@ -154,11 +154,22 @@ TEST_F(ShellE2e, AShellKilledByASignalGivesTheTerminalBackWhole) {
   EXPECT_NE(log().find("  Returning From Dos\n"), std::string::npos) << log();
 }
 
-TEST_F(ShellE2e, ASwapFileRemovedDuringTheShellEndsTheTerminalWithTheFatalMessage) {
+// The swap file removed, cut short or damaged in one byte during the shell: the
+// terminal cannot take its buffers back and ends with the fatal message, after the
+// log's lines for the return and its closing.
+struct SwapFileChange {
+  const char* name;
+  const char* command;  // typed at the shell's prompt before "exit"
+};
+
+class ShellSwapFileE2e : public ShellE2e, public ::testing::WithParamInterface<SwapFileChange> {};
+
+TEST_P(ShellSwapFileE2e, EndsTheTerminalWithTheFatalMessageAndTheLogClosed) {
   config.swapScheme = 2;  // Disk
+  config.logOn = true;
   start();
   enterShell();
-  pty->send("rm dorvterm.swp; exit\r");
+  pty->send(std::string(GetParam().command) + "; exit\r");
   auto status = pty->waitForExit();
   ASSERT_TRUE(status) << pty->screenText();
   EXPECT_TRUE(status->exited(1)) << status->code << " " << status->signal;
@@ -166,7 +177,19 @@ TEST_F(ShellE2e, ASwapFileRemovedDuringTheShellEndsTheTerminalWithTheFatalMessag
   EXPECT_TRUE(pty->modesRestored());
   EXPECT_TRUE(pty->waitForText("Fatal Error ! Can Not Read Swap File ! Booting !")) << pty->screenText();
   EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "dorvterm.swp"));
+  const std::string text = log();
+  const auto back = text.find("  Returning From Dos\n", text.find("  Shelling To Dos\n"));
+  ASSERT_NE(back, std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("  Log File Closed\n")) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ChangedDuringTheShell, ShellSwapFileE2e,
+    ::testing::Values(SwapFileChange{"Removed", "rm dorvterm.swp"},
+                      SwapFileChange{"CutShort", "truncate -s 1000 dorvterm.swp"},
+                      SwapFileChange{"OneByteDamaged",
+                                     "printf X | dd of=dorvterm.swp bs=1 seek=100 conv=notrunc 2>/dev/null"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ShellE2e, TheEmsSchemeUsesTheMemoryOfThePortsFileOrSaysThereIsNone) {
   config.swapScheme = 1;  // Ems

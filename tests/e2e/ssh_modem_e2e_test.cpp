@@ -1,7 +1,8 @@
 // dorvterm in a pseudo-terminal dialling ssh:// through its built-in modem, against a
 // throw-away sshd on 127.0.0.1: the remote side's ANSI screen, typed data, NO CARRIER
-// when it exits, a changed host key refused before anything is sent, and the call's
-// socket closed by a hang-up and by a refused login.
+// when it exits, a changed host key refused before anything is sent (with its reason in
+// the redial window when dialled from the directory), and the call's socket closed by a
+// hang-up and by a refused login.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -112,6 +113,43 @@ TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {
   ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
   pty.send("\r");
   EXPECT_TRUE(pty.waitForExit(5000ms));
+}
+
+// Dialled from the directory, the modem's reason for a failed call is the redial
+// window's result beside the failure string, and it is logged.
+TEST(SshModemE2e, TheReasonAFailedCallGivesIsShownInTheRedialWindowAndLogged) {
+  SshCall call("sleep 30");
+  if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
+  TempDir other;
+  ASSERT_EQ(std::system(("ssh-keygen -q -t ed25519 -N '' -f " + other.file("k") + " >/dev/null 2>&1").c_str()), 0);
+  std::ifstream in(other.file("k.pub"));
+  std::string keyType, key;
+  in >> keyType >> key;
+  call.prepare("[127.0.0.1]:" + std::to_string(call.sshd.port()) + " " + keyType + " " + key + "\n");
+  ConfigRecord record = ConfigRecord::defaults();
+  record.logOn = true;
+  record.logFileName = "calls.log";
+  record.phoneDirPath = call.dir.path();
+  record.defaultPhoneFile = "DorvTerm";
+  ASSERT_EQ(writeConfigFile(record, call.dir.path()), 0);
+  call.dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + call.sshd.userKeyDirectory() +
+                                       "\nDIAL 555-2222 = ssh://root@127.0.0.1:" + std::to_string(call.sshd.port()) + "\n");
+  DialTable table;
+  for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
+  table.entry(1).name = "SSH Board";
+  table.entry(1).phoneNumber = "555-2222";
+  ASSERT_TRUE(writePhoneFile(call.dir.file("DorvTerm.FON"), table));
+
+  PtySession pty({DORVTERM, "1"}, call.options());
+  ASSERT_TRUE(pty.waitForText("Last Attempt Result: HOST KEY CHANGED - NO CARRIER")) << pty.screenText();
+  pty.send(test::terminalKeys::esc);
+  ASSERT_TRUE(pty.waitForText("[ DIALING DIRECTORY ]")) << pty.screenText();
+  pty.send(test::terminalKeys::esc);
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.screenText().find("[ DIALING DIRECTORY ]") == std::string::npos; }))
+      << pty.screenText();
+  leaveDorvterm(pty);
+  EXPECT_NE(call.dir.readText("calls.log").find("Dial Failed: SSH Board: HOST KEY CHANGED"), std::string::npos)
+      << call.dir.readText("calls.log");
 }
 
 TEST(SshModemE2e, HangingUpClosesTheCallsSocket) {

@@ -1,8 +1,9 @@
 // The transfer window in the real dorvterm, with Debian's rz, against the demo board
 // over the built-in modem: the board's ZMODEM start with no file behind it is ended by
 // Esc or, untouched, by ten seconds without a byte, and the board hears the protocol's
-// cancel; a board that hangs up ends an rz download (a test board of its own) and an
-// ASCII upload, and the call's end is shown as on any hang-up.
+// cancel; Esc during a real download keeps what arrived; a board that hangs up ends an
+// rz download (a test board of its own) and an ASCII upload, and the call's end is
+// shown as on any hang-up.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,6 +93,27 @@ TEST_F(TransferWindowE2e, EscEndsAZmodemStartWithNoFileAndTheBoardHearsTheCancel
   EXPECT_EQ(*(aborted - 1), "Automatic Download - Zmodem Protocol");
   EXPECT_EQ(*(aborted + 1), "Returning From Transfer With Errorlevel: 143");
   expectCallGoesOn();
+  leaveDorvterm(*pty);
+}
+
+TEST_F(TransferWindowE2e, EscDuringADownloadKeepsWhatArrived) {
+  std::string bytes(1u << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+  board.write("BIG.BIN", bytes);
+  // The modem delivers at the line's speed, so the download is still under way.
+  call({"--files", board.path()}, "PACE = on\n");
+  pty->send("d");
+  ASSERT_TRUE(pty->waitForText("File    : BIG.BIN", 20s)) << pty->screenText();
+  ASSERT_TRUE(pty->waitForText("Bytes received:", 20s)) << pty->screenText();
+  pty->send("\x1b");
+  ASSERT_TRUE(pty->waitUntil([&] { return logHas("Aborted"); })) << pty->screenText();
+  ASSERT_TRUE(pty->waitUntil([&] { return logHas("Returning From Transfer With Errorlevel: 143"); }))
+      << dir.readText("Dorvane.Log");
+  ASSERT_TRUE(dir.exists("BIG.BIN"));
+  const std::string kept = dir.readText("BIG.BIN");
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_LT(kept.size(), bytes.size());
+  EXPECT_TRUE(kept == bytes.substr(0, kept.size())) << "what arrived is on disk as it was sent";
   leaveDorvterm(*pty);
 }
 

@@ -37,7 +37,9 @@ void usage(std::ostream& out) {
          "answers a caller (a modem dialling it gives up with NO CARRIER). The D page sends\n"
          "the files of --files FOLDER by ZMODEM (sz); the U page receives into\n"
          "FOLDER/uploads (rz -E). --raw speaks plain TCP, no Telnet: bytes pass as they are\n"
-         "both ways. --first-page opens that page at connect instead of the welcome screen.\n"
+         "both ways. --first-page opens that page at connect instead of the welcome screen;\n"
+         "pages # (forty lines of greeting) and % (a stream for as long as the caller stays)\n"
+         "are for that, and P (a terminal probe) too.\n"
          "--record-input appends every byte callers send (Telnet aside) to FILE, for a test\n"
          "to read what reached the board.\n";
 }

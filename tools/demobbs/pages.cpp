@@ -9,6 +9,7 @@
 
 #include "ansi_builder.h"
 #include "byte_pages.h"
+#include "greeting_pages.h"
 #include "music_page.h"
 #include "file_transfer.h"
 
@@ -388,6 +389,8 @@ const std::vector<Page>& unlistedPageTable() {
       {'B', "Bells (a burst of 200)", openBells, false},
       {'J', "ANSI music (tunes in the background and the foreground)", openMusic, false},
       {'V', "Bytes both ways (255, CR NUL, an echo in hex)", openByteEcho, false},
+      {'#', "Forty lines of greeting at once", openFortyLines, false},
+      {'%', "A stream for as long as the caller stays", openEndlessStream, false},
   };
   return table;
 }

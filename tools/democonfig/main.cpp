@@ -2,16 +2,19 @@
 // demo and the end-to-end tests, with a few settings changed on request.
 //   dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]
 //                       [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]
-//                       [--phone-file]
+//                       [--phone-file] [--keep-existing]
 // --phone-file also writes the phone file DorvTerm.FON: the demo board as entry 1
 // (555-1234, its screen database LOOPBACK, the password "demo" and the log-on script
 // LOGON), then a board whose port is closed
 // (555-0001) and one that never answers (555-0002), the numbers of the demo's
 // dorvterm.ports phonebook.
+// --keep-existing writes each of the two files only where it is missing, so what a
+// user changed in them stays.
 // The first four protocol slots run Debian's lrzsz through env (one program for both
 // directions): Xmodem, True Ymodem, Ymodem and Zmodem, whose automatic download starts
 // on the ZMODEM start "**^XB00". The others keep their defaults.
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,8 +33,9 @@ int usage(bool asked = false) {
   std::fprintf(asked ? stdout : stderr,
                "usage: dorv_democonfig DIR [--capture-on] [--log-off] [--sounds-off] [--port N] [--baud N]\n"
                "                           [--chat TEXT] [--version TEXT] [--bbs-data-path DIR] [--user-name TEXT]\n"
-               "                           [--phone-file]\n"
-               "Writes DIR/dorvterm.cfg with every default, and the settings named changed.\n");
+               "                           [--phone-file] [--keep-existing]\n"
+               "Writes DIR/dorvterm.cfg with every default, and the settings named changed.\n"
+               "--keep-existing writes each file only where it is missing.\n");
   return asked ? 0 : 2;
 }
 
@@ -93,6 +97,7 @@ int main(int argc, char** argv) {
   useLrzszProtocols(record);
   std::string version;
   bool phoneFile = false;
+  bool keepExisting = false;
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
     long value = 0;
@@ -116,13 +121,21 @@ int main(int argc, char** argv) {
       record.userName = argv[++i];
     } else if (arg == "--phone-file") {
       phoneFile = true;
+    } else if (arg == "--keep-existing") {
+      keepExisting = true;
     } else if (arg == "--version" && i + 1 < argc) {
       version = argv[++i];
     } else {
       return usage();
     }
   }
-  if (int error = dorv::writeConfigFile(record, directory); error != 0) {
+  auto exists = [&](const char* name) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::path(directory) / name, ignored);
+  };
+  const bool writeConfig = !(keepExisting && exists("dorvterm.cfg"));
+  phoneFile = phoneFile && !(keepExisting && exists("DorvTerm.FON"));
+  if (int error = writeConfig ? dorv::writeConfigFile(record, directory) : 0; error != 0) {
     std::fprintf(stderr, "dorv_democonfig: cannot write %s/dorvterm.cfg: %s\n", directory.c_str(), std::strerror(error));
     return 1;
   }

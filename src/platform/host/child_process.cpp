@@ -194,7 +194,9 @@ class WatchedChild final : public WatchedProgram {
     }
   }
   void signal(int sig) override {
-    if (!ended_) ::kill(-pid_, sig);
+    if (ended_) return;
+    signalled_ = true;
+    ::kill(-pid_, sig);
   }
   bool ended() override {
     if (ended_) return true;
@@ -210,6 +212,9 @@ class WatchedChild final : public WatchedProgram {
     }
     ended_ = true;
     result_ = endedResult(status);
+    // Told to stop, the whole group goes: what the program started and left running (a
+    // helper that ignores the request) has a moment to end, then is killed.
+    if (signalled_ || endSignalled() != 0) endGroup(pid_);
     clearChildGroup();
     return true;
   }
@@ -219,6 +224,7 @@ class WatchedChild final : public WatchedProgram {
   pid_t pid_;
   int master_;
   bool ended_ = false;
+  bool signalled_ = false;
   ProgramResult result_;
 };
 

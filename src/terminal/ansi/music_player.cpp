@@ -11,7 +11,7 @@ void MusicPlayer::play(const MusicString& music) {
   int64_t end = nextAt_;
   for (const MusicNote& note : notes_) end += note.millis;
   for (const MusicNote& note : music.notes) {
-    if (notes_.size() >= maxWaiting) break;
+    if (notes_.size() >= maxWaiting || end - nextAt_ + note.millis > maxWaitingMillis) break;
     notes_.push_back(note);
     end += note.millis;
   }

@@ -18,8 +18,10 @@ namespace dorv {
 
 class MusicPlayer {
  public:
-  // Notes beyond this many waiting are dropped, so a flood of music cannot pile up.
+  // Notes beyond this many, or beyond this much music, waiting are dropped, so a flood
+  // of music cannot pile up nor a foreground tune hold the received bytes for long.
   static constexpr std::size_t maxWaiting = 4096;
+  static constexpr int64_t maxWaitingMillis = 5 * 60 * 1000;
 
   MusicPlayer(Speaker& speaker, const Clock& clock, const bool& soundsOn)
       : speaker_(speaker), clock_(clock), soundsOn_(soundsOn) {}
@@ -36,7 +38,7 @@ class MusicPlayer {
   bool holdsReception() const { return holdUntil_ != 0 && holdUntil_ > clock_.nowMillis(); }
   // Milliseconds until pump has something to do (or the hold ends); -1 for nothing.
   int64_t millisToNext() const;
-  // Drops every note still to come.
+  // Drops every note still to come (the call ended).
   void stop();
 
   // The note's length in 55 ms ticks as the speaker takes it: the nearest, at least one.

@@ -1,5 +1,8 @@
 #include "terminal/core/call_commands.h"
 
+#include "terminal/core/command_bodies.h"
+#include "terminal/core/command_context.h"
+
 namespace dorv {
 
 CallCommands::CallCommands(const CallCommandParts& parts)
@@ -49,3 +52,33 @@ void CallCommands::manualDial() {
 }
 
 }  // namespace dorv
+
+namespace dorv::commands {
+
+void dialingDirectory(CommandContext& c, const CommandCall&) { c.calls.openDialingDirectory(); }
+
+void manualDial(CommandContext& c, const CommandCall&) { c.calls.manualDial(); }
+
+void hangUp(CommandContext& c, const CommandCall&) {
+  c.modem.hangUp(c.driver.onlineClock().hours(), c.driver.onlineClock().minutes());
+}
+
+void answerString(CommandContext& c, const CommandCall&) { c.modem.sendAnswerString(); }
+
+void initString(CommandContext& c, const CommandCall&) { c.modem.sendInitString(); }
+
+void sendPassword(CommandContext& c, const CommandCall& call) {
+  // Alt-W sends nothing while no password is stored; the menu's item then sends the
+  // carriage return alone.
+  if (call.from != CommandCall::From::menu && c.call.entryPassword.empty()) return;
+  // The stored password goes out but is never shown, even while local echo is on.
+  c.modemSender.sendModemString(c.call.entryPassword + "^M", ModemEcho::none);
+}
+
+void sendBreak(CommandContext& c, const CommandCall&) { c.driver.sendBreak(); }
+
+void changeBbs(CommandContext& c, const CommandCall&) { c.fastMenus.changeBbs(c.chooser, c.statusLine, c.log); }
+
+void executeScript(CommandContext& c, const CommandCall&) { c.script.executeScriptCommand(); }
+
+}  // namespace dorv::commands

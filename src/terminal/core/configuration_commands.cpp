@@ -1,5 +1,8 @@
 #include "terminal/core/configuration_commands.h"
 
+#include "terminal/core/command_bodies.h"
+#include "terminal/core/command_context.h"
+
 #include "shared/config/config_file.h"
 #include "terminal/dialogs/dos_error_text.h"
 
@@ -88,3 +91,18 @@ void ConfigurationCommands::editConfiguration() {
 }
 
 }  // namespace dorv
+
+namespace dorv::commands {
+
+void editConfiguration(CommandContext& c, const CommandCall& call) {
+  const bool fromMenu = call.from == CommandCall::From::menu;
+  // The menu hid the cursor; the program gets it back, and the menu's status line is
+  // drawn from the settings read again.
+  if (fromMenu) c.windows.showCursor();
+  c.configuration.editConfiguration();
+  if (fromMenu) c.statusLine.draw();
+}
+
+void modemParameters(CommandContext& c, const CommandCall&) { c.configuration.modemParameters(); }
+
+}  // namespace dorv::commands

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "shared/window/screen_copy.h"
+#include "terminal/core/command_table.h"
 
 namespace dorv {
 
@@ -25,37 +26,8 @@ constexpr std::string_view subtitleText = "    Keys of the terminal screen - pre
 static_assert(titleText.size() == subtitleText.size());
 static_assert(titleText.size() + 2 * shadeCount == titleRight - titleLeft - 1);
 
-struct KeyEntry {
-  std::string_view key;
-  std::string_view text;
-};
-
-struct KeyRow {
-  KeyEntry left;
-  KeyEntry right;
-};
-
-// Rows 6 to 21; an empty key leaves that half of the row blank.
-constexpr KeyRow keyRows[] = {
-    {{"Alt-A", "Toggle Auto Transfer"}, {"Alt-Q", "Color Suppress"}},
-    {{"Alt-B", "Change BBS File"}, {"", ""}},
-    {{"Alt-C", "Clear Screen"}, {"Alt-S", "Sound On/Off"}},
-    {{"Alt-D", "Dialing Directory"}, {"Alt-T", "Auto Baud On/Off"}},
-    {{"Alt-E", "Echo On/Off"}, {"Alt-U", "Capture File On/Off"}},
-    {{"Alt-F", "Tag Files"}, {"Alt-V", "Send Next FileName"}},
-    {{"Alt-G", "Edit Configuration"}, {"Alt-W", "Password (connect only)"}},
-    {{"Alt-H", "Hang Up"}, {"Alt-X", "Exit"}},
-    {{"Alt-I", "Image Screen"}, {"Alt-Y", "Chat Mode"}},
-    {{"Alt-J", "Shell To Dos"}, {"Alt-=", "Toggle DoorWay mode"}},
-    {{"Alt-K", "Back Scroll Buffer"}, {"F9", "Run/Terminate Script"}},
-    {{"Alt-L", "Manual Dialing"}, {"F10", "Pull Down Menu"}},
-    {{"Alt-M", "Macroes"}, {"PgUp", "Upload"}},
-    {{"Alt-N", "Answer String"}, {"PgDn", "Download"}},
-    {{"Alt-O", "Init String"}, {"Ctrl-End", "Send Break Signal"}},
-    {{"Alt-P", "Set Modem Parameters"}, {"", ""}},
-};
-constexpr int firstKeyRow = 6;
-static_assert(std::size(keyRows) == 16);
+// The key list takes rows 6 to 21 of the screen, each in two halves.
+constexpr int firstKeyRow = 6, lastKeyRow = 21;
 
 void put(HelpImage& image, int column, int row, uint8_t ch, uint8_t attr) {
   const std::size_t at = Screen::offsetOf(column, row);
@@ -76,13 +48,13 @@ void putText(HelpImage& image, int column, int row, std::string_view text, uint8
 
 // The key name from keyColumn, dots up to the column before the description, then the
 // description.
-void putEntry(HelpImage& image, int row, int keyColumn, const KeyEntry& entry) {
-  if (entry.key.empty()) return;
+void putEntry(HelpImage& image, const CommandHelp& help) {
+  const int keyColumn = help.half == CommandHelp::Half::left ? 4 : 45;
   const int textColumn = keyColumn + 11;
-  putText(image, keyColumn, row, entry.key, keyAttr);
-  for (int column = keyColumn + static_cast<int>(entry.key.size()); column < textColumn; ++column)
-    put(image, column, row, middleDot, blueBlank);
-  putText(image, textColumn, row, entry.text, textAttr);
+  putText(image, keyColumn, help.row, help.key, keyAttr);
+  for (int column = keyColumn + static_cast<int>(help.key.size()); column < textColumn; ++column)
+    put(image, column, help.row, middleDot, blueBlank);
+  putText(image, textColumn, help.row, help.text, textAttr);
 }
 
 void putTitleLine(HelpImage& image, int row, std::string_view text) {
@@ -110,11 +82,9 @@ HelpImage buildHelpImage() {
   putTitleLine(image, 3, subtitleText);
   putFrameLine(image, 4, frame::bottomLeft, frame::bottomRight);
 
-  int row = firstKeyRow;
-  for (const KeyRow& keys : keyRows) {
-    putEntry(image, row, 4, keys.left);
-    putEntry(image, row, 45, keys.right);
-    ++row;
+  // The commands' own help rows; a half no command claims stays blank.
+  for (const Command& command : commandTable()) {
+    if (command.help.row >= firstKeyRow && command.help.row <= lastKeyRow) putEntry(image, command.help);
   }
   return image;
 }

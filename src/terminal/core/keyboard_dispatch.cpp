@@ -39,4 +39,72 @@ KeySequences buildKeySequences() {
   }};
 }
 
+KeyOutcome KeyboardDispatch::handleKey() {
+  KeyOutcome outcome;
+  outcome.typedChar = keyboard_.readKey();
+
+  // Doorway: every extended key but Alt-= goes to the board as its scan code.
+  if (call_.doorwayMode && outcome.typedChar == 0) {
+    outcome.typedChar = keyboard_.readKey();
+    if (outcome.typedChar == scan::altEquals) outcome.typedChar = 0;
+  }
+
+  if (outcome.typedChar == 0) {
+    outcome.scanCode = call_.doorwayMode ? scan::altEquals : keyboard_.readKey();
+    outcome.scanCode = runCommand(outcome.scanCode);
+  }
+
+  const bool hotKey = runHotKeys(outcome.typedChar);
+
+  if (!hotKey && outcome.typedChar == 0 && call_.online) sendKeySequence(outcome.scanCode);
+
+  if (outcome.typedChar != 0) {
+    constexpr uint8_t enter = 13, lineFeed = 10;
+    if (outcome.typedChar == enter && enter_ != EnterSends::cr) [[unlikely]] {
+      if (enter_ == EnterSends::crLf) sendTyped(enter);
+      sendTyped(lineFeed);
+    } else {
+      sendTyped(outcome.typedChar);
+    }
+  }
+  return outcome;
+}
+
+void KeyboardDispatch::sendTyped(uint8_t typedChar) {
+  line_.sendByte(typedChar);
+  // Shown by the console, not the emulator: an ESC appears as its glyph.
+  if (call_.localEcho) console_.writeChar(typedChar);
+}
+
+uint8_t KeyboardDispatch::runCommand(uint8_t scanCode) {
+  const Command* command = commandOfKey(scanCode);
+  if (!command) return scanCode;
+  commands_.runCommand(*command, CommandCall::ofKey(scanCode));
+  return command->keys.spendsKey ? scan::none : scanCode;
+}
+
+bool KeyboardDispatch::runHotKeys(uint8_t typedChar) {
+  constexpr uint8_t ctrlA = 1, ctrlZ = 26;
+  constexpr uint8_t hotKeyBase = 64;  // a letter's code minus this is its control byte
+  if (typedChar < ctrlA || typedChar > ctrlZ) return false;
+  static const Command& hotKeyProgram = *commandNamed("hotKeyProgram");
+  bool handled = false;
+  for (std::size_t k = 0; k < hotKeyCount; ++k) {
+    if (static_cast<int>(typedChar) == static_cast<int>(config_.hotKeyLetters[k]) - hotKeyBase) {
+      commands_.runCommand(hotKeyProgram, CommandCall::ofHotKey(static_cast<int>(k)));
+      handled = true;
+    }
+  }
+  return handled;
+}
+
+void KeyboardDispatch::sendKeySequence(uint8_t scanCode) {
+  const KeyWord wanted = extendedKey(scanCode);
+  for (const KeyToBoard& sequence : keySequences_) {
+    if (sequence.key != wanted) continue;
+    for (char b : sequence.bytes) line_.sendByte(static_cast<uint8_t>(b));
+    return;
+  }
+}
+
 }  // namespace dorv

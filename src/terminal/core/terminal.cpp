@@ -106,11 +106,17 @@ Terminal::Terminal(TerminalParts parts)
                               companionProgram(configurationProgramName)}),
       utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
                   backScroll_, shownCopies_, macroBlock_, chatReceived_, transfers_, parts_.directory}),
-      keyCommands_({call_, carrierPollRequests_, config_, windows_, dialogs_, log_, screenWriter_, clock_, driver_,
-                    modemSender_, modemCommands_, capture_, statusLine_, fastMenus_, chooser_, callCommands_, script_,
-                    shell_, configurationCommands_, state_, widgets_, printer_, utilities_, transfers_}),
-      dispatch_(call_, config_, keyboard_, lineSink_, console_, screenWriter_, keyCommands_),
-      scriptTransfers_(config_, keyCommands_.toggles(), transfers_.programs(), transfers_.asciiUpload(), transfers_) {
+      toggles_(call_, config_, dialogs_, log_, screenWriter_),
+      help_(windows_, clock_, statusLine_),
+      terminalModem_(modemCommands_, call_, carrierPollRequests_, config_,
+                     HangUpFollowUp{[this] { driver_.readBackLineSettings(config_); }, [this] { statusLine_.draw(); }}),
+      commandContext_{commands_, state_,        call_,       config_,      windows_,    widgets_,
+                      console_,  screenWriter_, driver_,     modemSender_, terminalModem_, statusLine_,
+                      toggles_,  help_,         log_,        capture_,     printer_,    fastMenus_,
+                      chooser_,  script_,       callCommands_, shell_,     configurationCommands_, utilities_,
+                      transfers_},
+      dispatch_(call_, config_, keyboard_, lineSink_, console_, commands_),
+      scriptTransfers_(config_, toggles_, transfers_.programs(), transfers_.asciiUpload(), transfers_) {
   statusLine_.showAsciiUpload(transfers_.asciiUpload());
   // A directory search that breaks down part-way leaves nothing to trust: the terminal
   // ends as after Alt-X, closing the line's port and the session's files.
@@ -307,7 +313,7 @@ bool Terminal::idleStep() {
     return true;
   }
   if (!keyboard_.keyPressed()) return false;
-  if (dispatch_.handleKey().scanCode == scan::altX) confirmExit();
+  dispatch_.handleKey();  // Alt-X asks its question as the table's Quit
   return true;
 }
 
@@ -342,6 +348,7 @@ void Terminal::pollCarrier() {
   if (carrier != call_.online) {
     call_.online = carrier;
     if (config_.logOn) log_.writeLogLine(carrier ? "Modem Online" : "Modem Offline");
+    if (!carrier) music_.stop();  // the board's tune ends with its call
     driver_.resetOnlineClock();
     driver_.readBackLineSettings(config_);
     drawStatusLine();
@@ -470,11 +477,18 @@ void Terminal::plainByteTurns() {
 }
 
 void Terminal::run() {
-  while (!state_.exitRequested) {
-    turn();
-    // The turns after it that would only take a byte already waiting run here at once,
-    // exactly as turn would run them.
-    plainByteTurns();
+  try {
+    while (!state_.exitRequested) {
+      turn();
+      // The turns after it that would only take a byte already waiting run here at
+      // once, exactly as turn would run them.
+      plainByteTurns();
+    }
+  } catch (const SwapReadBackFailure&) {
+    // The swapped-out buffers (the capture block among them) are lost; the log is not
+    // among them and gets its closing line.
+    if (config_.logOn) log_.closeLogFile();
+    throw;
   }
 }
 

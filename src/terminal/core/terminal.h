@@ -4,7 +4,7 @@
 // the fast menus, the script runner, the receive chain with the back scroll, the
 // dialing directory and manual dialing, the shell and the configuration commands, the
 // session utilities (back scroll viewer, screen images, chat, macros, translation
-// tables), the key commands with the main menu and their dispatch), built from
+// tables), the command table's context with the main menu and the key dispatch), built from
 // the platform parts handed in. startUp runs the start-up sequence, turn one loop turn,
 // run the loop to its end and endProgram the end of the program.
 #pragma once
@@ -23,7 +23,11 @@
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/core/call_commands.h"
 #include "terminal/core/configuration_commands.h"
-#include "terminal/core/key_commands.h"
+#include "terminal/core/command_context.h"
+#include "terminal/core/command_runner.h"
+#include "terminal/core/help_screen.h"
+#include "terminal/dialing/hang_up.h"
+#include "terminal/session/option_toggles.h"
 #include "terminal/core/keyboard_dispatch.h"
 #include "terminal/serial/line_notices.h"
 #include "terminal/core/receive_chain.h"
@@ -84,7 +88,8 @@ class Terminal {
   // One loop turn: a due script step, the clock refresh and the carrier poll when due,
   // then one received byte or one idle step (the script's idle watch, then a key).
   void turn();
-  // Turns until exitRequested.
+  // Turns until exitRequested. A shell whose swapped-out buffers cannot be read back
+  // ends it with SwapReadBackFailure, the log closed.
   void run();
   // Stops a script, closes the port (the call stays up) and the session's files, and
   // leaves the farewell on the screen. Returns the farewell for standard output.
@@ -109,7 +114,7 @@ class Terminal {
   ModemStringSender& modemSender() { return modemSender_; }
   ModemCommands& modemCommands() { return modemCommands_; }
   FastMenus& fastMenus() { return fastMenus_; }
-  KeyCommands& keyCommands() { return keyCommands_; }
+  OptionToggles& toggles() { return toggles_; }
   CallCommands& callCommands() { return callCommands_; }
   ScriptRunner& script() { return script_; }
   TransferCommands& transfers() { return transfers_; }
@@ -119,7 +124,7 @@ class Terminal {
   ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   BackScroll& backScroll() { return backScroll_; }
   ReceiveChain& receiveChain() { return chain_; }
-  const KeyboardDispatch<KeyCommands>& dispatch() const { return dispatch_; }
+  const KeyboardDispatch& dispatch() const { return dispatch_; }
   ByteSink& line() { return lineSink_; }
   Clock& clock() { return clock_; }
   Speaker& speaker() { return speaker_; }
@@ -251,8 +256,13 @@ class Terminal {
   ChatReceivedBytes chatReceived_{*this};
   UtilityCommands utilities_;
 
-  KeyCommands keyCommands_;
-  KeyboardDispatch<KeyCommands> dispatch_;
+  OptionToggles toggles_;
+  HelpScreen help_;
+  TerminalModemCommands terminalModem_;
+  // The table's commands run with the one context built here.
+  TableCommands commands_{commandContext_};
+  CommandContext commandContext_;
+  KeyboardDispatch dispatch_;
   TerminalScriptTransfers scriptTransfers_;
 
   // Received bytes taken from the ring in runs, handed to the chain one a turn.

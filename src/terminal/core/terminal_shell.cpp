@@ -1,5 +1,8 @@
 #include "terminal/core/terminal_shell.h"
 
+#include "terminal/core/command_bodies.h"
+#include "terminal/core/command_context.h"
+
 namespace dorv {
 
 namespace {
@@ -30,3 +33,23 @@ void TerminalShell::runHotKeyProgram(const std::string& commandLine) {
 }
 
 }  // namespace dorv
+
+namespace dorv::commands {
+
+// Throws SwapReadBackFailure when the swapped-out buffers cannot be read back.
+void shell(CommandContext& c, const CommandCall&) { c.shell.shellCommand(); }
+
+void swapScheme(CommandContext& c, const CommandCall& call) {
+  // Ctrl-Home hides the cursor around the choice; the menu has hidden it already.
+  const bool fromKey = call.from == CommandCall::From::key;
+  if (fromKey) c.windows.hideCursor();
+  c.shell.swapSchemeMenu();
+  if (fromKey) c.windows.showCursor();
+}
+
+void hotKeyProgram(CommandContext& c, const CommandCall& call) {
+  if (call.hotKey < 0 || call.hotKey >= static_cast<int>(hotKeyCount)) return;
+  c.shell.runHotKeyProgram(c.config.hotKeyCommands[static_cast<std::size_t>(call.hotKey)]);
+}
+
+}  // namespace dorv::commands

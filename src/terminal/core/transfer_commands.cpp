@@ -1,5 +1,8 @@
 #include "terminal/core/transfer_commands.h"
 
+#include "terminal/core/command_bodies.h"
+#include "terminal/core/command_context.h"
+
 #include <cerrno>
 #include <vector>
 
@@ -66,3 +69,15 @@ void TransferCommands::startDownload(int protocol) {
 void TransferCommands::tagFilesOnScreen() { tags_.tagFromScreen(); }
 
 }  // namespace dorv
+
+namespace dorv::commands {
+
+void download(CommandContext& c, const CommandCall&) { c.transfers.transferMenu(TransferDirection::download); }
+
+void upload(CommandContext& c, const CommandCall&) { c.transfers.transferMenu(TransferDirection::upload); }
+
+void tagFiles(CommandContext& c, const CommandCall&) { c.transfers.fileTagMenu(); }
+
+void sendNextTaggedFile(CommandContext& c, const CommandCall&) { c.transfers.sendNextTaggedFile(); }
+
+}  // namespace dorv::commands

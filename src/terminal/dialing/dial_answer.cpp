@@ -34,9 +34,9 @@ bool DialAnswer::takes(uint8_t next) const {
 }
 
 void DialAnswer::feed(uint8_t byte, std::string& lastResult) {
+  matcher_.feed(byte, lastResult);
   switch (stage_) {
     case Stage::matching:
-      matcher_.feed(byte, lastResult);
       if (!matcher_.matched()) {
         trackLine(byte);
         return;
@@ -48,8 +48,8 @@ void DialAnswer::feed(uint8_t byte, std::string& lastResult) {
     case Stage::restOfLine:
       endOfLine(byte);
       return;
-    case Stage::afterCr:
-      if (byte == lf) stage_ = Stage::done;
+    case Stage::afterCr:  // takes() let only the LF in
+      stage_ = Stage::done;
       return;
     case Stage::done:
       return;

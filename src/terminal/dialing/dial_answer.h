@@ -1,7 +1,7 @@
 // What the dial loop takes of the line: the modem's answer to the dial and no more.
-// Every byte goes to the matcher until a connect or failure string has matched; after
-// that only the rest of its line is the modem's, through the CR or LF that ends it (and
-// an LF right after that CR). What follows is the board's and stays in the receive ring
+// Every byte it takes goes to the matcher. Until a connect or failure string has
+// matched, every byte is the modem's; after that only the rest of that string's line,
+// through the CR or LF that ends it (and an LF right after that CR). What follows is the board's and stays in the receive ring
 // for the terminal. The last line the modem sent before a failure string is kept as the
 // failure's reason (a modem's "HOST KEY CHANGED" before its NO CARRIER).
 #pragma once

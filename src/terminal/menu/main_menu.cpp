@@ -8,48 +8,15 @@ namespace dorv {
 
 namespace {
 
-using C = MenuCommand;
-
 constexpr std::array<std::string_view, 6> headings = {"DOS", "MODEM", "PHONE", "TRANSFER", "UTIL", "OPTIONS"};
 
-const std::array<PullDown, 6> pullDowns = {{
-    {"DOS", "[ DOS ]", 9, 5, 27, 10, 9, 5, 27, 10, false, 2,
-     {{{"Shell  Alt-J", C::shell}, {"Quit   Alt-X", C::quit}}}},
-    {"MODEM", "[ MODEM ]", 17, 5, 46, 13, 17, 5, 46, 13, true, 5,
-     {{{"Hang Up             Alt-H", C::hangUp},
-       {"Answer String       Alt-N", C::answerString},
-       {"Init String         Alt-O", C::initString},
-       {"Send Password       Alt-W", C::sendPassword},
-       {"Modem Parameters    Alt-P", C::modemParameters}}}},
-    {"PHONE", "[ PHONE ]", 21, 5, 52, 10, 21, 5, 66, 10, false, 2,
-     {{{"Dialing directory     Alt-D", C::dialingDirectory}, {"Manual dialing        Alt-L", C::manualDial}}}},
-    {"TRANSFER", "[ TRANSFER ]", 27, 5, 48, 10, 27, 5, 72, 10, false, 2,
-     {{{"Download     PgDn", C::download}, {"Upload       PgUp", C::upload}}}},
-    {"UTIL", "[ UTIL ]", 35, 5, 68, 18, 35, 5, 76, 17, false, 10,
-     {{{"Back Scroll             Alt-K", C::backScroll},
-       {"Screen Image            Alt-I", C::screenImage},
-       {"DoorWay Mode            Alt-=", C::doorwayMode},
-       {"Macroes                 Alt-M", C::macros},
-       {"Chat                    Alt-Y", C::chat},
-       {"Tag Files               Alt-F", C::tagFiles},
-       {"Send Next Tagged File   Alt-V", C::sendNextTaggedFile},
-       {"Execute Script             F9", C::executeScript},
-       {"Send Break Signal    Ctrl-End", C::sendBreak},
-       {"Choose Swaping Scheme        ", C::swapScheme}}}},
-    {"OPTIONS", "[ OPTIONS ]", 42, 5, 77, 22, 42, 5, 77, 21, true, 13,
-     {{{"Change BBS                Alt-B", C::changeBbs},
-       {"Local Echo                Alt-E", C::localEcho},
-       {"Switch Log                     ", C::switchLog},
-       {"Auto Transfer             Alt-A", C::autoTransfer},
-       {"Suppress Color            Alt-Q", C::suppressColor},
-       {"Switch Capture            Alt-U", C::switchCapture},
-       {"AutoBaud Change           Alt-T", C::autoBaudChange},
-       {"Terminal Sounds           Alt-S", C::terminalSounds},
-       {"Edit Configuration        Alt-G", C::editConfiguration},
-       {"Toggle Printer Capture         ", C::togglePrinterCapture},
-       {"Toggle Translation Table       ", C::translationUsage},
-       {"Incoming Translation Table     ", C::incomingTable},
-       {"Outgoing Translation Table     ", C::outgoingTable}}}},
+const std::array<PullDown, pullDownCount> pullDowns = {{
+    {"DOS", "[ DOS ]", 9, 5, 27, 10, 9, 5, 27, 10, false},
+    {"MODEM", "[ MODEM ]", 17, 5, 46, 13, 17, 5, 46, 13, true},
+    {"PHONE", "[ PHONE ]", 21, 5, 52, 10, 21, 5, 66, 10, false},
+    {"TRANSFER", "[ TRANSFER ]", 27, 5, 48, 10, 27, 5, 72, 10, false},
+    {"UTIL", "[ UTIL ]", 35, 5, 68, 18, 35, 5, 76, 17, false},
+    {"OPTIONS", "[ OPTIONS ]", 42, 5, 77, 22, 42, 5, 77, 21, true},
 }};
 
 MenuItems barItems() {
@@ -58,18 +25,17 @@ MenuItems barItems() {
   return items;
 }
 
-MenuItems itemsOf(const PullDown& pullDown) {
+MenuItems itemsOf(const std::vector<MainMenuItem>& pullDown) {
   MenuItems items{};
-  for (int i = 0; i < pullDown.count; ++i)
-    items[static_cast<std::size_t>(i)] = std::string(pullDown.items[static_cast<std::size_t>(i)].text);
+  for (std::size_t i = 0; i < pullDown.size() && i < items.size(); ++i) items[i] = std::string(pullDown[i].text);
   return items;
 }
 
 }  // namespace
 
-const std::array<PullDown, 6>& mainMenuPullDowns() { return pullDowns; }
+const std::array<PullDown, pullDownCount>& mainMenuPullDowns() { return pullDowns; }
 
-MenuCommand MainMenu::choose() {
+int MainMenu::choose() {
   Console& console = windows_.console();
   if (!open_) {
     cursorColumn_ = windows_.screen().cursorColumn;
@@ -89,7 +55,7 @@ MenuCommand MainMenu::choose() {
       status_.drawStatusClock();
       if (barSelection_ == 0) {
         close();
-        return MenuCommand::none;
+        return left;
       }
       const PullDown& opened = pullDowns[static_cast<std::size_t>(barSelection_ - 1)];
       windows_.openPopup(opened.x1, opened.y1, opened.x2, opened.y2, opened.title);
@@ -99,8 +65,9 @@ MenuCommand MainMenu::choose() {
     const PullDown& current = pullDowns[static_cast<std::size_t>(pullDown_ - 1)];
     windows_.hideCursor();
     console.window(current.itemX1, current.itemY1, current.itemX2, current.itemY2);
-    windows_.menuSelect(1, itemsOf(current), current.count, true, true, pullSelection_);
-    if (pullSelection_ != 0) return current.items[static_cast<std::size_t>(pullSelection_ - 1)].command;
+    const std::vector<MainMenuItem>& items = items_[static_cast<std::size_t>(pullDown_ - 1)];
+    windows_.menuSelect(1, itemsOf(items), static_cast<int>(items.size()), true, true, pullSelection_);
+    if (pullSelection_ != 0) return items[static_cast<std::size_t>(pullSelection_ - 1)].command;
     closePullDown();
   }
 }

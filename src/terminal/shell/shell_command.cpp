@@ -106,7 +106,13 @@ void ShellCommands::shellCommand() {
   console.write(shellBanner);
   console.write("\r\n\r\n");
   log_.writeLogLine("Shelling To Dos");
-  runSwapped();
+  try {
+    runSwapped();
+  } catch (const SwapReadBackFailure&) {
+    // The terminal cannot go on, but the log is not part of what was swapped out.
+    log_.writeLogLine("Returning From Dos");
+    throw;
+  }
   console.setTextAttr(normalTextAttr);
   log_.writeLogLine("Returning From Dos");
   windows_.restoreScreen();

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -60,6 +63,21 @@ bool readAll(int fd, uint8_t* bytes, std::size_t length) {
   return true;
 }
 
+// The check after the image: its length (8 bytes) and its CRC-32 (4 bytes), low byte
+// first, so a file cut short, grown or damaged while the child ran is found.
+using SwapCheck = std::array<uint8_t, swapCheckBytes>;
+
+uint32_t imageCrc(uint32_t crc, const uint8_t* bytes, std::size_t length) {
+  return static_cast<uint32_t>(::crc32(crc, bytes, static_cast<uInt>(length)));
+}
+
+SwapCheck checkOf(uint64_t length, uint32_t crc) {
+  SwapCheck check{};
+  for (std::size_t i = 0; i < 8; ++i) check[i] = static_cast<uint8_t>(length >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i) check[8 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return check;
+}
+
 // Puts a chunk's bytes back where forEachChunk found them.
 void scatter(const std::vector<uint8_t>& chunk,
              const std::vector<std::pair<std::span<uint8_t>, std::size_t>>& pieces) {
@@ -91,9 +109,13 @@ int SwapEngine::swapToDisk(const std::string& path, const ProgramLaunch& launch,
     ::close(fd);
     return swapResult::cannotCreate;
   }
-  const bool written = forEachChunk(area_, swapDiskChunk, [&](const std::vector<uint8_t>& chunk, const auto&) {
+  uint32_t crc = imageCrc(0, nullptr, 0);
+  bool written = forEachChunk(area_, swapDiskChunk, [&](const std::vector<uint8_t>& chunk, const auto&) {
+    crc = imageCrc(crc, chunk.data(), chunk.size());
     return writeAll(fd, chunk.data(), chunk.size());
   });
+  const SwapCheck check = checkOf(areaBytes(), crc);
+  written = written && writeAll(fd, check.data(), check.size());
   // The data must be on the disk before the buffers are given up.
   const bool synced = written && ::fsync(fd) == 0;
   if (!written || !synced) {
@@ -105,15 +127,32 @@ int SwapEngine::swapToDisk(const std::string& path, const ProgramLaunch& launch,
   release();
   ran = runner_.run(launch);
 
+  readBack(path);
+  return swapResult::ok;
+}
+
+// Nothing of the file reaches the buffers unless all of it is there as it was written.
+void SwapEngine::readBack(const std::string& path) {
   const int back = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (back < 0) throw SwapReadBackFailure();
-  const bool read = forEachChunk(area_, swapDiskChunk, [&](std::vector<uint8_t>& chunk, const auto& pieces) {
-    if (!readAll(back, chunk.data(), chunk.size())) return false;
+  struct stat info {};
+  std::vector<uint8_t> image(areaBytes());
+  SwapCheck check{};
+  const bool read = ::fstat(back, &info) == 0 && S_ISREG(info.st_mode) &&
+                    static_cast<uint64_t>(info.st_size) == image.size() + check.size() &&
+                    readAll(back, image.data(), image.size()) && readAll(back, check.data(), check.size());
+  if (::close(back) != 0 || !read) throw SwapReadBackFailure();
+  uint32_t crc = imageCrc(0, nullptr, 0);
+  for (std::size_t at = 0; at < image.size(); at += swapDiskChunk)
+    crc = imageCrc(crc, image.data() + at, std::min(swapDiskChunk, image.size() - at));
+  if (check != checkOf(image.size(), crc)) throw SwapReadBackFailure();
+  std::size_t at = 0;
+  forEachChunk(area_, swapDiskChunk, [&](std::vector<uint8_t>& chunk, const auto& pieces) {
+    std::memcpy(chunk.data(), image.data() + at, chunk.size());
     scatter(chunk, pieces);
+    at += chunk.size();
     return true;
   });
-  if (::close(back) != 0 || !read) throw SwapReadBackFailure();
-  return swapResult::ok;
 }
 
 int SwapEngine::swapToEms(const ProgramLaunch& launch, ProgramResult& ran) {

@@ -29,6 +29,8 @@ inline constexpr int cannotAllocate = 1, cannotMap = 2;
 }  // namespace swapResult
 
 inline constexpr std::size_t swapDiskChunk = 48000;  // 3000 paragraphs a write
+// After the image the swap file holds its length and its CRC-32.
+inline constexpr std::size_t swapCheckBytes = 12;
 inline constexpr std::size_t emsPageBytes = 16384;
 inline constexpr std::string_view swapFileName = "dorvterm.swp";
 inline constexpr std::string_view swapReadBackText = "Fatal Error ! Can Not Read Swap File ! Booting !";
@@ -49,15 +51,17 @@ class SwapEngine {
   // Pages the area needs: its paragraphs divided by 1024, plus one.
   std::size_t emsPagesNeeded() const;
 
-  // Write the area to the file (owner-only), give it up, run the program, read the
-  // area back. Returns a result code; when it is not ok, the program did not run and
-  // the area is as it was. A failed read-back throws SwapReadBackFailure. The caller
-  // deletes the file afterwards, whatever the result.
+  // Write the area to the file (owner-only) with its length and checksum after it,
+  // give it up, run the program, read the area back. Returns a result code; when it is
+  // not ok, the program did not run and the area is as it was. A file that is gone,
+  // shorter, longer or damaged throws SwapReadBackFailure, and nothing of it is taken.
+  // The caller deletes the file afterwards, whatever the result.
   int swapToDisk(const std::string& path, const ProgramLaunch& launch, ProgramResult& ran);
   int swapToEms(const ProgramLaunch& launch, ProgramResult& ran);
 
  private:
   void release();
+  void readBack(const std::string& path);
 
   SwappableArea area_;
   std::optional<int> emsKilobytes_;

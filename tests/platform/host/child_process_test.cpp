@@ -161,6 +161,27 @@ TEST(WatchedChild, ASignalReachesItsWholeGroup) {
   EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
 }
 
+TEST(WatchedChild, AHelperLeftRunningAfterItWasToldToStopIsKilled) {
+  TempDir dir;
+  HostProgramRunner runner(nullptr);
+  ProgramResult failure;
+  ProgramLaunch launch = shell("sh -c 'trap \"\" TERM HUP; echo $$ > helper; exec sleep 60' & wait");
+  launch.directory = dir.path();
+  std::unique_ptr<WatchedProgram> program = runner.start(launch, failure);
+  ASSERT_TRUE(program);
+  while (!dir.readText("helper").ends_with("\n")) ::usleep(5000);
+  const pid_t helper = std::stoi(dir.readText("helper"));
+  program->signal(SIGTERM);
+  untilEnded(*program);
+  bool gone = false;
+  for (int i = 0; i < 2000 && !gone; ++i) {
+    const std::string state = TempDir::readFile("/proc/" + std::to_string(helper) + "/stat");
+    gone = state.empty() || state.find(") Z") != std::string::npos;
+    if (!gone) ::usleep(1000);
+  }
+  EXPECT_TRUE(gone) << "the helper that ignored the request is left running";
+}
+
 TEST(WatchedChild, AProgramThatIsNotThereDoesNotStartAndSaysWhy) {
   HostProgramRunner runner(nullptr);
   ProgramResult failure;

@@ -111,5 +111,26 @@ TEST_F(PlayerTest, WaitingNotesHaveABound) {
   EXPECT_EQ(speaker.tones.size(), MusicPlayer::maxWaiting);
 }
 
+TEST_F(PlayerTest, AForegroundTuneHoldsTheBytesForFiveMinutesAtMost) {
+  // 4000 whole notes at tempo 32 would last eight hours.
+  std::vector<MusicNote> endless(4000, MusicNote{262, 7500, 6562});
+  player.play(tune(endless, false));
+  for (int64_t t = 7500; t < MusicPlayer::maxWaitingMillis; t += 7500) at(t);
+  at(MusicPlayer::maxWaitingMillis - 1);
+  EXPECT_TRUE(player.holdsReception());
+  at(MusicPlayer::maxWaitingMillis);
+  EXPECT_FALSE(player.holdsReception());
+  EXPECT_EQ(speaker.tones.size(), static_cast<std::size_t>(MusicPlayer::maxWaitingMillis / 7500));
+}
+
+TEST_F(PlayerTest, StopDropsTheTuneAndItsHold) {
+  player.play(tune(cPauseC, false));
+  player.stop();
+  EXPECT_FALSE(player.holdsReception());
+  EXPECT_EQ(player.millisToNext(), -1);
+  at(2000);
+  EXPECT_EQ(speaker.tones.size(), 1u);
+}
+
 }  // namespace
 }  // namespace dorv

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "terminal/core/keyboard_dispatch.h"
-#include "built_commands_only.h"
+#include "recording_commands.h"
 #include "support/status_redraw_counter.h"
 
 namespace dorv {
@@ -204,9 +204,8 @@ TEST_F(HelpScreenTest, AnExtendedKeyLeavesItsScanCodeForTheBoard) {
   CallState state;
   state.online = true;
   ConfigRecord config;
-  ScreenWriter writer(console);
-  BuiltCommandsOnly commands;
-  KeyboardDispatch<BuiltCommandsOnly> dispatch(state, config, keyboard, line, console, writer, commands);
+  RecordingCommands commands;
+  KeyboardDispatch dispatch(state, config, keyboard, line, console, commands);
   ASSERT_TRUE(keyboard.keyPressed());
   const KeyOutcome outcome = dispatch.handleKey();
   EXPECT_EQ(line.bytes, "H");

@@ -8,59 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "built_commands_only.h"
+#include "recording_commands.h"
 #include "support/recording_line.h"
+#include "terminal/ansi/screen_writer.h"
 
 namespace dorv {
 namespace {
-
-// Every entry point writes its name (and argument) to the transcript.
-struct RecordingCommands {
-  std::vector<std::string> calls;
-  std::function<void(const std::string&)> onCall;
-  void note(std::string call) {
-    if (onCall) onCall(call);
-    calls.push_back(std::move(call));
-  }
-
-  void hideCursor() { note("hideCursor"); }
-  void showCursor() { note("showCursor"); }
-  void toggleDoorway() { note("toggleDoorway"); }
-  void toggleAutoTransfer() { note("toggleAutoTransfer"); }
-  void toggleAutoBaudChange() { note("toggleAutoBaudChange"); }
-  void toggleSuppressColor() { note("toggleSuppressColor"); }
-  void toggleLocalEcho() { note("toggleLocalEcho"); }
-  void toggleSound() { note("toggleSound"); }
-  void sendBreak() { note("sendBreak"); }
-  void sendModemString(std::string_view text, ModemEcho echo = ModemEcho::asLocalEcho) {
-    note("sendModemString " + std::string(text) + (echo == ModemEcho::none ? " unshown" : ""));
-  }
-  void sendAnswerString() { note("sendAnswerString"); }
-  void sendInitString() { note("sendInitString"); }
-  void hangUp() { note("hangUp"); }
-  void showHelpScreen() { note("showHelpScreen"); }
-  void toggleCapture() { note("toggleCapture"); }
-  void swapSchemeMenu() { note("swapSchemeMenu"); }
-  void executeScriptCommand() { note("executeScriptCommand"); }
-  void changeBbs() { note("changeBbs"); }
-  void openDialingDirectory() { note("openDialingDirectory"); }
-  void openMainMenu() { note("openMainMenu"); }
-  void editConfiguration() { note("editConfiguration"); }
-  void backScrollView() { note("backScrollView"); }
-  void manualDial() { note("manualDial"); }
-  void chatMode() { note("chatMode"); }
-  void fileTagMenu() { note("fileTagMenu"); }
-  void sendNextTaggedFile() { note("sendNextTaggedFile"); }
-  void editMacros() { note("editMacros"); }
-  void modemParameters() { note("modemParameters"); }
-  void transferMenu(TransferDirection d) {
-    note(d == TransferDirection::download ? "transferMenu download" : "transferMenu upload");
-  }
-  void writeScreenImage(int rows) { note("writeScreenImage " + std::to_string(rows)); }
-  void sendMacro(int number) { note("sendMacro " + std::to_string(number)); }
-  void shellCommand() { note("shellCommand"); }
-  void runHotKeyProgram(const std::string& line) { note("runHotKeyProgram " + line); }
-};
 
 struct DispatchTest : ::testing::Test {
   Screen screen;
@@ -70,9 +23,9 @@ struct DispatchTest : ::testing::Test {
   ScriptedKeys keys;
   Keyboard keyboard{keys};
   RecordingLine line;
-  ScreenWriter writer{console};
+  ScreenWriter writer{console};  // only to see that the emulator is left alone
   RecordingCommands commands;
-  KeyboardDispatch<RecordingCommands> dispatch{state, config, keyboard, line, console, writer, commands};
+  KeyboardDispatch dispatch{state, config, keyboard, line, console, commands};
 
   DispatchTest() { console.window(1, 1, 80, 24); }
 
@@ -95,44 +48,43 @@ struct CommandCase {
 
 TEST_F(DispatchTest, EveryCommandKeyReachesItsCommand) {
   const CommandCase cases[] = {
-      {"Alt-=", alt(scan::altEquals), {"toggleDoorway"}, 0x83},
-      {"Ctrl-Home", alt(scan::ctrlHome), {"hideCursor", "swapSchemeMenu", "showCursor"}, 0x77},
+      {"Alt-=", alt(scan::altEquals), {"doorwayMode"}, 0x83},
+      {"Ctrl-Home", alt(scan::ctrlHome), {"swapScheme"}, 0x77},
       {"Ctrl-End", alt(scan::ctrlEnd), {"sendBreak"}, 0x75},
-      {"F9", alt(scan::f9), {"executeScriptCommand"}, scan::none},
+      {"F9", alt(scan::f9), {"executeScript"}, scan::none},
       {"Alt-B", alt(scan::altB), {"changeBbs"}, 0x30},
-      {"Alt-D", alt(scan::altD), {"openDialingDirectory"}, 0x20},
-      {"F10", alt(scan::f10), {"openMainMenu"}, scan::none},
+      {"Alt-D", alt(scan::altD), {"dialingDirectory"}, 0x20},
+      {"F10", alt(scan::f10), {"mainMenu"}, scan::none},
       {"Alt-G", alt(scan::altG), {"editConfiguration"}, 0x22},
-      {"Alt-K", alt(scan::altK), {"backScrollView"}, 0x25},
+      {"Alt-K", alt(scan::altK), {"backScroll"}, 0x25},
       {"Alt-L", alt(scan::altL), {"manualDial"}, 0x26},
-      {"Alt-Y", alt(scan::altY), {"chatMode"}, 0x15},
-      {"Alt-A", alt(scan::altA), {"toggleAutoTransfer"}, 0x1E},
-      {"Alt-F", alt(scan::altF), {"fileTagMenu"}, 0x21},
+      {"Alt-Y", alt(scan::altY), {"chat"}, 0x15},
+      {"Alt-A", alt(scan::altA), {"autoTransfer"}, 0x1E},
+      {"Alt-F", alt(scan::altF), {"tagFiles"}, 0x21},
       {"Alt-V", alt(scan::altV), {"sendNextTaggedFile"}, 0x2F},
-      {"Alt-T", alt(scan::altT), {"toggleAutoBaudChange"}, 0x14},
-      {"Alt-N", alt(scan::altN), {"sendAnswerString"}, 0x31},
-      {"Alt-Q", alt(scan::altQ), {"toggleSuppressColor"}, 0x10},
-      {"Alt-O", alt(scan::altO), {"sendInitString"}, 0x18},
+      {"Alt-T", alt(scan::altT), {"autoBaudChange"}, 0x14},
+      {"Alt-N", alt(scan::altN), {"answerString"}, 0x31},
+      {"Alt-Q", alt(scan::altQ), {"suppressColor"}, 0x10},
+      {"Alt-O", alt(scan::altO), {"initString"}, 0x18},
       {"Alt-M", alt(scan::altM), {"editMacros"}, 0x32},
       {"Alt-P", alt(scan::altP), {"modemParameters"}, 0x19},
-      {"PgDn", alt(scan::pgDn), {"transferMenu download"}, 0x51},
-      {"PgUp", alt(scan::pgUp), {"transferMenu upload"}, 0x49},
-      {"Alt-I", alt(scan::altI), {"writeScreenImage 0"}, 0x17},
-      {"Alt-1", alt(scan::alt1), {"sendMacro 1"}, 0x78},
-      {"Alt-5", alt(scan::alt5), {"sendMacro 5"}, 0x7C},
-      {"Alt-9", alt(scan::alt9), {"sendMacro 9"}, 0x80},
-      {"Alt-0", alt(scan::alt0), {"sendMacro 0"}, 0x81},
+      {"PgDn", alt(scan::pgDn), {"download"}, 0x51},
+      {"PgUp", alt(scan::pgUp), {"upload"}, 0x49},
+      {"Alt-I", alt(scan::altI), {"screenImage"}, 0x17},
+      {"Alt-1", alt(scan::alt1), {"sendMacro"}, 0x78},
+      {"Alt-5", alt(scan::alt5), {"sendMacro"}, 0x7C},
+      {"Alt-9", alt(scan::alt9), {"sendMacro"}, 0x80},
+      {"Alt-0", alt(scan::alt0), {"sendMacro"}, 0x81},
       {"Alt-H", alt(scan::altH), {"hangUp"}, 0x23},
-      {"Alt-E", alt(scan::altE), {"toggleLocalEcho"}, 0x12},
-      {"Alt-U", alt(scan::altU), {"toggleCapture"}, 0x16},
-      {"Alt-S", alt(scan::altS), {"toggleSound"}, 0x1F},
-      {"Alt-Z", alt(scan::altZ), {"showHelpScreen"}, 0x2C},
-      {"Alt-J", alt(scan::altJ), {"shellCommand"}, 0x24},
-      // Left for the main loop's exit question.
-      {"Alt-X", alt(scan::altX), {}, 0x2D},
-      // No password yet: Alt-W sends nothing.
-      {"Alt-W", alt(scan::altW), {}, 0x11},
-      {"Alt-C", alt(scan::altC), {}, 0x2E},
+      {"Alt-E", alt(scan::altE), {"localEcho"}, 0x12},
+      {"Alt-U", alt(scan::altU), {"switchCapture"}, 0x16},
+      {"Alt-S", alt(scan::altS), {"terminalSounds"}, 0x1F},
+      {"Alt-Z", alt(scan::altZ), {"helpScreen"}, 0x2C},
+      {"Alt-J", alt(scan::altJ), {"shell"}, 0x24},
+      {"Alt-X", alt(scan::altX), {"quit"}, 0x2D},
+      {"Alt-W", alt(scan::altW), {"sendPassword"}, 0x11},
+      {"Alt-C", alt(scan::altC), {"clearScreen"}, 0x2E},
+      {"Alt-R: no command", alt(0x13), {}, 0x13},
   };
   for (const auto& c : cases) {
     commands.calls.clear();
@@ -142,12 +94,6 @@ TEST_F(DispatchTest, EveryCommandKeyReachesItsCommand) {
     EXPECT_EQ(last.typedChar, 0) << c.name;
   }
   EXPECT_EQ(line.bytes, "") << "off line no command key sends anything";
-}
-
-TEST_F(DispatchTest, AltWSendsTheEntryPasswordWithCarriageReturn) {
-  state.entryPassword = "SECRET";
-  press(alt(scan::altW));
-  EXPECT_EQ(commands.calls, (std::vector<std::string>{"sendModemString SECRET^M unshown"}));
 }
 
 struct SequenceCase {
@@ -204,7 +150,7 @@ TEST_F(DispatchTest, CtrlHomeRunsTheSwapChoiceBeforeItsSequenceGoesOut) {
   state.online = true;
   std::string sentDuringMenu = "unset";
   commands.onCall = [&](const std::string& call) {
-    if (call == "swapSchemeMenu") sentDuringMenu = line.bytes;
+    if (call == "swapScheme") sentDuringMenu = line.bytes;
   };
   press(alt(scan::ctrlHome));
   EXPECT_EQ(sentDuringMenu, "");
@@ -252,7 +198,7 @@ TEST_F(DispatchTest, DoorwayModeSendsScanCodesAndKeepsOnlyAltEqualsAsACommand) {
 
   line.bytes.clear();
   press(alt(scan::altEquals));
-  EXPECT_EQ(commands.calls, (std::vector<std::string>{"toggleDoorway"}));
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"doorwayMode"}));
   EXPECT_EQ(line.bytes, "");
   EXPECT_EQ(last.scanCode, 0x83);
 }
@@ -269,7 +215,7 @@ TEST_F(DispatchTest, AHotKeyRunsItsProgramAndStillSendsTheControlByte) {
   press(0x2004);  // Ctrl-D
   press(0x2D18);  // Ctrl-X
   press(0x1E01);  // Ctrl-A: no hot key
-  EXPECT_EQ(commands.calls, (std::vector<std::string>{"runHotKeyProgram first.sh", "runHotKeyProgram second.sh"}));
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"hotKeyProgram 0", "hotKeyProgram 1"}));
   EXPECT_EQ(line.bytes, "\x04\x18\x01");
 }
 
@@ -277,7 +223,7 @@ TEST_F(DispatchTest, BothHotKeysOnOneLetterRunBothPrograms) {
   config.hotKeyLetters = {'E', 'E'};
   config.hotKeyCommands = {"one", "two"};
   press(0x1205);
-  EXPECT_EQ(commands.calls, (std::vector<std::string>{"runHotKeyProgram one", "runHotKeyProgram two"}));
+  EXPECT_EQ(commands.calls, (std::vector<std::string>{"hotKeyProgram 0", "hotKeyProgram 1"}));
   EXPECT_EQ(line.bytes, "\x05");
 }
 
@@ -304,33 +250,6 @@ TEST_F(DispatchTest, WithoutLocalEchoTheScreenStays) {
   const VideoBuffer before = screen.videoBuffer;
   press('A');
   EXPECT_EQ(screen.videoBuffer, before);
-}
-
-TEST_F(DispatchTest, AltCClearsTheTerminalWindowInTheEmulatorsColours) {
-  screen.put(5, 25, 'S', 0x70);
-  for (char c : std::string("\x1B[1;33;44mX")) writer.writeReceived(static_cast<uint8_t>(c));
-  press(alt(scan::altC));
-  for (int row = 1; row <= 24; ++row)
-    for (int column = 1; column <= 80; ++column) {
-      ASSERT_EQ(screen.charAt(column, row), ' ');
-      ASSERT_EQ(screen.attrAt(column, row), 0x1E) << column << "," << row;
-    }
-  EXPECT_EQ(screen.charAt(5, 25), 'S') << "the status line stays";
-  EXPECT_EQ(console.whereX(), 1);
-  EXPECT_EQ(console.whereY(), 1);
-}
-
-
-TEST_F(DispatchTest, EachKeyOfACommandWithoutItsSubsystemReachesNotAvailableOnce) {
-  BuiltCommandsOnly built;
-  KeyboardDispatch<BuiltCommandsOnly> d{state, config, keyboard, line, console, writer, built};
-  config.hotKeyLetters = {'D', 0};
-  const KeyWord pending[] = {alt(scan::altD), alt(scan::altB), alt(scan::f10), alt(scan::f9), alt(scan::pgDn), alt(scan::alt1), 0x2004};
-  for (KeyWord k : pending) {
-    keys.push(k);
-    d.handleKey();
-  }
-  EXPECT_EQ(built.unavailable, 7);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The keys wired to a whole terminal on fake parts: what reaches the fake line, the
 // screen and the log when the command keys are typed.
-#include "terminal/core/key_commands.h"
+#include "terminal/core/command_table.h"
 
 #include "platform/pc/scan_codes.h"
 
@@ -52,6 +52,38 @@ TEST_F(TerminalKeysTest, AltWSendsThePasswordUnshownWhileLocalEchoStaysOn) {
   EXPECT_EQ(rig.screenText().find("ECRET"), std::string::npos) << "the x would stand on its S";
   EXPECT_NE(rig.screenText().find('x'), std::string::npos) << "the typed key is echoed";
   EXPECT_TRUE(rig.terminal->call().localEcho);
+}
+
+TEST_F(TerminalKeysTest, WithoutAPasswordAltWSendsNothingAndTheMenuItemALoneReturn) {
+  start(true);
+  rig.terminal->call().entryPassword.clear();
+  rig.keys.push(altKey(scan::altW));
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "");
+  // F10, MODEM, Send Password, then out of the pull-down and the bar.
+  rig.keys.push(altKey(scan::f10));
+  rig.keys.pushText("MS");
+  rig.keys.push(keys::esc);
+  rig.keys.push(keys::esc);
+  rig.settle();
+  EXPECT_EQ(rig.line.takeSent(), "\r");
+}
+
+TEST_F(TerminalKeysTest, AltCClearsTheTerminalWindowInTheEmulatorsColours) {
+  start(true);
+  rig.line.deliver("\x1B[1;33;44mX");
+  rig.settle();
+  const std::string statusLine = rig.row(25);
+  rig.keys.push(altKey(scan::altC));
+  rig.settle();
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= screenColumns; ++column) {
+      ASSERT_EQ(rig.screen.charAt(column, row), ' ');
+      ASSERT_EQ(rig.screen.attrAt(column, row), 0x1E) << column << "," << row;
+    }
+  EXPECT_EQ(rig.row(25), statusLine) << "the status line stays";
+  EXPECT_EQ(rig.terminal->console().whereX(), 1);
+  EXPECT_EQ(rig.terminal->console().whereY(), 1);
 }
 
 TEST_F(TerminalKeysTest, AltHThenEnterHangsUpThroughTheLine) {

@@ -69,5 +69,21 @@ TEST(TerminalMusic, WithSoundsOffNothingPlaysAndNothingWaits) {
   EXPECT_TRUE(rig.speaker.tones.empty());
 }
 
+TEST(TerminalMusic, TheCallsEndStopsItsTuneAndLetsTheBytesThrough) {
+  TerminalRig rig;
+  rig.line.setCarrier(true);
+  ASSERT_TRUE(rig.start().running);
+  rig.settle();
+  ASSERT_TRUE(rig.terminal->call().online);
+  rig.line.deliver("\x1b[|MFT32L1CCCC\x0e" "AFTER");  // 30 s of music in the foreground
+  turnUntil(rig, [&] { return !rig.speaker.tones.empty(); });
+  rig.line.setCarrier(false);
+  turnUntil(rig, [&] { return rig.row(1).find("AFTER") != std::string::npos; });
+  EXPECT_EQ(rig.row(1).substr(0, 5), "AFTER");
+  EXPECT_FALSE(rig.terminal->call().online);
+  EXPECT_LT(rig.clock.nowMillis(), 7500);
+  EXPECT_EQ(rig.speaker.tones.size(), 1u);
+}
+
 }  // namespace
 }  // namespace dorv::test

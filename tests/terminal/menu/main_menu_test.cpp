@@ -1,5 +1,7 @@
 #include "terminal/menu/main_menu.h"
 
+#include "terminal/core/main_menu_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,11 @@ namespace dorv {
 namespace {
 
 using testing::rowText;
+
+// The id of the command chosen, or "left" when Esc left the menu.
+std::string_view chosen(int command) {
+  return command == MainMenu::left ? "left" : commandTable()[static_cast<std::size_t>(command)].id;
+}
 
 class CountingStatus final : public StatusLineRedraw {
  public:
@@ -57,8 +64,8 @@ struct MainMenuTest : ::testing::Test {
 
 TEST_F(MainMenuTest, TheBarShowsTheSixHeadingsAndEscLeavesTheScreenAsItWas) {
   keys.push(keys::esc);
-  MainMenu menu(windows, status);
-  EXPECT_EQ(menu.choose(), MenuCommand::none);
+  MainMenu menu(windows, status, mainMenuItems());
+  EXPECT_EQ(chosen(menu.choose()), "left");
   EXPECT_FALSE(menu.isOpen());
   EXPECT_NE(text(0, 2, 7, 64).find("[ MAIN MENU ]"), std::string::npos);
   EXPECT_EQ(text(0, 4, 11, 57), "DOS     MODEM     PHONE     TRANSFER     UTIL     OPTIONS");
@@ -75,59 +82,61 @@ TEST_F(MainMenuTest, EveryPullDownShowsItsItemsExactly) {
     keys.shots.clear();
     for (std::size_t i = 0; i < h; ++i) keys.push(keys::right);
     keys.push({keys::enter, keys::esc, keys::esc});
-    MainMenu menu(windows, status);
-    EXPECT_EQ(menu.choose(), MenuCommand::none);
+    MainMenu menu(windows, status, mainMenuItems());
+    EXPECT_EQ(chosen(menu.choose()), "left");
     const std::size_t shot = h + 1;
     EXPECT_NE(text(shot, pullDown.y1, pullDown.x1, pullDown.x2 - pullDown.x1 + 1).find(pullDown.title),
               std::string::npos);
-    for (int i = 0; i < pullDown.count; ++i) {
-      const std::string_view item = pullDown.items[static_cast<std::size_t>(i)].text;
+    const std::vector<MainMenuItem>& items = mainMenuItems()[h];
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+      const std::string_view item = items[static_cast<std::size_t>(i)].text;
       EXPECT_EQ(text(shot, pullDown.itemY1 + 2 + i, pullDown.itemX1 + 2, static_cast<int>(item.size())),
                 std::string(item).substr(0, std::string(item).find_last_not_of(' ') + 1));
     }
     EXPECT_TRUE(highlighted(shot, pullDown.itemX1 + 2, pullDown.itemY1 + 2));
     expectClosedAsFound();
   }
-  const auto& options = mainMenuPullDowns()[5].items;
+  const auto& options = mainMenuItems()[5];
+  ASSERT_EQ(options.size(), 13u);
   EXPECT_EQ(options[12].text, "Outgoing Translation Table     ");
-  EXPECT_EQ(mainMenuPullDowns()[4].items[9].text, "Choose Swaping Scheme        ");
+  EXPECT_EQ(mainMenuItems()[4].at(9).text, "Choose Swaping Scheme        ");
 }
 
 TEST_F(MainMenuTest, EachItemStandsForItsCommand) {
-  const std::vector<std::vector<MenuCommand>> commands = {
-      {MenuCommand::shell, MenuCommand::quit},
-      {MenuCommand::hangUp, MenuCommand::answerString, MenuCommand::initString, MenuCommand::sendPassword,
-       MenuCommand::modemParameters},
-      {MenuCommand::dialingDirectory, MenuCommand::manualDial},
-      {MenuCommand::download, MenuCommand::upload},
-      {MenuCommand::backScroll, MenuCommand::screenImage, MenuCommand::doorwayMode, MenuCommand::macros,
-       MenuCommand::chat, MenuCommand::tagFiles, MenuCommand::sendNextTaggedFile, MenuCommand::executeScript,
-       MenuCommand::sendBreak, MenuCommand::swapScheme},
-      {MenuCommand::changeBbs, MenuCommand::localEcho, MenuCommand::switchLog, MenuCommand::autoTransfer,
-       MenuCommand::suppressColor, MenuCommand::switchCapture, MenuCommand::autoBaudChange,
-       MenuCommand::terminalSounds, MenuCommand::editConfiguration, MenuCommand::togglePrinterCapture,
-       MenuCommand::translationUsage, MenuCommand::incomingTable, MenuCommand::outgoingTable},
+  const std::vector<std::vector<std::string_view>> commands = {
+      {"shell", "quit"},
+      {"hangUp", "answerString", "initString", "sendPassword",
+       "modemParameters"},
+      {"dialingDirectory", "manualDial"},
+      {"download", "upload"},
+      {"backScroll", "screenImage", "doorwayMode", "editMacros",
+       "chat", "tagFiles", "sendNextTaggedFile", "executeScript",
+       "sendBreak", "swapScheme"},
+      {"changeBbs", "localEcho", "switchLog", "autoTransfer",
+       "suppressColor", "switchCapture", "autoBaudChange",
+       "terminalSounds", "editConfiguration", "printerCapture",
+       "translationUsage", "incomingTable", "outgoingTable"},
   };
   const char barLetters[] = {'d', 'M', 'p', 'T', 'u', 'O'};
   for (std::size_t h = 0; h < commands.size(); ++h) {
-    MainMenu menu(windows, status);
+    MainMenu menu(windows, status, mainMenuItems());
     keys.push(static_cast<KeyWord>(barLetters[h]));
     keys.push(keys::enter);
     for (std::size_t i = 0; i < commands[h].size(); ++i) {
       if (i > 0) keys.push({keys::down, keys::enter});
-      EXPECT_EQ(menu.choose(), commands[h][i]) << h << " " << i;
+      EXPECT_EQ(chosen(menu.choose()), commands[h][i]) << h << " " << i;
       EXPECT_TRUE(menu.isOpen());
     }
     keys.push({keys::esc, keys::esc});
-    EXPECT_EQ(menu.choose(), MenuCommand::none);
+    EXPECT_EQ(chosen(menu.choose()), "left");
     expectClosedAsFound();
   }
 }
 
 TEST_F(MainMenuTest, LeftAndRightCloseAPullDownAndOpenItsNeighbour) {
   keys.push({keys::right, keys::right, keys::right, keys::right, keys::enter, keys::left, keys::esc, keys::esc});
-  MainMenu menu(windows, status);
-  EXPECT_EQ(menu.choose(), MenuCommand::none);
+  MainMenu menu(windows, status, mainMenuItems());
+  EXPECT_EQ(chosen(menu.choose()), "left");
   EXPECT_NE(text(5, 5, 35, 34).find("[ UTIL ]"), std::string::npos);
   // Left: the window library closes UTIL with Esc, moves the bar and opens TRANSFER.
   EXPECT_NE(rowText(keys.shots.at(6), 5).find("[ TRANSFER ]"), std::string::npos);
@@ -137,11 +146,11 @@ TEST_F(MainMenuTest, LeftAndRightCloseAPullDownAndOpenItsNeighbour) {
 
 TEST_F(MainMenuTest, AUniqueHotLetterRunsItsItemAndASharedOneOnlyMoves) {
   keys.push({'U', 'b'});
-  MainMenu menu(windows, status);
-  EXPECT_EQ(menu.choose(), MenuCommand::backScroll);
+  MainMenu menu(windows, status, mainMenuItems());
+  EXPECT_EQ(chosen(menu.choose()), "backScroll");
   keys.push({keys::esc, 'O', 'T'});
   keys.push(keys::enter);
-  EXPECT_EQ(menu.choose(), MenuCommand::terminalSounds);
+  EXPECT_EQ(chosen(menu.choose()), "terminalSounds");
   // Before Enter the highlight stood on Terminal Sounds, the first of the three "T" items.
   EXPECT_TRUE(highlighted(keys.shots.size() - 1, 44, 14));
   menu.close();
@@ -150,14 +159,14 @@ TEST_F(MainMenuTest, AUniqueHotLetterRunsItsItemAndASharedOneOnlyMoves) {
 
 TEST_F(MainMenuTest, ThePullDownStaysOpenWithItsSelectionAfterACommand) {
   keys.push({'M', keys::down, keys::down, keys::enter});
-  MainMenu menu(windows, status);
-  EXPECT_EQ(menu.choose(), MenuCommand::initString);
+  MainMenu menu(windows, status, mainMenuItems());
+  EXPECT_EQ(chosen(menu.choose()), "initString");
   const int statusBefore = status.statusLines;
   keys.push(keys::enter);
-  EXPECT_EQ(menu.choose(), MenuCommand::initString);
+  EXPECT_EQ(chosen(menu.choose()), "initString");
   keys.push({keys::esc});
   keys.push({keys::esc});
-  EXPECT_EQ(menu.choose(), MenuCommand::none);
+  EXPECT_EQ(chosen(menu.choose()), "left");
   // Closing MODEM redraws the status line, and so does leaving the menu.
   EXPECT_EQ(status.statusLines, statusBefore + 2);
   expectClosedAsFound();
@@ -166,8 +175,8 @@ TEST_F(MainMenuTest, ThePullDownStaysOpenWithItsSelectionAfterACommand) {
 TEST_F(MainMenuTest, CloseShutsBothMenusAtOnce) {
   keys.push({'U', 'D'});
   {
-    MainMenu menu(windows, status);
-    EXPECT_EQ(menu.choose(), MenuCommand::doorwayMode);
+    MainMenu menu(windows, status, mainMenuItems());
+    EXPECT_EQ(chosen(menu.choose()), "doorwayMode");
     EXPECT_EQ(windows.saveDepth(), 2);
   }
   expectClosedAsFound();
@@ -175,8 +184,8 @@ TEST_F(MainMenuTest, CloseShutsBothMenusAtOnce) {
 
 TEST_F(MainMenuTest, TheScreenImageSeesTheTerminalScreenAndNotTheMenu) {
   keys.push({'U', 'S', keys::enter});  // "S" is shared by three items: it only moves
-  MainMenu menu(windows, status);
-  EXPECT_EQ(menu.choose(), MenuCommand::screenImage);
+  MainMenu menu(windows, status, mainMenuItems());
+  EXPECT_EQ(chosen(menu.choose()), "screenImage");
   const VideoBuffer withMenu = screen.videoBuffer;
   menu.showTerminalScreen();
   EXPECT_TRUE(std::equal(screen.videoBuffer.begin(), screen.videoBuffer.begin() + terminalAreaBytes,

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <numeric>
 
 #include "support/temp_dir.h"
@@ -41,11 +45,19 @@ TEST(SwapEngine, ToDiskTheBuffersLeaveMemoryForTheChildAndComeBackWhole) {
     EXPECT_TRUE(buffers.released());
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_size, 100007);
+    EXPECT_EQ(info.st_size, 100007 + 12);
     EXPECT_EQ(info.st_mode & 0777, 0600u);  // the session's buffers are the user's alone
     const std::vector<uint8_t> image = dir.read("dorvterm.swp");
     EXPECT_TRUE(std::equal(buffers.bigCopy.begin(), buffers.bigCopy.end(), image.begin()));
     EXPECT_TRUE(std::equal(buffers.smallCopy.begin(), buffers.smallCopy.end(), image.begin() + 100000));
+    // Then the image's length and CRC-32, low byte first.
+    std::vector<uint8_t> whole = buffers.bigCopy;
+    whole.insert(whole.end(), buffers.smallCopy.begin(), buffers.smallCopy.end());
+    const uint32_t crc = static_cast<uint32_t>(::crc32(0, whole.data(), static_cast<uInt>(whole.size())));
+    const std::vector<uint8_t> check = {0xA7, 0x86, 0x01, 0, 0, 0, 0, 0, static_cast<uint8_t>(crc),
+                                        static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc >> 16),
+                                        static_cast<uint8_t>(crc >> 24)};
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + 100007, image.end()), check);
     checked = true;
   };
   ProgramResult ran;
@@ -94,15 +106,48 @@ TEST(SwapEngine, AFullDiskGivesCodeTwoAndTheProgramDoesNotRun) {
   EXPECT_TRUE(buffers.asBefore());
 }
 
-TEST(SwapEngine, ASwapFileGoneDuringTheChildCannotBeReadBack) {
-  TempDir dir;
-  Buffers buffers;
-  RecordingRunner runner;
-  SwapEngine engine(buffers.area(), std::nullopt, runner);
-  const std::string path = dir.file("dorvterm.swp");
-  runner.duringRun = [&] { ::truncate(path.c_str(), 5000); };
-  ProgramResult ran;
-  EXPECT_THROW(engine.swapToDisk(path, {}, ran), SwapReadBackFailure);
+// Whatever happens to the swap file while the child runs, short of nothing, it cannot
+// be read back, and nothing of what it holds reaches the buffers.
+TEST(SwapEngine, ASwapFileChangedDuringTheChildCannotBeReadBack) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> change;
+  };
+  const auto changeByte = [](const std::string& path, off_t at) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(at);
+    const char was = static_cast<char>(file.get());
+    file.seekp(at);
+    file.put(static_cast<char>(was ^ 0x01));
+  };
+  const Case cases[] = {
+      {"gone", [](const std::string& path) { ::unlink(path.c_str()); }},
+      {"cut short", [](const std::string& path) { ::truncate(path.c_str(), 5000); }},
+      {"without its check", [](const std::string& path) { ::truncate(path.c_str(), 100007); }},
+      {"one byte longer", [](const std::string& path) { std::ofstream(path, std::ios::app) << 'x'; }},
+      {"a bit of the image changed", [&](const std::string& path) { changeByte(path, 50000); }},
+      {"a bit of its last byte changed", [&](const std::string& path) { changeByte(path, 100006); }},
+      {"a bit of the checksum changed", [&](const std::string& path) { changeByte(path, 100007 + 8); }},
+      {"a bit of the length changed", [&](const std::string& path) { changeByte(path, 100007); }},
+      {"zeros of the same size", [](const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(100007 + 12, '\0');
+       }},
+      {"a folder", [](const std::string& path) {
+         ::unlink(path.c_str());
+         ::mkdir(path.c_str(), 0700);
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Buffers buffers;
+    RecordingRunner runner;
+    SwapEngine engine(buffers.area(), std::nullopt, runner);
+    const std::string path = dir.file("dorvterm.swp");
+    runner.duringRun = [&] { c.change(path); };
+    ProgramResult ran;
+    EXPECT_THROW(engine.swapToDisk(path, {}, ran), SwapReadBackFailure) << c.name;
+    EXPECT_TRUE(buffers.released()) << c.name;
+  }
 }
 
 TEST(SwapEngine, ExpandedMemoryNeedsItsPagesBeforeAnythingIsGivenUp) {
