@@ -91,6 +91,9 @@ struct EndCase {
   // Brings the session to what the signal interrupts; returns a child's process id to
   // check for afterwards, or 0.
   std::function<pid_t(Session&)> bringAbout;
+  // The loop gets back to end as Alt-X does; otherwise (a dialog waiting for a key)
+  // the program ends where it stands, its files as they are.
+  bool filesClosed = true;
 };
 
 class EndSignals : public ::testing::TestWithParam<EndCase> {};
@@ -119,7 +122,7 @@ TEST_P(EndSignals, EndTheTerminalAtOnceWithTheChildAndTheFilesClosed) {
   }
   const std::vector<std::string> texts = logTexts(session.dir.readText("Dorvane.Log"));
   ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.back(), "Log File Closed");
+  EXPECT_EQ(texts.back() == "Log File Closed", GetParam().filesClosed) << texts.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Session& s) {
                   s.runScriptThatPauses("sendstring " + std::string(255, '~'));
                   return pid_t{0};
-                }}),
+                }},
+        EndCase{"ADialogWaitingForAKey", SIGHUP,
+                [](Session& s) {
+                  s.pty->send(k::alt('x'));
+                  EXPECT_TRUE(s.pty->waitForText("[ E X I T ]")) << s.pty->screenText();
+                  return pid_t{0};
+                },
+                false}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -377,7 +377,7 @@ const std::vector<Page>& pageTable() {
       {'T', "Throughput test (a long page)", openFlood, false},
       {'U', nullptr, openUpload, false},
       {'W', "Welcome screen", openWelcome, false},
-      {'Z', "ZMODEM start (D: download, U: upload)", openZmodemStart, false},
+      {'Z', "Empty ZMODEM (D: download, U: upload)", openZmodemStart, false},
       {'M', "This menu", openMenu, false},
       {'G', "Goodbye (log off)", openGoodbye, true},
   };

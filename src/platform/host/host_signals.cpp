@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ struct SignalState {
   volatile sig_atomic_t endRequested = 0;
   volatile sig_atomic_t endStage = 0;   // how far an asked-for end has gone by the clock
   volatile sig_atomic_t childGroup = 0;  // a running child program's process group, or 0
+  int endWake[2] = {-1, -1};             // written once an end is asked for
   CrashReport crashReport = nullptr;
 };
 SignalState state;
@@ -112,6 +114,11 @@ void onEndingSignal(int sig) {
   if ((sig == SIGTERM || sig == SIGHUP) && state.endRequestsAccepted && state.endRequested == 0) {
     state.endRequested = sig;
     int saved = errno;
+    // Whichever thread the signal came to, the waits of the main loop's thread end.
+    if (state.endWake[1] >= 0) {
+      const char wake = 1;
+      [[maybe_unused]] const ssize_t n = ::write(state.endWake[1], &wake, 1);
+    }
     signalChildGroup(SIGTERM);
     signalChildGroup(SIGCONT);  // a stopped child hears it too
     armEndTimer(childGraceMillis);
@@ -280,7 +287,15 @@ bool takeRedrawRequest() {
   return true;
 }
 
-void acceptEndRequests() { state.endRequestsAccepted = 1; }
+void acceptEndRequests() {
+  endWakeFd();
+  state.endRequestsAccepted = 1;
+}
+
+int endWakeFd() {
+  if (state.endWake[0] < 0 && ::pipe2(state.endWake, O_CLOEXEC | O_NONBLOCK) != 0) state.endWake[0] = state.endWake[1] = -1;
+  return state.endWake[0];
+}
 int endSignalled() { return state.endRequested; }
 
 void setChildGroup(pid_t group) { state.childGroup = group; }

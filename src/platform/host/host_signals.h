@@ -51,6 +51,8 @@ void writeAllTo(int fd, const char* bytes, std::size_t length);
 // SIGTERM and SIGHUP ask the main loop to end; endSignalled tells which came, or 0.
 void acceptEndRequests();
 int endSignalled();
+// Readable once an end has been asked for: a wait that polls it ends then.
+int endWakeFd();
 
 // The process group of the child program that runs now, which an end of the program
 // ends first.

@@ -3,8 +3,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <poll.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 namespace dorv {
 
@@ -14,17 +18,20 @@ int64_t SystemClock::nowMillis() const {
 }
 
 void SystemClock::sleepMillis(int64_t millis) {
-  if (millis <= 0 || ending()) return;
-  timespec until{};
-  ::clock_gettime(CLOCK_MONOTONIC, &until);
-  until.tv_sec += static_cast<time_t>(millis / 1000);
-  until.tv_nsec += static_cast<long>(millis % 1000) * 1000000L;
-  if (until.tv_nsec >= 1000000000L) {
-    until.tv_nsec -= 1000000000L;
-    ++until.tv_sec;
-  }
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    if (ending()) return;
+  if (millis <= 0) return;
+  const int64_t until = nowMillis() + millis;
+  for (int64_t left = millis; left > 0; left = until - nowMillis()) {
+    if (endFd_ < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(left));
+      return;
+    }
+    pollfd end{endFd_, POLLIN, 0};
+    const int ready = ::poll(&end, 1, static_cast<int>(std::min<int64_t>(left, 60'000)));
+    if (ready > 0) return;
+    if (ready < 0 && errno != EINTR) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(left));  // nothing to wait on
+      return;
+    }
   }
 }
 

@@ -42,19 +42,18 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   int64_t nowMillis() const override;
-  // A signal that makes ending true cuts the sleep short; once it is true no sleep
-  // waits at all, so a program asked to end is not held by a pause (a script's delay,
-  // the "~" of a modem string).
+  // Once endWaitsWhenReadable's descriptor is readable no sleep waits, and one that
+  // has begun ends then, so a program asked to end is not held by a pause (a script's
+  // delay, the "~" of a modem string). The descriptor is made readable by a signal
+  // handler, on whichever thread the signal comes.
   void sleepMillis(int64_t millis) override;
   std::tm localTime() const override;
   LocalTimeMillis localTimeMillis() const override;
 
-  void endWaitsWhen(std::function<bool()> ending) { ending_ = std::move(ending); }
+  void endWaitsWhenReadable(int fd) { endFd_ = fd; }
 
  private:
-  bool ending() const { return ending_ && ending_(); }
-
-  std::function<bool()> ending_;
+  int endFd_ = -1;
 };
 
 // Starts at 0 ms and a fixed local time (2000-01-01 00:00:00 unless set); advances only

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write (EFBIG), as a full disk does
 
   SystemClock clock;
-  clock.endWaitsWhen([] { return endSignalled() != 0; });
+  clock.endWaitsWhenReadable(endWakeFd());
   Screen screen;
   HostTerminal host;
   // The status line is the screen's last row: a window one row short shows the rest.
@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
       } catch (const LeaveAtOnce&) {
         return false;
       }
-      return true;
+      // Still too small: the terminal hung up or a signal asked for the end.
+      return display.fits();
     }
     HostDisplay& display;
     HostKeys& keys;

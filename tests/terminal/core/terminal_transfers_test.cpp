@@ -5,6 +5,7 @@
 #include "terminal/core/transfer_commands.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -71,6 +72,24 @@ TEST_F(TerminalTransfersTest, WithAutomaticDownloadsOffTheStringIsOnlyText) {
   EXPECT_TRUE(runner.launches.empty());
   EXPECT_EQ(log().find("Automatic Download"), std::string::npos) << log();
   EXPECT_NE(rig.screenText().find("FRAMES"), std::string::npos) << rig.screenText();
+}
+
+TEST_F(TerminalTransfersTest, ACallThatEndsDuringATransferStopsItAndShowsOfflineAtOnce) {
+  start(true);
+  runner.looksUntilEnd = -1;  // runs until it is stopped
+  runner.eachLook = [&](int look) {
+    if (look == 2) rig.line.setCarrier(false);
+  };
+  rig.keys.push(extendedKey(scan::pgDn));
+  rig.keys.pushText("4\r");
+  for (int i = 0; i < 50 && !logged("Aborted"); ++i) rig.terminal->turn();
+  ASSERT_TRUE(logged("Aborted")) << log();
+  EXPECT_EQ(runner.signals, (std::vector<int>{SIGTERM}));
+  EXPECT_TRUE(logged("Returning From Transfer With Errorlevel: 143")) << log();
+  for (int i = 0; i < 3; ++i) rig.terminal->turn();
+  EXPECT_TRUE(logged("Modem Offline")) << log();
+  EXPECT_NE(rig.row(25).find("Offline"), std::string::npos) << rig.screenText();
+  EXPECT_EQ(rig.line.takeSent(), "") << "no cancel to a modem without a call";
 }
 
 TEST_F(TerminalTransfersTest, AMissingProgramShowsTheErrorBoxAndTheTerminalGoesOn) {
