@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "dorvterm_exit.h"
+#include "shared/config/config_file.h"
+#include "shared/config/config_record.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -55,6 +58,22 @@ TEST(FirstContactE2e, WithoutAConfigurationTheMessageNamesDorvcfg) {
   EXPECT_TRUE(pty.waitForText("Run dorvcfg in this directory to make dorvterm.cfg, then start dorvterm again.", 100ms))
       << pty.screenText();
   EXPECT_TRUE(pty.modesRestored());
+}
+
+// Printer capture on at start-up, with a printer device that is not there: the error
+// box names the line and the device dorvterm.ports gives it.
+TEST(FirstContactE2e, APrinterThatCannotBeOpenedIsNamed) {
+  TempDir dir;
+  ConfigRecord record = ConfigRecord::defaults();
+  record.printerCapture = 1;
+  ASSERT_EQ(writeConfigFile(record, dir.path()), 0);
+  // The directory is short, so that the whole name fits the box.
+  dir.write("dorvterm.ports", "COM1 = modem\nLPT1 = lp0\n");
+  PtySession pty({DORVTERM}, in(dir));
+  ASSERT_TRUE(pty.waitForText("Error Opening Printer ! LPT1: lp0")) << pty.screenText();
+  pty.send("\x1b");
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.screenText().find("Error Opening") == std::string::npos; }));
+  exitDorvterm(pty);
 }
 
 TEST(FirstContactE2e, ACompileErrorSaysWhatIsWrong) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -127,6 +128,18 @@ TEST_F(WindowSizeE2eTest, ASmallerWindowHoldsTheTerminalStillAndAltXLeavesAtOnce
   EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
   const std::string written = log();
   EXPECT_EQ(written.find("Sending Init String"), std::string::npos) << written;
+}
+
+// A window closed or a SIGTERM while the message is up ends the program; it does not
+// wait for a window that will never grow.
+TEST_F(WindowSizeE2eTest, ASignalWhileTheWindowIsTooSmallEndsTheProgram) {
+  PtySession pty({DORVTERM}, window(60, 20));
+  ASSERT_TRUE(pty.waitForText("Alt-X leaves DorvTerm.")) << pty.screenText();
+  pty.sendSignal(SIGTERM);
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0)) << "an orderly end, as the main loop's: " << status->code << " " << status->signal;
+  EXPECT_TRUE(pty.modesRestored());
 }
 
 TEST_F(WindowSizeE2eTest, NothingReachesTheLineWhileTheWindowIsTooSmallAndKeysActOnceItFits) {

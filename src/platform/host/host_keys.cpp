@@ -1,5 +1,6 @@
 #include "platform/host/host_keys.h"
 
+#include "platform/host/host_signals.h"
 #include "platform/pc/scan_codes.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ void HostKeys::waitWhileTooSmall() {
   // A bounded wait: a change of size arrives as a signal, which ends the wait early.
   constexpr int recheckMillis = 250;
   display_.refreshDisplay(true);
-  while (held() && !closed_) {
+  // A hang-up or an end asked for by a signal ends the wait too: the program ends.
+  while (held() && !closed_ && endSignalled() == 0) {
     while (waitForInput(0) == Wait::input) {
     }
     while (auto key = decoder_.next(false)) admit(*key);

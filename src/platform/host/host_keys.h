@@ -35,9 +35,9 @@ class HostKeys final : public KeySource {
   // While the display shows its too-small message no key acts: each is dropped, except
   // Alt-X, which throws LeaveAtOnce.
   void holdKeysWhileTooSmall(const HostDisplay& display) { heldBy_ = &display; }
-  // Returns once the display fits its window again (or the input has ended), bringing
-  // it up to date as the window changes; keys typed meanwhile are dropped, Alt-X throws
-  // LeaveAtOnce.
+  // Returns once the display fits its window again, the input has ended or a signal
+  // asked the program to end, bringing the display up to date as the window changes;
+  // keys typed meanwhile are dropped, Alt-X throws LeaveAtOnce.
   void waitWhileTooSmall();
 
  private:

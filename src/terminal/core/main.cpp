@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
       } catch (const LeaveAtOnce&) {
         return false;
       }
-      return true;
+      // Still too small: the terminal hung up or a signal asked for the end.
+      return display.fits();
     }
     HostDisplay& display;
     HostKeys& keys;
