@@ -113,7 +113,7 @@ Terminal::Terminal(TerminalParts parts)
                      HangUpFollowUp{[this] { driver_.readBackLineSettings(config_); }, [this] { statusLine_.draw(); }}),
       commandContext_{commands_, state_,        call_,       config_,      windows_,    widgets_,
                       console_,  screenWriter_, driver_,     modemSender_, terminalModem_, statusLine_,
-                      toggles_,  help_,         log_,        capture_,     printer_,    fastMenus_,
+                      toggles_,  chain_,        help_,         log_,        capture_,     printer_,    fastMenus_,
                       chooser_,  script_,       callCommands_, shell_,     configurationCommands_, utilities_,
                       transfers_},
       dispatch_(call_, config_, keyboard_, lineSink_, console_, commands_),
