@@ -115,17 +115,24 @@ bool penForegroundDiffers(uint8_t a, uint8_t b, ColorMode mode) {
   return attrForeground(a) != attrForeground(b);
 }
 
+// With bright backgrounds (iCE colours) bit 7 brightens the background instead of
+// making the cell blink.
+bool penBlinks(uint8_t attr, bool brightBackgrounds) { return !brightBackgrounds && attrBlinks(attr); }
+int penBackground(uint8_t attr, bool brightBackgrounds) {
+  return attrBackground(attr) | (brightBackgrounds && attrBlinks(attr) ? 8 : 0);
+}
+
 // Appends the SGR that changes the pen from `from` (nullptr: unknown) to `to`.
-void appendPenChange(Output& out, const uint8_t* from, uint8_t to, ColorMode mode) {
+void appendPenChange(Output& out, const uint8_t* from, uint8_t to, ColorMode mode, bool ice) {
   out.append("\x1b[");
   if (!from) {
     out.push_back('0');
     if (penBold(to, mode)) out.append(";1");
-    if (attrBlinks(to)) out.append(";5");
+    if (penBlinks(to, ice)) out.append(";5");
     out.push_back(';');
     appendColor(out, attrForeground(to), false, mode);
     out.push_back(';');
-    appendColor(out, attrBackground(to), true, mode);
+    appendColor(out, penBackground(to, ice), true, mode);
     out.push_back('m');
     return;
   }
@@ -139,17 +146,17 @@ void appendPenChange(Output& out, const uint8_t* from, uint8_t to, ColorMode mod
     separate();
     out.append(penBold(to, mode) ? "1" : "22");
   }
-  if (attrBlinks(was) != attrBlinks(to)) {
+  if (penBlinks(was, ice) != penBlinks(to, ice)) {
     separate();
-    out.append(attrBlinks(to) ? "5" : "25");
+    out.append(penBlinks(to, ice) ? "5" : "25");
   }
   if (penForegroundDiffers(was, to, mode)) {
     separate();
     appendColor(out, attrForeground(to), false, mode);
   }
-  if (attrBackground(was) != attrBackground(to)) {
+  if (penBackground(was, ice) != penBackground(to, ice)) {
     separate();
-    appendColor(out, attrBackground(to), true, mode);
+    appendColor(out, penBackground(to, ice), true, mode);
   }
   out.push_back('m');
 }
@@ -190,11 +197,11 @@ void moveTo(Output& out, Pen& pen, int column, int row) {
 }
 
 void drawCell(Output& out, const std::array<GlyphBytes, 256>& glyphs, Pen& pen, int column, int row,
-              uint8_t ch, uint8_t attr, ColorMode mode) {
+              uint8_t ch, uint8_t attr, ColorMode mode, bool ice) {
   out.reserve(Output::cellMost);
   moveTo(out, pen, column, row);
   if (!pen.attrKnown || pen.attr != attr) {
-    appendPenChange(out, pen.attrKnown ? &pen.attr : nullptr, attr, mode);
+    appendPenChange(out, pen.attrKnown ? &pen.attr : nullptr, attr, mode, ice);
     pen.attrKnown = true;
     pen.attr = attr;
   }
@@ -215,14 +222,15 @@ DisplayFrame DisplayFrame::of(const Screen& screen) {
   frame.cursorColumn = clamp(screen.cursorColumn, screenColumns);
   frame.cursorRow = clamp(screen.cursorRow, screenRows);
   frame.cursorVisible = screen.cursorVisible();
+  frame.brightBackgrounds = screen.brightBackgrounds;
   return frame;
 }
 
-std::string fullPenSgr(uint8_t attr, ColorMode mode) {
+std::string fullPenSgr(uint8_t attr, ColorMode mode, bool brightBackgrounds) {
   std::string text;
   Output out(text);
   out.reserve(Output::cellMost);
-  appendPenChange(out, nullptr, attr, mode);
+  appendPenChange(out, nullptr, attr, mode, brightBackgrounds);
   out.flush();
   return text;
 }
@@ -243,6 +251,9 @@ void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
 
   constexpr std::size_t rowBytes = screenColumns * 2;
   rows = std::clamp(rows, 1, screenRows);
+  // A change between blink and bright backgrounds redraws every cell.
+  const bool ice = next.brightBackgrounds;
+  if (shown && shown->brightBackgrounds != ice) shown = nullptr;
   for (int row = 1; row <= rows; ++row) {
     const std::size_t rowStart = Screen::offsetOf(1, row);
     const uint8_t* now = next.cells.data() + rowStart;
@@ -251,7 +262,7 @@ void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
     for (int column = 1; column <= screenColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(column - 1) * 2;
       if (before && now[i] == before[i] && now[i + 1] == before[i + 1]) continue;
-      drawCell(out, glyphs, pen, column, row, now[i], now[i + 1], caps.colorMode);
+      drawCell(out, glyphs, pen, column, row, now[i], now[i + 1], caps.colorMode, ice);
     }
   }
 

@@ -17,6 +17,7 @@ struct DisplayFrame {
   int cursorColumn = 1;  // screen positions counted from 1
   int cursorRow = 1;
   bool cursorVisible = true;
+  bool brightBackgrounds = false;  // bit 7 of an attribute brightens the background
 
   static DisplayFrame of(const Screen& screen);
   friend bool operator==(const DisplayFrame&, const DisplayFrame&) = default;
@@ -39,6 +40,6 @@ void renderFrameDiff(const DisplayFrame* shown, const DisplayFrame& next,
                      const DisplayCapabilities& caps, std::string& out, int rows = screenRows);
 
 // The SGR sequence that sets the whole pen to a PC attribute (after SGR 0).
-std::string fullPenSgr(uint8_t attr, ColorMode mode);
+std::string fullPenSgr(uint8_t attr, ColorMode mode, bool brightBackgrounds = false);
 
 }  // namespace dorv

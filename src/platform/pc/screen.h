@@ -26,6 +26,9 @@ struct Screen {
   int cursorColumn = 1;
   int cursorRow = 1;
   uint16_t cursorShape = cursorShapeNormal;
+  // The attribute controller's choice for bit 7: blink, or (iCE colours) a bright
+  // background.
+  bool brightBackgrounds = false;
 
   Screen();
 

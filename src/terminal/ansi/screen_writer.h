@@ -1,12 +1,15 @@
 // The screen writer: shows the bytes received from the board through the console,
-// interpreting the ANSI subset boards use for art (cursor moves, erase display and
-// line, colours, save and restore cursor) and a few control characters. Each byte's
-// call returns whether it was shown as a character and whether it cleared the screen.
+// interpreting the ANSI sequences boards use for art and full-screen programs (cursor
+// moves, erase display and line, colours, save and restore cursor, line and character
+// editing, scrolling and its region, auto-wrap) and a few control characters. Each
+// byte's call returns whether it was shown as a character and whether it cleared the
+// screen.
 //
-// Standard control sequences outside that subset (probes, private modes, font
-// selection) are consumed silently; a cursor position request is answered through the
-// reply sink, which the terminal connects to the line. ANSI music strings are read
-// here too and handed on as tunes (ansi_music.h).
+// Other standard control sequences (private modes, font selection) and the string
+// sequences (OSC, DCS, APC, PM) are consumed silently; position, status and device
+// attribute requests are answered through the reply sink, which the terminal connects
+// to the line. ANSI music strings are read here too and handed on as
+// tunes (ansi_music.h).
 #pragma once
 
 #include <algorithm>
@@ -37,6 +40,12 @@ class ScreenWriter {
   static constexpr int escapeLimit = 50;
   // A parameter's value counts as this when its number is larger.
   static constexpr int maxParameter = 255;
+  // A string sequence (OSC, DCS, APC, PM) longer than this is taken as one whose
+  // terminator was lost: it ends, and what follows is shown.
+  static constexpr int stringLimit = 512;
+  // The answer to a device attributes request: a VT100 with no options, which boards
+  // take for a plain ANSI terminal.
+  static constexpr std::string_view deviceAttributesReply = "\x1b[?1;0c";
 
   explicit ScreenWriter(Console& console, ReplySink reply = {});
 
@@ -48,10 +57,11 @@ class ScreenWriter {
       case Phase::text: {
         const uint8_t kind = charKinds[c];
         Screen& screen = console_.screen();
-        if (kind == plainChar && !blankNext_ && screen.cursorColumn < console_.windowRight()) [[likely]] {
+        if (kind == plainChar && glyphFilter_ == 0 && screen.cursorColumn < console_.windowRight()) [[likely]] {
           if (attrChanged_) applyAttributes();
           console_.setTextAttr(attr_);
           screen.put(screen.cursorColumn++, screen.cursorRow, c, attr_);
+          lastGlyph_ = c;
           return {true, c, false};
         }
         if (kind == escapeChar) {
@@ -85,7 +95,7 @@ class ScreenWriter {
             buffer_[static_cast<std::size_t>(length_++)] = c;
             return {};
           }
-          if (c == 'm') {  // the colours, the commonest sequence of all
+          if (c == 'm' && marker_ == 0) {  // the colours, the commonest sequence of all
             parameters_[static_cast<std::size_t>(count_)] = static_cast<uint8_t>(value_);
             setGraphicRendition();
             endSequence();
@@ -120,13 +130,21 @@ class ScreenWriter {
 
   void setColorSuppressed(bool suppressed);
   bool colorSuppressed() const { return colorSuppressed_; }
+  // iCE colours: the blink bit shows a bright background. ESC [ ? 33 h and l turn them
+  // on and off for the call; this sets what a call starts with.
+  void setIceColorsAtStart(bool on);
+  bool iceColors() const { return iceColors_; }
+  // The call is over: the modes it set (iCE colours, auto-wrap, the scrolling region,
+  // the music introducers and PLAY settings) return to their start values; colours and
+  // the cursor stay.
+  void endCall();
   void setReplySink(ReplySink reply) { reply_ = std::move(reply); }
   // The tune of the music string that ended last.
   const MusicString& music() const { return music_.music(); }
   MusicIntroducers musicIntroducers() const { return music_.introducers(); }
 
-  // Bold, blink and reverse, as SGR 1, 5 and 7 set them.
-  enum Mode : uint8_t { boldMode = 1, blinkMode = 2, reverseMode = 4 };
+  // Bold, blink, reverse and concealed, as SGR 1, 5, 7 and 8 set them.
+  enum Mode : uint8_t { boldMode = 1, blinkMode = 2, reverseMode = 4, concealMode = 8 };
 
   // What displayChar does with a byte besides writing it. Every byte not named here,
   // control codes included, is drawn as its code page 437 glyph.
@@ -182,39 +200,103 @@ class ScreenWriter {
   bool boldOn() const { return (modes_ & boldMode) != 0; }
   bool blinkOn() const { return (modes_ & blinkMode) != 0; }
   bool reverseOn() const { return (modes_ & reverseMode) != 0; }
-  bool blankNext() const { return blankNext_; }
+  bool blankNext() const { return (glyphFilter_ & blankNextFilter) != 0; }
+  bool autoWrap() const { return autoWrap_; }
+  // The scrolling region's rows inside the window; both 0 when the whole window scrolls.
+  int regionTop() const { return regionTop_; }
+  int regionBottom() const { return regionBottom_; }
+
+  // What a control sequence's final byte does, one row per final byte 40h-7Eh: standard
+  // sequences and those after a "?" have a table each.
+  using SequenceAction = void (ScreenWriter::*)();
+  struct SequenceTables;
 
  private:
+  friend struct SequenceTables;
   // The byte through the emulator; true when it was shown as a character.
   bool step(uint8_t c);
+  void stepAfterEscape(uint8_t c);
+  bool stepInString(uint8_t c);
   bool takeMusic(uint8_t c);
   void stepInSequence(uint8_t c);
   void appendToSequence(uint8_t c);
   void finishSequence(uint8_t final);
-  void runFinal(uint8_t final);
-  void reportCursor();
   void setMusicIntroducers();
   int nextParameter() { return readPos_ < given_ ? parameters_[readPos_++] : -1; }
   void showAsText(int last);
+  // The parameter, 1 when it is absent or 0 (the default of the editing and moving
+  // sequences).
+  int countParameter() {
+    const int n = nextParameter();
+    return n < 1 ? 1 : n;
+  }
   void endSequence() {
     phase_ = Phase::text;
     length_ = 0;
     count_ = value_ = given_ = readPos_ = 0;
+    marker_ = 0;
   }
 
+  // The sequences' actions, as the tables name them.
+  void cursorUp() { cursorUpDown(-1); }
+  void cursorDown() { cursorUpDown(1); }
+  void cursorRight();
+  void cursorLeft();
   void cursorUpDown(int delta);
   void cursorPosition();
+  void cursorNextLine();
+  void cursorPreviousLine();
+  void cursorColumn();
+  void cursorRow();
+  void backTab();
   void eraseLine();
   void eraseDisplay();
-  void clearRows(int firstRow, int lastRow);
+  void eraseCharacters();
+  void insertCharacters();
+  void deleteCharacters();
+  void insertLines();
+  void deleteLines();
+  void scrollUpLines();
+  void scrollDownLines();
+  void repeatGlyph();
+  void setRegion();
+  void saveCursor();
+  void restoreCursor();
+  void deviceAttributes();
+  void deviceStatus();
+  void setPrivateModes() { privateModes(true); }
+  void resetPrivateModes() { privateModes(false); }
+  void privateModes(bool on);
   void setGraphicRendition();
   void resetAttributes();
+  void resetTerminal();
+
+  // Cells of the window, in window rows and columns counted from 1.
+  void clearCells(int row, int firstColumn, int lastColumn, uint8_t attr);
+  // Moves rows first..last of the window up by n (down when n is negative), the rows
+  // opened taking attr.
+  void scrollRows(int first, int last, int n, uint8_t attr);
+  // The rows that scroll: the region when one is set, else the whole window.
+  int scrollTop() const { return regionBottom_ != 0 && regionBottom_ <= console_.windowHeight() ? regionTop_ : 1; }
+  int scrollBottom() const {
+    return regionBottom_ != 0 && regionBottom_ <= console_.windowHeight() ? regionBottom_ : console_.windowHeight();
+  }
+  bool regionSet() const { return regionBottom_ != 0 && regionBottom_ <= console_.windowHeight(); }
+  void lineFeed();
+  void reverseIndex();
+  uint8_t clearAttr();
 
   void displayChar(uint8_t c);
+  void writeGlyph(uint8_t c);
+  void updateGlyphFilter() {
+    glyphFilter_ = static_cast<uint8_t>((glyphFilter_ & blankNextFilter) |
+                                        ((modes_ & concealMode) != 0 ? concealFilter : 0));
+  }
   void applyAttributes();
   void tab();
   void useClearColours();
   void updateAttr();
+  uint8_t attrOf(int text, int back) const;
 
   Console& console_;
   ReplySink reply_;
@@ -227,8 +309,10 @@ class ScreenWriter {
     text,          // bytes are shown
     escape,        // after ESC
     sequence,      // after ESC [, only digits and ";" so far
-    foreign,       // also a byte outside the subset: a private marker, ":" ...
+    foreign,       // also a byte outside the subset: ":", a marker after the first byte ...
     intermediate,  // an intermediate byte (20h-2Fh) has been seen
+    string,        // inside OSC, DCS, APC or PM, up to ST or BEL
+    stringEscape,  // an ESC inside a string: a backslash ends it
     music,         // inside a music string, up to its Ctrl-N
   };
   Phase phase_ = Phase::text;
@@ -243,14 +327,26 @@ class ScreenWriter {
   int value_ = 0;
   int given_ = 0;
   int readPos_ = 0;  // parameters before it have been taken
+  uint8_t marker_ = 0;  // "<", "=", ">" or "?" right after ESC [, else 0
+  int stringLength_ = 0;
+
+  int regionTop_ = 0, regionBottom_ = 0;
+  bool autoWrap_ = true;
+  bool iceColors_ = false;
+  bool iceAtStart_ = false;
+  int lastGlyph_ = -1;  // the last glyph written, for the repeat sequence; -1 = none yet
 
   int savedRow_ = -1, savedCol_ = -1;
   int textColor_ = 7;
   int backColor_ = 0;
   bool attrChanged_ = false;
   uint8_t modes_ = 0;  // Mode bits
+  bool exchanged_ = false;  // reverse has exchanged the stored colours an odd number of times
   bool colorSuppressed_ = false;
-  bool blankNext_ = false;
+  // Why a plain glyph is not written as it is: the next character is a blank, or the
+  // text is concealed. Zero for the inline path.
+  enum GlyphFilter : uint8_t { blankNextFilter = 1, concealFilter = 2 };
+  uint8_t glyphFilter_ = 0;
   uint8_t attr_ = 0x07;  // console attribute for textColor_ on backColor_ (or suppressed)
 };
 

@@ -102,6 +102,31 @@ TEST(DisplayFrame, PenChangesOnlyWhatDiffers) {
   EXPECT_EQ(diff(a, c, ColorMode::ansi8), "\x1b[3H\x1b[0;1;37;40mx\x1b[22my");
 }
 
+// iCE colours: bit 7 is a bright background, never a blink.
+TEST(DisplayFrame, BrightBackgroundsInsteadOfBlink) {
+  EXPECT_EQ(fullPenSgr(0x97, ColorMode::ansi16, true), "\x1b[0;37;104m");
+  EXPECT_EQ(fullPenSgr(0xCE, ColorMode::ansi16, true), "\x1b[0;93;101m");
+  EXPECT_EQ(fullPenSgr(0x97, ColorMode::trueColor, true), "\x1b[0;38;2;170;170;170;48;2;85;85;255m");
+  EXPECT_EQ(fullPenSgr(0x97, ColorMode::ansi8, true), "\x1b[0;37;44m");
+
+  DisplayFrame a = blankFrame(), b = a;
+  put(b, 1, 2, 'A', 0x14);
+  put(b, 2, 2, 'B', 0x94);
+  a.brightBackgrounds = b.brightBackgrounds = true;
+  EXPECT_EQ(diff(a, b), "\x1b[2H\x1b[0;31;44mA\x1b[104mB");
+}
+
+TEST(DisplayFrame, TurningBrightBackgroundsOnRedrawsEveryCell) {
+  DisplayFrame a = blankFrame();
+  put(a, 80, 24, 'Z', 0x97);
+  DisplayFrame b = a;
+  b.brightBackgrounds = true;
+  const std::string out = diff(a, b);
+  EXPECT_NE(out.find("\x1b[H"), std::string::npos) << "from the first cell";
+  EXPECT_NE(out.find("\x1b[104mZ"), std::string::npos);
+  EXPECT_EQ(out.find("5;"), std::string::npos) << "no blink";
+}
+
 TEST(DisplayFrame, CursorMovesOnlyWhenNeeded) {
   DisplayFrame a = blankFrame(), b = a;
   put(b, 5, 7, 'a', 0x07);

@@ -70,6 +70,7 @@ struct Case {
   std::optional<bool> screenCleared = {};
   std::optional<bool> charShown = {};  // for the last byte
   std::string_view reply = {};
+  std::optional<bool> brightBackgrounds = {};  // the screen's iCE colours
 };
 
 std::string ofLength(char c, std::size_t n) { return std::string(n, c); }
@@ -77,6 +78,9 @@ const std::string fiftyFirst = "\x1b[" + ofLength(';', 49);       // 51 characte
 const std::string fiftyThenM = "\x1b[" + ofLength(';', 48) + "m";  // 50, then a final
 const std::string longestNumberThenH = "\x1b[" + ofLength('0', 45) + "3;7H";  // 50, then H
 const std::string privateFiftyFirst = "\x1b[?" + ofLength('1', 48);
+const std::string longestString = "\x1b]" + ofLength('a', ScreenWriter::stringLimit) + "bc";
+const std::string robotsFrame = "+\x1b[59b+";
+const std::string robotsFrameShown = std::string(61, '+') + ".";
 
 const std::vector<Case> cases = {
     // Erase display.
@@ -87,21 +91,25 @@ const std::vector<Case> cases = {
      .startColumn = 10, .startRow = 5, .clearAllowed = false, .fill = '.',
      .text = {{1, 1, "."}, {80, 24, "."}}, .cursorColumn = 10, .cursorRow = 5,
      .screenCleared = true},
-    {.name = "EraseDisplayWithoutParameterDoesNothing", .input = "\x1b[J", .startColumn = 3,
-     .startRow = 5, .fill = '.', .text = {{1, 5, "..."}, {1, 24, "."}}, .cursorColumn = 3,
-     .cursorRow = 5, .screenCleared = false},
-    {.name = "EraseDisplay0ClearsWholeRowsFromTheCursorRowToRow24", .input = "\x1b[0J",
+    {.name = "EraseDisplayWithoutParameterClearsFromTheCursorToTheEnd", .input = "\x1b[J",
+     .startColumn = 3, .startRow = 5, .fill = '.',
+     .text = {{80, 4, "."}, {1, 5, ".. "}, {80, 5, " "}, {1, 24, " "}, {80, 24, " "}, {1, 25, "."}},
+     .cursorColumn = 3, .cursorRow = 5, .screenCleared = false},
+    {.name = "EraseDisplay0ClearsFromTheCursorToTheEnd", .input = "\x1b[0J",
      .startColumn = 10, .startRow = 5, .fill = '.',
-     .text = {{80, 4, "."}, {1, 5, "          "}, {80, 24, " "}, {1, 25, "."}},
+     .text = {{80, 4, "."}, {1, 5, ".........  "}, {1, 6, " "}, {80, 24, " "}, {1, 25, "."}},
      .cursorColumn = 10, .cursorRow = 5, .screenCleared = false},
     {.name = "EraseDisplay0LeavesTheTerminalWindowSoTheStatusLineNeverScrolls",
      .input = "\x1b[0J\x1b[24;1HZ\n", .startRow = 5, .fill = '.',
      .text = {{1, 23, "Z"}, {1, 24, " "}, {1, 25, "."}, {1, 3, "."}}, .cursorColumn = 2,
      .cursorRow = 24},
-    {.name = "EraseDisplay1ClearsWholeRowsFromTheTopToTheCursorRow", .input = "\x1b[1J",
+    {.name = "EraseDisplay1ClearsFromTheWindowStartToTheCursor", .input = "\x1b[1J",
      .startColumn = 10, .startRow = 5, .fill = '.',
-     .text = {{1, 1, " "}, {80, 5, " "}, {1, 6, "."}, {1, 25, "."}}, .cursorColumn = 10,
-     .cursorRow = 5, .screenCleared = false},
+     .text = {{1, 1, " "}, {80, 4, " "}, {1, 5, "          ."}, {80, 5, "."}, {1, 6, "."}, {1, 25, "."}},
+     .cursorColumn = 10, .cursorRow = 5, .screenCleared = false},
+    {.name = "EraseDisplayFromTheCursorInTheEmulatorColours", .input = "\x1b[33;44m\x1b[J",
+     .startColumn = 10, .startRow = 5, .attrs = {{9, 5, 0x07}, {10, 5, 0x16}, {80, 24, 0x16}},
+     .screenCleared = false},
     {.name = "EraseDisplayClearsInTheEmulatorColours", .input = "\x1b[33;44m\x1b[2J",
      .attrs = {{1, 1, 0x16}, {80, 24, 0x16}}, .screenCleared = true},
     {.name = "EraseDisplayWithALargeParameterDoesNothing", .input = "\x1b[222J\x1b[3J",
@@ -160,8 +168,12 @@ const std::vector<Case> cases = {
      .attrs = {{1, 1, 0x82}, {2, 1, 0x02}, {3, 1, 0x06}}},
     {.name = "Sgr25KeepsBold", .input = "\x1b[1;5;32mA\x1b[25mB",
      .attrs = {{1, 1, 0x8A}, {2, 1, 0x0A}}},
-    {.name = "Sgr27EndsReverseButTheExchangedColoursStay",
-     .input = "\x1b[7;34mA\x1b[27mB\x1b[32mC", .attrs = {{1, 1, 0x10}, {2, 1, 0x10}, {3, 1, 0x12}}},
+    {.name = "Sgr27ExchangesTheColoursBack",
+     .input = "\x1b[7;34mA\x1b[27mB\x1b[32mC", .attrs = {{1, 1, 0x10}, {2, 1, 0x01}, {3, 1, 0x02}}},
+    {.name = "Sgr27AfterReverseCyanShowsCyanOnBlack", .input = "\x1b[0;7;36mREV \x1b[27mUNREV",
+     .text = {{1, 1, "REV UNREV"}}, .attrs = {{1, 1, 0x30}, {4, 1, 0x30}, {5, 1, 0x03}, {9, 1, 0x03}}},
+    {.name = "Sgr27BeforeAnyCharacterExchangesNothing", .input = "\x1b[7;36m\x1b[27mA",
+     .attrs = {{1, 1, 0x03}}},
     {.name = "Sgr39IsTheDefaultForeground", .input = "\x1b[31;44mA\x1b[39mB",
      .attrs = {{1, 1, 0x14}, {2, 1, 0x17}}},
     {.name = "Sgr39KeepsBold", .input = "\x1b[1;31mA\x1b[39mB", .attrs = {{1, 1, 0x0C}, {2, 1, 0x0F}}},
@@ -169,7 +181,7 @@ const std::vector<Case> cases = {
      .attrs = {{1, 1, 0x14}, {2, 1, 0x04}}},
     {.name = "Sgr49WhileReverseAppliesTheExchangeAgain", .input = "\x1b[7mA\x1b[49mB",
      .attrs = {{1, 1, 0x70}, {2, 1, 0x00}}},
-    {.name = "OtherSgrValuesStayIgnored", .input = "\x1b[32mA\x1b[21;23;24;28;48;90;100mB",
+    {.name = "OtherSgrValuesStayIgnored", .input = "\x1b[32mA\x1b[21;23;24;28;48mB",
      .attrs = {{1, 1, 0x02}, {2, 1, 0x02}}},
     {.name = "BackgroundColours", .input = "\x1b[41mX\x1b[47mY",
      .attrs = {{1, 1, 0x47}, {2, 1, 0x77}}},
@@ -308,16 +320,16 @@ const std::vector<Case> cases = {
      .reply = "\x1b[24;80R"},
     {.name = "TheProbeAfter255nStillReports", .input = "\x1b[999;999H\x1b[255n",
      .cursorColumn = 80, .cursorRow = 24, .reply = "\x1b[24;80R"},
-    {.name = "OtherStatusRequestsGetNoAnswer", .input = "\x1b[5n\x1b[?6n\x1b[6;1n\x1b[n",
+    {.name = "OtherStatusRequestsGetNoAnswer", .input = "\x1b[?5n\x1b[?6n\x1b[6;1n\x1b[n\x1b[55n",
      .fill = '.', .text = {{1, 1, "."}}, .cursorColumn = 1, .cursorRow = 1, .reply = ""},
     {.name = "PrivateModesAreConsumed", .input = "\x1b[?25l\x1b[?33h", .startColumn = 10,
      .startRow = 5, .fill = '.', .text = {{10, 5, "."}}, .cursorColumn = 10, .cursorRow = 5},
     {.name = "FontSelectionIsConsumedAndDoesNotMoveTheCursor", .input = "\x1b[0;0 D",
      .startColumn = 10, .startRow = 5, .fill = '.', .text = {{1, 5, ".........."}},
      .cursorColumn = 10, .cursorRow = 5},
-    {.name = "DeviceAttributesRequestIsConsumed", .input = "\x1b[0c", .fill = '.',
-     .text = {{1, 1, ".."}}, .cursorColumn = 1, .cursorRow = 1, .reply = ""},
-    {.name = "UnknownFinalsAfterOwnParametersAreConsumed", .input = "\x1b[1;2r\x1b[123L\x1b[M",
+    {.name = "DeviceAttributesRequestIsAnsweredAsAPlainTerminal", .input = "\x1b[0c", .fill = '.',
+     .text = {{1, 1, ".."}}, .cursorColumn = 1, .cursorRow = 1, .reply = "\x1b[?1;0c"},
+    {.name = "UnknownFinalsAfterOwnParametersAreConsumed", .input = "\x1b[1;2t\x1b[123q\x1b[y",
      .fill = '.', .text = {{1, 1, "."}}, .cursorColumn = 1, .cursorRow = 1},
     {.name = "ThreeDigitsOutsideTheSubsetAreNotAbandoned", .input = "\x1b[1234n\x1b[100;200r",
      .fill = '.', .text = {{1, 1, ".."}}, .cursorColumn = 1, .cursorRow = 1, .reply = ""},
@@ -327,6 +339,168 @@ const std::vector<Case> cases = {
      .attrs = {{1, 1, 0x07}, {2, 1, 0x07}}},
     {.name = "TextAfterAConsumedSequenceIsShown", .input = "\x1b[?25hok",
      .text = {{1, 1, "ok"}}, .cursorColumn = 3, .cursorRow = 1, .charShown = true},
+
+    // Editing lines and characters.
+    {.name = "DeleteLineMovesTheRowsBelowUp", .input = "\x1b[5;1HA\x1b[6;1HB\x1b[7;1HC\x1b[5;3H\x1b[M",
+     .fill = '.', .text = {{1, 4, "."}, {1, 5, "B"}, {1, 6, "C"}, {1, 7, "."}, {80, 24, " "}, {1, 25, "."}},
+     .cursorColumn = 3, .cursorRow = 5},
+    {.name = "DeleteLinesByCount", .input = "\x1b[5;1HA\x1b[6;1HB\x1b[7;1HC\x1b[5;1H\x1b[2M",
+     .fill = '.', .text = {{1, 5, "C"}, {1, 6, "."}, {1, 23, " "}, {1, 24, " "}, {1, 22, "."}, {1, 25, "."}}},
+    {.name = "DeleteLinesBeyondTheBottomClearsToIt", .input = "\x1b[44m\x1b[5;1H\x1b[99M", .fill = '.',
+     .text = {{1, 4, "."}, {1, 5, " "}, {80, 24, " "}, {1, 25, "."}}, .attrs = {{1, 5, 0x17}, {1, 4, 0x07}}},
+    {.name = "InsertLineMovesTheRowsDown", .input = "\x1b[5;1HA\x1b[5;1H\x1b[L", .fill = '.',
+     .text = {{1, 4, "."}, {1, 5, " "}, {80, 5, " "}, {1, 6, "A"}, {1, 24, "."}, {1, 25, "."}},
+     .cursorColumn = 1, .cursorRow = 5},
+    {.name = "InsertLinesInTheBackground", .input = "\x1b[41m\x1b[3L", .fill = '.',
+     .text = {{1, 3, " "}, {1, 4, "."}}, .attrs = {{80, 3, 0x47}}},
+    {.name = "ScrollUpMovesTheWindowUp", .input = "\x1b[3;1HC\x1b[10;10H\x1b[S", .fill = '.',
+     .text = {{1, 2, "C"}, {1, 3, "."}, {1, 24, " "}, {1, 25, "."}}, .cursorColumn = 10, .cursorRow = 10},
+    {.name = "ScrollDownMovesTheWindowDown", .input = "A\x1b[2T", .fill = '.',
+     .text = {{1, 1, " "}, {1, 2, " "}, {1, 3, "A"}, {1, 24, "."}, {1, 25, "."}}, .cursorColumn = 2,
+     .cursorRow = 1},
+    {.name = "InsertCharactersMoveTheRestRight", .input = "ABCDE\x1b[1;2H\x1b[2@", .fill = '.',
+     .text = {{1, 1, "A  BCDE."}, {80, 1, "."}, {1, 2, "."}}, .cursorColumn = 2, .cursorRow = 1},
+    {.name = "DeleteCharactersMoveTheRestLeft", .input = "ABCDE\x1b[1;2H\x1b[2P", .fill = '.',
+     .text = {{1, 1, "ADE."}, {78, 1, ".  "}, {1, 2, "."}}, .cursorColumn = 2, .cursorRow = 1},
+    {.name = "EraseCharactersStayOnTheRow", .input = "ABCDE\x1b[1;2H\x1b[2X\x1b[1;79H\x1b[9X",
+     .fill = '.', .text = {{1, 1, "A  DE."}, {78, 1, ".  "}, {1, 2, "."}}, .cursorColumn = 79,
+     .cursorRow = 1},
+    {.name = "EraseCharacterWithoutParameterErasesOne", .input = "ABC\x1b[1;2H\x1b[X", .fill = '.',
+     .text = {{1, 1, "A C."}}},
+    {.name = "RepeatDrawsTheLastGlyphAgain", .input = "A\x1b[3bB", .text = {{1, 1, "AAAAB"}},
+     .cursorColumn = 6, .cursorRow = 1},
+    {.name = "RepeatDrawsAWholeFrame", .input = robotsFrame, .fill = '.',
+     .text = {{1, 1, robotsFrameShown}}, .cursorColumn = 62, .cursorRow = 1},
+    {.name = "RepeatWithNothingDrawnDoesNothing", .input = "\x1b[5b", .fill = '.', .text = {{1, 1, "."}},
+     .cursorColumn = 1, .cursorRow = 1},
+
+    // Moving to a column, row or line.
+    {.name = "ColumnAbsolute", .input = "\x1b[30G", .startColumn = 10, .startRow = 5, .cursorColumn = 30,
+     .cursorRow = 5},
+    {.name = "ColumnAbsoluteWithoutParameterGoesToColumn1", .input = "\x1b[G", .startColumn = 10,
+     .startRow = 5, .cursorColumn = 1, .cursorRow = 5},
+    {.name = "ColumnAbsoluteStopsAtColumn80", .input = "\x1b[200G", .startRow = 5, .cursorColumn = 80,
+     .cursorRow = 5},
+    {.name = "CharacterPositionAbsolute", .input = "\x1b[30`", .startColumn = 10, .startRow = 5,
+     .cursorColumn = 30, .cursorRow = 5},
+    {.name = "RowAbsolute", .input = "\x1b[20d", .startColumn = 10, .startRow = 5, .cursorColumn = 10,
+     .cursorRow = 20},
+    {.name = "RowAbsoluteStopsAtTheWindowBottom", .input = "\x1b[99dX", .startColumn = 10, .fill = '.',
+     .text = {{10, 24, "X"}, {10, 25, "."}}, .cursorColumn = 11, .cursorRow = 24},
+    {.name = "NextLine", .input = "\x1b[2E", .startColumn = 10, .startRow = 5, .cursorColumn = 1,
+     .cursorRow = 7},
+    {.name = "NextLineStopsAtTheWindowBottom", .input = "\x1b[99E", .startColumn = 10, .startRow = 5,
+     .cursorColumn = 1, .cursorRow = 24},
+    {.name = "PreviousLine", .input = "\x1b[2F", .startColumn = 10, .startRow = 5, .cursorColumn = 1,
+     .cursorRow = 3},
+    {.name = "PreviousLineStopsAtTheTop", .input = "\x1b[9F", .startColumn = 10, .startRow = 5,
+     .cursorColumn = 1, .cursorRow = 1},
+    {.name = "BackTabGoesToThePreviousStop", .input = "\x1b[Z", .startColumn = 20, .startRow = 5,
+     .cursorColumn = 16, .cursorRow = 5},
+    {.name = "BackTabFromAStop", .input = "\x1b[2Z", .startColumn = 16, .startRow = 5, .cursorColumn = 1,
+     .cursorRow = 5},
+    {.name = "BackTabStopsAtColumn1", .input = "\x1b[99Z", .startColumn = 75, .startRow = 5,
+     .cursorColumn = 1, .cursorRow = 5},
+
+    // Sequences after ESC alone.
+    {.name = "EscSevenAndEightSaveAndRestore", .input = "\x1b[5;10H\x1b" "7\x1b[1;1H\x1b" "8",
+     .cursorColumn = 10, .cursorRow = 5},
+    {.name = "EscSevenSavesWhatBracketURestores", .input = "\x1b[5;10H\x1b" "7\x1b[H\x1b[u\x1b[H\x1b" "8",
+     .cursorColumn = 1, .cursorRow = 1},
+    {.name = "EscEightWithNothingSavedStays", .input = "\x1b" "8", .startColumn = 4, .startRow = 4,
+     .cursorColumn = 4, .cursorRow = 4, .charShown = false},
+    {.name = "ReverseIndexMovesUp", .input = "\x1bM", .startColumn = 10, .startRow = 5, .cursorColumn = 10,
+     .cursorRow = 4},
+    {.name = "ReverseIndexAtTheTopScrollsDown", .input = "A\x1b[1;5H\x1bM", .fill = '.',
+     .text = {{1, 1, " "}, {1, 2, "A"}, {1, 24, "."}, {1, 25, "."}}, .cursorColumn = 5, .cursorRow = 1},
+    {.name = "IndexMovesDown", .input = "\x1b" "D", .startColumn = 10, .startRow = 5, .cursorColumn = 10,
+     .cursorRow = 6},
+    {.name = "IndexAtTheBottomScrolls", .input = "\x1b[2;1HB\x1b[24;5H\x1b" "D", .fill = '.',
+     .text = {{1, 1, "B"}, {1, 24, " "}, {1, 25, "."}}, .cursorColumn = 5, .cursorRow = 24},
+    {.name = "NextLineByEsc", .input = "\x1b" "E", .startColumn = 10, .startRow = 5, .cursorColumn = 1,
+     .cursorRow = 6},
+    {.name = "ResetClearsColoursModesAndTheWindow",
+     .input = "\x1b[1;31;44mX\x1b[3;3r\x1b[?7l\x1b[5;5H\x1b[s\x1b" "c" "Y\x1b[u", .startColumn = 9,
+     .startRow = 9, .clearAllowed = false, .fill = '.',
+     .text = {{1, 1, "Y "}, {80, 24, " "}, {1, 25, "."}}, .attrs = {{1, 1, 0x07}, {80, 24, 0x07}},
+     .cursorColumn = 2, .cursorRow = 1, .screenCleared = true},
+    {.name = "ResetTurnsAutoWrapBackOn", .input = "\x1b[?7l\x1b" "c" "\x1b[1;80HAB", .text = {{80, 1, "A"}, {1, 2, "B"}},
+     .cursorColumn = 2, .cursorRow = 2},
+    {.name = "OperatingSystemCommandEndedByBellIsConsumed", .input = "\x1b]0;A title\x07ok",
+     .text = {{1, 1, "ok "}}, .cursorColumn = 3, .cursorRow = 1, .charShown = true},
+    {.name = "OperatingSystemCommandEndedBySTIsConsumed",
+     .input = "\x1b]8;;http://example.org/\x1b\\link\x1b]8;;\x1b\\", .text = {{1, 1, "link "}},
+     .cursorColumn = 5, .cursorRow = 1, .charShown = false},
+    {.name = "DeviceControlApplicationAndPrivacyStringsAreConsumed",
+     .input = "\x1bPq#0;2;0;0;0\r\n\x1b\\A\x1b_hidden\x1b\\B\x1b^pm\x07" "C", .text = {{1, 1, "ABC "}},
+     .cursorColumn = 4, .cursorRow = 1},
+    {.name = "AByteNoStringHoldsEndsTheStringAndIsShown", .input = "\x1b]title\xdbX",
+     .text = {{1, 1, "\xdbX "}}, .cursorColumn = 3, .cursorRow = 1, .charShown = true},
+    {.name = "AStringWithoutTerminatorHidesAtMostItsLimit", .input = longestString,
+     .text = {{1, 1, "bc "}}, .cursorColumn = 3, .cursorRow = 1},
+    {.name = "AnEscInsideAStringEndsItAndStartsASequence", .input = "\x1b]junk\x1b[31mX",
+     .text = {{1, 1, "X "}}, .attrs = {{1, 1, 0x04}}},
+    {.name = "AnEscAndAnotherByteInsideAStringAreText", .input = "\x1b]junk\x1bX",
+     .text = {{1, 1, "\x1bX "}}, .cursorColumn = 3, .cursorRow = 1},
+
+    // Auto-wrap and the scrolling region.
+    {.name = "AutoWrapOffOverwritesTheLastColumn", .input = "\x1b[?7l\x1b[1;79HABCD", .fill = '.',
+     .text = {{79, 1, "AD"}, {1, 2, "."}}, .cursorColumn = 80, .cursorRow = 1},
+    {.name = "AutoWrapBackOn", .input = "\x1b[?7l\x1b[?7h\x1b[1;80HAB", .fill = '.',
+     .text = {{80, 1, "A"}, {1, 2, "B."}}, .cursorColumn = 2, .cursorRow = 2},
+    {.name = "SettingARegionHomesTheCursor", .input = "\x1b[5;10r", .startColumn = 9, .startRow = 9,
+     .cursorColumn = 1, .cursorRow = 1},
+    {.name = "LineFeedAtTheRegionBottomScrollsTheRegion", .input = "\x1b[5;10r\x1b[5;1HT\x1b[10;1HA\n",
+     .fill = '.', .text = {{1, 4, "."}, {1, 5, "."}, {1, 9, "A"}, {1, 10, " "}, {1, 11, "."}, {1, 25, "."}},
+     .cursorColumn = 2, .cursorRow = 10},
+    {.name = "WrapAtTheRegionBottomScrollsTheRegion", .input = "\x1b[2;3r\x1b[3;80HAB", .fill = '.',
+     .text = {{1, 1, "."}, {80, 2, "A"}, {1, 3, "B "}, {1, 4, "."}}, .cursorColumn = 2, .cursorRow = 3},
+    {.name = "LineFeedBelowTheRegionStopsAtTheBottom", .input = "\x1b[5;10r\x1b[24;1HA\n", .fill = '.',
+     .text = {{1, 23, "."}, {1, 24, "A"}, {1, 25, "."}}, .cursorColumn = 2, .cursorRow = 24},
+    {.name = "DeleteLineScrollsOnlyTheRegion", .input = "\x1b[5;10r\x1b[11;1HZ\x1b[6;1HA\x1b[5;1H\x1b[M",
+     .fill = '.', .text = {{1, 5, "A"}, {1, 10, " "}, {1, 11, "Z"}}},
+    {.name = "InsertLineOutsideTheRegionDoesNothing", .input = "\x1b[5;10r\x1b[2;1HA\x1b[2;1H\x1b[L",
+     .fill = '.', .text = {{1, 2, "A"}, {1, 3, "."}}},
+    {.name = "ScrollUpMovesOnlyTheRegion", .input = "\x1b[5;10r\x1b[6;1HA\x1b[S", .fill = '.',
+     .text = {{1, 4, "."}, {1, 5, "A"}, {1, 10, " "}, {1, 11, "."}}},
+    {.name = "ReverseIndexAtTheRegionTopScrollsItDown", .input = "\x1b[5;10r\x1b[5;1HA\x1b[5;1H\x1bM",
+     .fill = '.', .text = {{1, 4, "."}, {1, 5, " "}, {1, 6, "A"}, {1, 11, "."}}, .cursorColumn = 1,
+     .cursorRow = 5},
+    {.name = "RegionResetScrollsTheWholeWindowAgain", .input = "\x1b[5;10r\x1b[r\x1b[24;1HA\n", .fill = '.',
+     .text = {{1, 23, "A"}, {1, 24, " "}, {1, 25, "."}}, .cursorColumn = 2, .cursorRow = 24},
+    {.name = "ARegionUpsideDownIsIgnored", .input = "\x1b[10;5r\x1b[24;1HA\n", .startColumn = 9,
+     .startRow = 9, .fill = '.', .text = {{1, 23, "A"}}, .cursorColumn = 2, .cursorRow = 24},
+
+    // Colours of today.
+    {.name = "PaletteColoursAreReadAsAGroup", .input = "\x1b[38;5;1mX", .attrs = {{1, 1, 0x04}}},
+    {.name = "PaletteColoursTakeTheNearestPcColour",
+     .input = "\x1b[38;5;9mA\x1b[38;5;226mB\x1b[38;5;21mC\x1b[38;5;240mD\x1b[38;5;16mE",
+     .attrs = {{1, 1, 0x0C}, {2, 1, 0x0E}, {3, 1, 0x01}, {4, 1, 0x08}, {5, 1, 0x00}}},
+    {.name = "PaletteBackground", .input = "\x1b[48;5;4mX", .attrs = {{1, 1, 0x17}}},
+    {.name = "TrueColoursTakeTheNearestPcColour",
+     .input = "\x1b[38;2;255;255;255mA\x1b[48;2;0;170;0mB\x1b[38;2;200;100;10mC", .attrs = {{1, 1, 0x0F},
+     {2, 1, 0x2F}, {3, 1, 0x26}}},
+    {.name = "ValuesAfterAColourGroupAreRead", .input = "\x1b[38;5;2;44mA\x1b[38;2;170;0;170;1mB",
+     .attrs = {{1, 1, 0x12}, {2, 1, 0x1D}}},
+    {.name = "ACutColourGroupChangesNothing", .input = "\x1b[32m\x1b[38;5mA\x1b[48;2;1;2mB",
+     .attrs = {{1, 1, 0x02}, {2, 1, 0x02}}},
+    {.name = "BrightForegrounds", .input = "\x1b[91mA\x1b[97mB\x1b[90mC", .attrs = {{1, 1, 0x0C},
+     {2, 1, 0x0F}, {3, 1, 0x08}}},
+    {.name = "BrightBackgroundsWithoutIceColoursShowTheNormalOne", .input = "\x1b[104mA",
+     .attrs = {{1, 1, 0x17}}, .brightBackgrounds = false},
+    {.name = "IceColoursShowBrightBackgrounds", .input = "\x1b[?33h\x1b[104mA\x1b[0;5;41mB",
+     .attrs = {{1, 1, 0x97}, {2, 1, 0xC7}}, .brightBackgrounds = true},
+    {.name = "IceColoursOff", .input = "\x1b[?33h\x1b[?33l\x1b[104mA", .attrs = {{1, 1, 0x17}},
+     .brightBackgrounds = false},
+    {.name = "ConcealedTextIsBlankInTheBackground", .input = "\x1b[44;8mAB\x1b[0mC", .fill = '.',
+     .text = {{1, 1, "  C."}}, .attrs = {{1, 1, 0x17}, {2, 1, 0x17}, {3, 1, 0x07}}, .charShown = true},
+    {.name = "RevealEndsConcealed", .input = "\x1b[8mA\x1b[28mB", .text = {{1, 1, " B"}}},
+
+    // Probes.
+    {.name = "DeviceAttributesWithoutParameterAreAnswered", .input = "\x1b[c", .reply = "\x1b[?1;0c"},
+    {.name = "OtherDeviceAttributesGetNoAnswer", .input = "\x1b[1c\x1b[>c\x1b[=c\x1b[>0c", .reply = ""},
+    {.name = "DeviceStatusIsAnsweredOk", .input = "\x1b[5n", .fill = '.', .text = {{1, 1, "."}},
+     .reply = "\x1b[0n"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -358,6 +532,9 @@ TEST_P(ScreenWriterCase, ShowsTheExpectedScreen) {
     EXPECT_EQ(t.charShown, *c.charShown);
   }
   EXPECT_EQ(t.replies, std::string(c.reply));
+  if (c.brightBackgrounds) {
+    EXPECT_EQ(t.screen.brightBackgrounds, *c.brightBackgrounds);
+  }
   EXPECT_EQ(t.writer.escapeBuffer(), "") << "the sequence is over";
   // The terminal window is unchanged whatever the sequence did.
   EXPECT_EQ(t.console.windowTop(), 1);
@@ -511,7 +688,7 @@ TEST(ScreenWriter, ABoardsOpeningLeavesNoProbesOnScreen) {
   t.screen.put(1, 25, 'S', 0x1F);
   t.feed(withoutTelnetCommands(raw));
 
-  EXPECT_EQ(t.replies, "\x1b[1;1R\x1b[1;1R") << "both position requests answered";
+  EXPECT_EQ(t.replies, "\x1b[?1;0c\x1b[1;1R\x1b[1;1R") << "the attributes and both position requests answered";
   for (std::string_view garbage : {"\x1b", "[0c", "[6n", "0;0 D", "[?", "25l", "33h", "["})
     EXPECT_FALSE(t.screenHolds(garbage)) << "left on screen: " << garbage;
   EXPECT_EQ(t.textAt(64, 16, 5), "lOGIN");
