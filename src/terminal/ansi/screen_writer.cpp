@@ -129,6 +129,12 @@ void ScreenWriter::setIceColorsAtStart(bool on) {
   updateAttr();
 }
 
+void ScreenWriter::beginCall(bool iceColors) {
+  iceColors_ = iceColors;
+  console_.screen().brightBackgrounds = iceColors;
+  updateAttr();
+}
+
 void ScreenWriter::endCall() {
   iceColors_ = iceAtStart_;
   console_.screen().brightBackgrounds = iceColors_;

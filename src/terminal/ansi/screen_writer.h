@@ -137,6 +137,8 @@ class ScreenWriter {
   // The call is over: the modes it set (iCE colours, auto-wrap, the scrolling region)
   // return to their start values; colours and the cursor stay.
   void endCall();
+  // A call from the dialing directory starts, with iCE colours or without.
+  void beginCall(bool iceColors);
   void setReplySink(ReplySink reply) { reply_ = std::move(reply); }
   // The tune of the music string that ended last.
   const MusicString& music() const { return music_.music(); }
