@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,12 +40,14 @@ using namespace std::chrono_literals;
 
 class BenchDir {
  public:
-  BenchDir() {
-    ConfigRecord config = ConfigRecord::defaults();
-    writeConfigFile(config, path_.string());
-  }
+  BenchDir() : BenchDir(ConfigRecord::defaults()) {}
+  explicit BenchDir(const ConfigRecord& config) { writeConfigFile(config, path_.string()); }
   std::string path() const { return path_.string(); }
   void write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 
  private:
   TempDir dir_;
@@ -61,16 +65,25 @@ std::string run(const std::string& command) {
   return out;
 }
 
+// The dorvterm a flood measures: this build's, or another (an older build's) for the
+// runs that show both side by side, named by DORV_OLD_DORVTERM.
+std::string oldDorvterm() {
+  const char* path = std::getenv("DORV_OLD_DORVTERM");
+  return path ? path : "";
+}
+
 // dorvterm in a tmux window of its own server, 80 x 25.
 class TmuxTerminal {
  public:
-  explicit TmuxTerminal(const std::string& directory) {
-    socket_ = "dorvbench" + std::to_string(::getpid());
-    run("tmux -L " + socket_ + " new-session -d -s b -x 80 -y 25 'cd " + directory + " && exec " DORVTERM "'");
+  explicit TmuxTerminal(const std::string& directory, const std::string& program = DORVTERM) {
+    socket_ = "dorvbench" + std::to_string(::getpid()) + "-" + std::to_string(++made_);
+    run("tmux -L " + socket_ + " new-session -d -s b -x 80 -y 25 'cd " + directory + " && exec " + program + "'");
     pid_ = std::atoi(run("tmux -L " + socket_ + " list-panes -t b -F '#{pane_pid}'").c_str());
   }
   ~TmuxTerminal() { run("tmux -L " + socket_ + " kill-server 2>/dev/null"); }
   std::string screen() const { return run("tmux -L " + socket_ + " capture-pane -p -t b"); }
+  // Every cell with its colours, as escape sequences.
+  std::string cells() const { return run("tmux -L " + socket_ + " capture-pane -e -p -t b"); }
   void keys(const std::string& keys) const { run("tmux -L " + socket_ + " send-keys -t b " + keys); }
   bool waitFor(const std::string& text, std::chrono::milliseconds timeout, std::chrono::milliseconds step = 20ms) const {
     const auto end = Clock::now() + timeout;
@@ -83,6 +96,7 @@ class TmuxTerminal {
   int pid() const { return pid_; }
 
  private:
+  static inline int made_ = 0;
   std::string socket_;
   int pid_ = 0;
 };
@@ -90,8 +104,11 @@ class TmuxTerminal {
 constexpr int floodMegabytes = 20;
 
 // What dorvterm's process, main loop and receiver thread used from its making to
-// report(): the flood's rate, each thread's CPU as seconds and as a share of the wall
-// time, the whole process's CPU seconds and its peak resident memory.
+// taken(): each thread's CPU seconds and the whole process's.
+struct FloodCpu {
+  double receiver = 0, main = 0, process = 0;
+};
+
 class FloodFigures {
  public:
   explicit FloodFigures(int pid)
@@ -99,15 +116,20 @@ class FloodFigures {
         receiver_(threadCpuSeconds(procOf(pid), "dorv-receiver")),
         main_(threadCpuSeconds(procOf(pid), "dorvterm")),
         process_(cpuSeconds(pid)) {}
+  FloodCpu taken() const {
+    return {threadCpuSeconds(procOf(pid_), "dorv-receiver") - receiver_,
+            threadCpuSeconds(procOf(pid_), "dorvterm") - main_, cpuSeconds(pid_) - process_};
+  }
+  // The flood's rate, each thread's CPU as seconds and as a share of the wall time, the
+  // whole process's CPU seconds and its peak resident memory.
   void report(benchmark::State& state, double megabytes, double seconds) const {
-    const double receiver = threadCpuSeconds(procOf(pid_), "dorv-receiver") - receiver_;
-    const double main = threadCpuSeconds(procOf(pid_), "dorvterm") - main_;
+    const FloodCpu cpu = taken();
     state.counters["MB_per_s"] = megabytes / seconds;
-    state.counters["receiver_CPU_s"] = receiver;
-    state.counters["main_loop_CPU_s"] = main;
-    state.counters["receiver_CPU_percent"] = receiver / seconds * 100.0;
-    state.counters["main_loop_CPU_percent"] = main / seconds * 100.0;
-    state.counters["CPU_s"] = cpuSeconds(pid_) - process_;
+    state.counters["receiver_CPU_s"] = cpu.receiver;
+    state.counters["main_loop_CPU_s"] = cpu.main;
+    state.counters["receiver_CPU_percent"] = cpu.receiver / seconds * 100.0;
+    state.counters["main_loop_CPU_percent"] = cpu.main / seconds * 100.0;
+    state.counters["CPU_s"] = cpu.process;
     state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(pid_, "VmHWM")) / 1024.0;
   }
 
@@ -116,39 +138,182 @@ class FloodFigures {
   double receiver_, main_, process_;
 };
 
-void BM_ModemStreamInTmux(benchmark::State& state) {
+// The demo board's two long pages: coloured CP437 art lines, and a message list of
+// plain letters and CR LF.
+struct FloodPage {
+  const char* key;
+  const char* endText;  // after "End of N MB "
+};
+constexpr FloodPage artFlood{"t", "flood."};
+constexpr FloodPage textFlood{"x", "message list."};
+const FloodPage& floodPage(int64_t kind) { return kind == 0 ? artFlood : textFlood; }
+
+// One page from the demo board through the built-in modem into a tmux window, timed
+// from the key that asks for it to its last line on the screen.
+struct FloodRun {
+  bool ok = false;
+  std::string failure;
+  double seconds = 0;
+  FloodCpu cpu;
+  int pid = 0;
+  std::string cells;    // the window after the page, without its status row
+  std::string capture;  // the capture file, when the flood captured
+};
+
+FloodRun floodFailed(std::string why) {
+  FloodRun failed;
+  failed.failure = std::move(why);
+  return failed;
+}
+
+FloodRun floodOnce(const std::string& program, const FloodPage& page, int megabytes, bool capture,
+                   const std::function<void(const TmuxTerminal&, const FloodFigures&, double)>& done = {}) {
+  FloodRun result;
+  test::DemoBoardProcess board({"--megabytes", std::to_string(megabytes)});
+  ConfigRecord config = ConfigRecord::defaults();
+  BenchDir dir(config);
+  if (capture) {
+    config.captureOn = true;
+    config.captureFileName = dir.path() + "/capture.txt";
+    writeConfigFile(config, dir.path());
+  }
+  dir.write("dorvterm.ports", "DIAL 1 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  TmuxTerminal tmux(dir.path(), program);
+  if (!tmux.waitFor("OK", 5s)) return floodFailed("dorvterm did not start");
+  tmux.keys("ATDT1 Enter");
+  if (!tmux.waitFor("Command (M = menu):", 5s)) return floodFailed("no connection");
+  const FloodFigures figures(tmux.pid());
+  const auto start = Clock::now();
+  tmux.keys(page.key);
+  if (!tmux.waitFor("End of " + std::to_string(megabytes) + " MB " + page.endText, 120s, 5ms))
+    return floodFailed("the page did not end");
+  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  result.cpu = figures.taken();
+  result.pid = tmux.pid();
+  if (done) done(tmux, figures, result.seconds);
+  if (capture) {
+    std::this_thread::sleep_for(300ms);  // the last frame drawn
+    std::string cells = tmux.cells();
+    cells.erase(cells.rfind('\n', cells.size() - 2) + 1);  // the status row shows the time online
+    result.cells = cells;
+    result.capture = dir.read("capture.txt");
+  }
+  result.ok = true;
+  return result;
+}
+
+void modemFlood(benchmark::State& state, const FloodPage& page) {
   for (auto _ : state) {
-    test::DemoBoardProcess board({"--megabytes", std::to_string(floodMegabytes)});
-    BenchDir dir;
-    dir.write("dorvterm.ports", "DIAL 1 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
-    TmuxTerminal tmux(dir.path());
-    if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
-    tmux.keys("ATDT1 Enter");
-    if (!tmux.waitFor("Command (M = menu):", 5s)) state.SkipWithError("no connection");
-    const FloodFigures figures(tmux.pid());
-    const auto start = Clock::now();
-    tmux.keys("t");
-    if (!tmux.waitFor("End of " + std::to_string(floodMegabytes) + " MB flood.", 120s, 5ms))
-      state.SkipWithError("the page did not end");
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    figures.report(state, floodMegabytes, seconds);
+    const FloodRun run = floodOnce(DORVTERM, page, floodMegabytes, false,
+                                   [&](const TmuxTerminal&, const FloodFigures& figures, double seconds) {
+                                     figures.report(state, floodMegabytes, seconds);
+                                   });
+    if (!run.ok) {
+      state.SkipWithError(run.failure.c_str());
+      break;
+    }
+    state.SetIterationTime(run.seconds);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
+
+// The art page: ANSI colours and CP437 blocks.
+void BM_ModemStreamInTmux(benchmark::State& state) { modemFlood(state, artFlood); }
 BENCHMARK(BM_ModemStreamInTmux)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The message list: mostly plain letters and line ends.
+void BM_ModemTextStreamInTmux(benchmark::State& state) { modemFlood(state, textFlood); }
+BENCHMARK(BM_ModemTextStreamInTmux)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// This build beside the one DORV_OLD_DORVTERM names, in turns (old, new, new, old, ...),
+// five floods each: the medians of each's rate and CPU, and new over old. Arg 0 is the
+// art page, 1 the message list. Run it pinned (taskset -c 0,1) for the two-core figures.
+void BM_FloodOldBesideNew(benchmark::State& state) {
+  const std::string old = oldDorvterm();
+  const FloodPage& page = floodPage(state.range(0));
+  for (auto _ : state) {
+    if (old.empty()) {
+      state.SkipWithError("set DORV_OLD_DORVTERM to the old build's dorvterm");
+      break;
+    }
+    std::vector<double> rate[2], cpu[2], main[2], wall;
+    for (int round = 0; round < 10; ++round) {
+      const int which = (round % 4 == 0 || round % 4 == 3) ? 0 : 1;  // 0 old, 1 new
+      const FloodRun run = floodOnce(which == 0 ? old : DORVTERM, page, floodMegabytes, false);
+      if (!run.ok) {
+        state.SkipWithError(run.failure.c_str());
+        return;
+      }
+      rate[which].push_back(floodMegabytes / run.seconds);
+      cpu[which].push_back(run.cpu.process);
+      main[which].push_back(run.cpu.main);
+      wall.push_back(run.seconds);
+    }
+    state.SetIterationTime(median(wall));
+    state.counters["old_MB_per_s"] = median(rate[0]);
+    state.counters["new_MB_per_s"] = median(rate[1]);
+    state.counters["old_CPU_s"] = median(cpu[0]);
+    state.counters["new_CPU_s"] = median(cpu[1]);
+    state.counters["old_main_loop_CPU_s"] = median(main[0]);
+    state.counters["new_main_loop_CPU_s"] = median(main[1]);
+    state.counters["CPU_per_byte_new_over_old"] = median(cpu[1]) / median(cpu[0]);
+    state.counters["MB_per_s_new_over_old"] = median(rate[1]) / median(rate[0]);
+  }
+}
+BENCHMARK(BM_FloodOldBesideNew)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A check more than a measure: a shorter flood of each page, captured to a file, through
+// this build and the old one; the windows after it must match cell for cell (colours
+// included) and the capture files byte for byte.
+void BM_FloodScreensMatchOld(benchmark::State& state) {
+  const std::string old = oldDorvterm();
+  const FloodPage& page = floodPage(state.range(0));
+  constexpr int megabytes = 2;
+  for (auto _ : state) {
+    if (old.empty()) {
+      state.SkipWithError("set DORV_OLD_DORVTERM to the old build's dorvterm");
+      break;
+    }
+    const FloodRun before = floodOnce(old, page, megabytes, true);
+    const FloodRun after = floodOnce(DORVTERM, page, megabytes, true);
+    if (!before.ok || !after.ok) {
+      state.SkipWithError((before.failure + after.failure).c_str());
+      break;
+    }
+    if (before.cells != after.cells) {
+      std::fprintf(stderr, "old window:\n%s\nnew window:\n%s\n", before.cells.c_str(), after.cells.c_str());
+      state.SkipWithError("the windows differ");
+      break;
+    }
+    if (before.capture != after.capture || before.capture.empty()) {
+      state.SkipWithError("the capture files differ");
+      break;
+    }
+    state.SetIterationTime(after.seconds);
+    state.counters["capture_bytes"] = static_cast<double>(after.capture.size());
+    state.counters["identical"] = 1;
+  }
+}
+BENCHMARK(BM_FloodScreensMatchOld)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::string ansiStream(std::size_t bytes);
 
 // The same flood over SSH: a local sshd whose session writes a 20 MB ANSI stream through
-// a raw pseudo-terminal, dialled as ssh://root@127.0.0.1:port. CPU_s is dorvterm's, the
-// sshd's not counted.
+// a raw pseudo-terminal, dialled as ssh://root@127.0.0.1:port. The session says READY
+// and waits for a key before it streams, so that the stream is timed on its own and the
+// set-up (from ATDT to READY: handshake, authentication, the session's start) apart.
+// CPU_s is dorvterm's during the stream, the sshd's not counted.
 void BM_SshModemStreamInTmux(benchmark::State& state) {
   for (auto _ : state) {
     BenchDir dir;
     const std::string streamFile = dir.path() + "/stream";
     dir.write("stream", ansiStream(static_cast<std::size_t>(floodMegabytes) << 20));
-    LocalSshd sshd("stty raw -echo; cat " + streamFile + "; sleep 2");
+    LocalSshd sshd("stty raw -echo; printf 'READY\\r\\n'; head -c 1 >/dev/null; cat " + streamFile + "; sleep 2");
     if (!sshd.ready()) {
       state.SkipWithError("needs root and openssh-server");
       break;
@@ -158,13 +323,21 @@ void BM_SshModemStreamInTmux(benchmark::State& state) {
                                     sshd.userKeyDirectory() + "\nSSH KNOWN HOSTS = " + dir.path() + "/known_hosts\n");
     TmuxTerminal tmux(dir.path());
     if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
+    const auto dialled = Clock::now();
+    tmux.keys("ATDT1 Enter");
+    if (!tmux.waitFor("READY", 20s, 2ms)) {
+      state.SkipWithError("no session");
+      break;
+    }
+    const double setUp = std::chrono::duration<double>(Clock::now() - dialled).count();
     const FloodFigures figures(tmux.pid());
     const auto start = Clock::now();
-    tmux.keys("ATDT1 Enter");
+    tmux.keys("g");
     if (!tmux.waitFor("END OF STREAM", 120s, 5ms)) state.SkipWithError("the stream did not end");
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     figures.report(state, floodMegabytes, seconds);
+    state.counters["set_up_ms"] = setUp * 1000.0;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
@@ -294,11 +467,6 @@ class KeyReceiver {
   int peer_ = -1;
   int port_ = 0;
 };
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void BM_KeystrokeToLine(benchmark::State& state) {
   constexpr int keystrokes = 200;

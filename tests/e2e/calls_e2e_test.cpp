@@ -38,7 +38,7 @@ constexpr const char* boardPassword = "s3cret";
 
 struct CallsE2eTest : ::testing::Test {
   TempDir dir;
-  DemoBoardProcess board{{"--ask-logon"}};
+  DemoBoardProcess board{{"--ask-logon", "--record-input", dir.file("board-input")}};
 
   void SetUp() override {
     ConfigRecord record = ConfigRecord::defaults();
@@ -200,6 +200,42 @@ TEST_F(CallsE2eTest, ManualDialingCallsATypedNumberAndF9ChoosesAScript) {
   // board ask again.
   ASSERT_TRUE(pty.waitForText("Welcome, Demo Caller!")) << pty.screenText();
   leave(pty);
+}
+
+// A board that says goodbye and hangs up at once, dialled from the directory with the
+// log-on script: the carrier's loss stops the script and forgets the entry's password,
+// so the next board, called by typing, gets neither the name nor that password.
+TEST_F(CallsE2eTest, ACallsLogOnScriptAndPasswordEndWithItsCarrier) {
+  compileDemoLogOn();
+  DemoBoardProcess closing({"--first-page", "G"});
+  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) +
+                                  "\nDIAL 555-0004 = 127.0.0.1:" + std::to_string(closing.port()) + "\n");
+  DialTable table;
+  for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
+  DialEntry& entry = table.entry(4);
+  entry.name = "Closing Board";
+  entry.phoneNumber = "555-0004";
+  entry.password = "0ldpass";
+  entry.logOnScript = "LOGON";
+  ASSERT_TRUE(writePhoneFile(dir.file("DorvTerm.FON"), table));
+
+  PtySession pty(dorvterm({"4"}), options());
+  ASSERT_TRUE(pty.waitForText("Goodbye from")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] {
+    return pty.rowText(25).find("Offline") != std::string::npos && pty.rowText(25).find("SCR:") == std::string::npos;
+  })) << pty.rowText(25);
+  EXPECT_NE(log().find("Carrier Lost - Script Stopped: LOGON"), std::string::npos) << log();
+
+  pty.send("ATDT555-1234\r");
+  ASSERT_TRUE(pty.waitForText("Name:")) << pty.screenText();
+  pty.send("Typed Caller\r");
+  ASSERT_TRUE(pty.waitForText("Password:")) << pty.screenText();
+  pty.send("typed\r");
+  ASSERT_TRUE(pty.waitForText("Welcome, Typed Caller!")) << pty.screenText();
+  leave(pty);
+  const std::string received = dir.readText("board-input");
+  EXPECT_EQ(received.find("Demo Caller"), std::string::npos) << received;
+  EXPECT_EQ(received.find("0ldpass"), std::string::npos) << received;
 }
 
 // The demo's own files, as tools/demo.sh prepares them: Alt-D, the board (the first

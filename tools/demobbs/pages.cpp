@@ -10,6 +10,7 @@
 #include "ansi_builder.h"
 #include "byte_pages.h"
 #include "greeting_pages.h"
+#include "message_list_page.h"
 #include "music_page.h"
 #include "screen_codes_page.h"
 #include "file_transfer.h"
@@ -395,6 +396,7 @@ const std::vector<Page>& unlistedPageTable() {
       {'V', "Bytes both ways (255, CR NUL, an echo in hex)", openByteEcho, false},
       {'#', "Forty lines of greeting at once", openFortyLines, false},
       {'%', "A stream for as long as the caller stays", openEndlessStream, false},
+      {'X', "A long message list (plain text, as long as the throughput page)", openMessageList, false},
   };
   return table;
 }

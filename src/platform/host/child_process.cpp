@@ -215,6 +215,7 @@ class WatchedChild final : public WatchedProgram {
     // Told to stop, the whole group goes: what the program started and left running (a
     // helper that ignores the request) has a moment to end, then is killed.
     if (signalled_ || endSignalled() != 0) endGroup(pid_);
+    if (endSignalled() != 0) endStepTaken();
     clearChildGroup();
     return true;
   }
@@ -338,7 +339,10 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
   }
   // Asked to end, the whole group goes: what the child started and left running (a
   // program that ignores the request) has a moment to end, then is killed.
-  if (endSignalled() != 0) endGroup(child);
+  if (endSignalled() != 0) {
+    endGroup(child);
+    endStepTaken();
+  }
   clearChildGroup();
   if (takesTerminal) giveTerminalTo(terminalFd_, ::getpgrp());
   if (handOver_) handOver_->retake();

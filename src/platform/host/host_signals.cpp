@@ -27,7 +27,9 @@ struct SignalState {
   volatile sig_atomic_t redrawRequested = 0;
   volatile sig_atomic_t endRequestsAccepted = 0;
   volatile sig_atomic_t endRequested = 0;
-  volatile sig_atomic_t endStage = 0;   // how far an asked-for end has gone by the clock
+  volatile sig_atomic_t endStage = 0;     // how far an asked-for end has gone by the clock
+  volatile sig_atomic_t endProgress = 0;  // steps the program took towards the end
+  volatile sig_atomic_t endProgressSeen = 0;
   volatile sig_atomic_t childGroup = 0;  // a running child program's process group, or 0
   int endWake[2] = {-1, -1};             // written once an end is asked for
   CrashReport crashReport = nullptr;
@@ -52,10 +54,12 @@ void forEachRealTimeSignal(Each each) {
 }
 
 // An asked-for end: a running child is asked to end at once and killed after
-// childGraceMillis; when the main loop has not ended by endDeadlineMillis the program
-// ends there and then.
+// childGraceMillis; when the program has taken no step towards its end in the
+// endStepMillis after that, something holds it (a dialog waiting for a key) and it ends
+// there and then; it is given at most endStepsAllowed such spells.
 constexpr long childGraceMillis = 400;
-constexpr long endDeadlineMillis = 900;
+constexpr long endStepMillis = 500;
+constexpr int endStepsAllowed = 20;
 
 void armEndTimer(long millis) {
   itimerval timer{};
@@ -135,11 +139,13 @@ void onAlarm(int sig) {
     dieOf(sig);
     return;
   }
-  if (state.endStage == 0) {
-    state.endStage = 1;
+  const bool stepped = state.endProgress != state.endProgressSeen;
+  if (state.endStage == 0 || (stepped && state.endStage < endStepsAllowed)) {
+    state.endStage = state.endStage + 1;
+    state.endProgressSeen = state.endProgress;
     int saved = errno;
     signalChildGroup(SIGKILL);
-    armEndTimer(endDeadlineMillis - childGraceMillis);
+    armEndTimer(endStepMillis);
     errno = saved;
     return;
   }
@@ -297,6 +303,8 @@ int endWakeFd() {
   return state.endWake[0];
 }
 int endSignalled() { return state.endRequested; }
+
+void endStepTaken() { state.endProgress = state.endProgress + 1; }
 
 void setChildGroup(pid_t group) { state.childGroup = group; }
 void clearChildGroup() { state.childGroup = 0; }

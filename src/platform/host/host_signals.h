@@ -5,9 +5,9 @@
 //   SIGTERM and SIGHUP do the same, unless the program accepts end requests: then the
 //   first asks the main loop to end the way Alt-X does (so the capture buffer reaches its
 //   file and the log gets its closing line), asks a running child program's process
-//   group to end (and kills it a moment later), and cuts every wait short; when the loop
-//   has not ended within a second the program ends at once with 128 + the signal, as a
-//   second one ends it at once;
+//   group to end (and kills it a moment later), and cuts every wait short; when the
+//   program takes no step towards its end (endStepTaken) for half a second after that,
+//   it ends at once with 128 + the signal, as a second signal ends it at once;
 //   the real-time signals, and SIGPIPE and SIGXFSZ unless ignored, end it as SIGINT does;
 //   a crash puts the terminal back, then writes the program's crash report (when it set
 //   one) and exits with 128 + the signal, or else dies of the signal.
@@ -53,6 +53,9 @@ void acceptEndRequests();
 int endSignalled();
 // Readable once an end has been asked for: a wait that polls it ends then.
 int endWakeFd();
+// The program has come a step nearer the asked-for end (a child has ended, the main
+// loop has seen the request): it is not held, and the end is left to it a while more.
+void endStepTaken();
 
 // The process group of the child program that runs now, which an end of the program
 // ends first.

@@ -113,7 +113,6 @@ ScreenWriter::ScreenWriter(Console& console, ReplySink reply) : console_(console
 
 void ScreenWriter::resetEmulator() {
   endSequence();
-  music_.reset();
   savedRow_ = savedCol_ = -1;
   attrChanged_ = false;
   glyphFilter_ = 0;
@@ -136,6 +135,7 @@ void ScreenWriter::beginCall(bool iceColors) {
 }
 
 void ScreenWriter::endCall() {
+  music_.reset();
   iceColors_ = iceAtStart_;
   console_.screen().brightBackgrounds = iceColors_;
   autoWrap_ = true;

@@ -134,8 +134,9 @@ class ScreenWriter {
   // on and off for the call; this sets what a call starts with.
   void setIceColorsAtStart(bool on);
   bool iceColors() const { return iceColors_; }
-  // The call is over: the modes it set (iCE colours, auto-wrap, the scrolling region)
-  // return to their start values; colours and the cursor stay.
+  // The call is over: the modes it set (iCE colours, auto-wrap, the scrolling region,
+  // the music introducers and PLAY settings) return to their start values; colours and
+  // the cursor stay.
   void endCall();
   // A call from the dialing directory starts, with iCE colours or without.
   void beginCall(bool iceColors);

@@ -11,6 +11,9 @@ namespace dorv {
 
 struct CallState {
   bool online = false;         // carrier present at the last poll
+  // A dial connected since the last poll: a carrier gone by the next one (a board that
+  // hangs up at once) still ends that call.
+  bool connectSinceLastPoll = false;
   bool localEcho = false;
   bool doorwayMode = false;
   std::string bbsName;         // up to 8 characters; empty = fast menus off

@@ -1,5 +1,6 @@
 #include "terminal/core/call_commands.h"
 
+#include "terminal/core/call_end.h"
 #include "terminal/core/command_bodies.h"
 #include "terminal/core/command_context.h"
 
@@ -16,6 +17,7 @@ CallCommands::CallCommands(const CallCommandParts& parts)
 // A change of carrier since the loop's last poll is taken without a log line.
 void CallCommands::pollCarrier() {
   const bool carrier = parts_.driver.carrierPresent();
+  if (carrierLost(parts_.call, carrier)) forgetEndedCall(parts_.script, parts_.call, parts_.log);
   if (carrier == parts_.call.online) return;
   parts_.call.online = carrier;
   parts_.driver.resetOnlineClock();
@@ -26,6 +28,7 @@ void CallCommands::pollCarrier() {
 
 void CallCommands::takeConnection(const DialRunResult& result) {
   if (!result.connected()) return;
+  parts_.call.connectSinceLastPoll = true;
   if (!result.screenDatabase.empty()) parts_.fastMenus.setDatabase(result.screenDatabase);
   parts_.call.entryPassword = result.password;
   parts_.writer.beginCall(parts_.ports.iceColorsFor(result.phoneNumber));
@@ -48,7 +51,7 @@ void CallCommands::dialFromCommandLine(const std::vector<std::string>& arguments
 
 void CallCommands::manualDial() {
   pollCarrier();
-  engine_.manualDial();
+  if (engine_.manualDial() == DialOutcome::connect) parts_.call.connectSinceLastPoll = true;
   parts_.carrierPoll.pollCarrierAfter(carrierPollTurnsAfterDial);
 }
 

@@ -24,6 +24,7 @@ void autoBaudChange(CommandContext& c, const CommandCall& call);
 void suppressColor(CommandContext& c, const CommandCall& call);
 void localEcho(CommandContext& c, const CommandCall& call);
 void terminalSounds(CommandContext& c, const CommandCall& call);
+void screenTimeStamps(CommandContext& c, const CommandCall& call);
 void switchCapture(CommandContext& c, const CommandCall& call);
 void switchLog(CommandContext& c, const CommandCall& call);
 void printerCapture(CommandContext& c, const CommandCall& call);

@@ -13,6 +13,7 @@
 #include "terminal/core/command_runner.h"
 #include "terminal/core/configuration_commands.h"
 #include "terminal/core/help_screen.h"
+#include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
@@ -45,6 +46,7 @@ struct CommandContext {
   TerminalModemCommands& modem;
   RunningStatusLine& statusLine;
   OptionToggles& toggles;
+  ReceiveChain& receiveChain;
   HelpScreen& help;
   LogFile& log;
   CaptureFile& capture;

@@ -89,6 +89,8 @@ const std::array commandRows = {
             run::mainMenu},
     Command{"sendMacro", {scan::alt1, scan::alt0, false}, noItem, unlisted, run::sendMacro},
     Command{"clearScreen", key(scan::altC), noItem, {8, Half::left, "Alt-C", "Clear Screen"}, run::clearScreen},
+    // Beyond the menu and the help screen, which stay as they are.
+    Command{"screenTimeStamps", key(scan::altR), noItem, unlisted, run::screenTimeStamps},
     Command{"helpScreen", key(scan::altZ), noItem, unlisted, run::helpScreen},
     // The two programs of the hot keys, Ctrl and a letter set in the configuration.
     Command{"hotKeyProgram", noKey, noItem, unlisted, run::hotKeyProgram},

@@ -126,7 +126,11 @@ int main(int argc, char** argv) {
   parts.display = &display;
   parts.windowFit = &windowFit;
   parts.programRunner = &programs;
-  parts.endRequested = [] { return endSignalled() != 0; };
+  parts.endRequested = [] {
+    if (endSignalled() == 0) return false;
+    endStepTaken();
+    return true;
+  };
   parts.takeScreen = [&](std::string& error) {
     if (!host.start(error)) return false;
     installFatalExit();
@@ -155,6 +159,7 @@ int main(int argc, char** argv) {
       // Alt-X while the window was too small, in whatever was waiting for a key: the
       // end closes the port and the session's files as after the exit question.
     }
+    if (endSignalled() != 0) endStepTaken();
     const std::string farewell = terminal.endProgram();
     host.stop();
     reportPortsProblems();

@@ -16,6 +16,12 @@ void localEcho(CommandContext& c, const CommandCall&) { c.toggles.toggleLocalEch
 
 void terminalSounds(CommandContext& c, const CommandCall&) { c.toggles.toggleSound(); }
 
+void screenTimeStamps(CommandContext& c, const CommandCall&) {
+  bool on = c.receiveChain.screenTimeStamps();
+  c.toggles.toggleScreenTimeStamps(on);
+  c.receiveChain.setScreenTimeStamps(on);
+}
+
 void switchCapture(CommandContext& c, const CommandCall&) { c.capture.toggleCapture(); }
 
 void switchLog(CommandContext& c, const CommandCall&) { c.log.toggleLog(); }

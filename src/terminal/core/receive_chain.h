@@ -154,6 +154,7 @@ class ReceiveChain {
   // A time stamp on the screen before each received line.
   void setScreenTimeStamps(bool on);
   bool screenTimeStamps() const { return screenStamps_; }
+  bool lineOptionsOn() const { return lineOptionsOn_; }
 
  private:
   [[gnu::always_inline]] void show(uint8_t byte) {

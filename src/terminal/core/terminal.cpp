@@ -7,6 +7,7 @@
 #include "platform/pc/companion_program.h"
 #include "platform/pc/printable_text.h"
 #include "shared/config/config_file.h"
+#include "terminal/core/call_end.h"
 #include "terminal/core/exit_dialog.h"
 #include "terminal/session/macro_file.h"
 #include "terminal/core/status_line.h"
@@ -113,7 +114,7 @@ Terminal::Terminal(TerminalParts parts)
                      HangUpFollowUp{[this] { driver_.readBackLineSettings(config_); }, [this] { statusLine_.draw(); }}),
       commandContext_{commands_, state_,        call_,       config_,      windows_,    widgets_,
                       console_,  screenWriter_, driver_,     modemSender_, terminalModem_, statusLine_,
-                      toggles_,  help_,         log_,        capture_,     printer_,    fastMenus_,
+                      toggles_,  chain_,        help_,         log_,        capture_,     printer_,    fastMenus_,
                       chooser_,  script_,       callCommands_, shell_,     configurationCommands_, utilities_,
                       transfers_},
       dispatch_(call_, config_, keyboard_, lineSink_, console_, commands_),
@@ -347,6 +348,7 @@ void Terminal::pollCarrier() {
   if (driver_.port() != optionsPort_) usePortOptions();
   lookAfterLine();
   const bool carrier = driver_.carrierPresent();
+  const bool lost = carrierLost(call_, carrier);
   if (carrier != call_.online) {
     call_.online = carrier;
     if (config_.logOn) log_.writeLogLine(carrier ? "Modem Online" : "Modem Offline");
@@ -360,6 +362,7 @@ void Terminal::pollCarrier() {
     drawClock();
     activitySinceRefresh_ = true;
   }
+  if (lost) forgetEndedCall(script_, call_, log_);
   state_.carrierPollCount = 0;
   lastPollAt_ = clock_.nowMillis();
   if (parts_.endRequested && parts_.endRequested()) state_.exitRequested = true;

@@ -21,6 +21,12 @@ constexpr SessionFileTexts captureTexts{
 
 }  // namespace
 
+void CaptureFile::captureByte(uint8_t byte) {
+  if (stampClock_) [[unlikely]]
+    stampLine(byte);
+  put(byte);
+}
+
 void CaptureFile::stampLine(uint8_t byte) {
   if (lineStart_) {
     lineStart_ = false;

@@ -27,11 +27,7 @@ class CaptureFile {
       : captureOn_(captureOn), captureFileName_(captureFileName), log_(log), windows_(windows) {}
 
   // Callers call it only while captureOn is true.
-  void captureByte(uint8_t byte) {
-    if (stampClock_) [[unlikely]]
-      stampLine(byte);
-    put(byte);
-  }
+  void captureByte(uint8_t byte);
   // Time stamps from the clock before each line; null: none.
   void setTimeStamps(const Clock* clock) { stampClock_ = clock; }
   bool timeStamps() const { return stampClock_ != nullptr; }

@@ -40,6 +40,9 @@ inline constexpr ToggleLayout sound{35, 9, 54, 15, "[ SOUND ]", "Terminal Sound"
                                     "Sound Turned On", "Sound Turned Off"};
 inline constexpr ToggleLayout autoBaudChange{30, 11, 55, 17, "[ AUTOBAUD CHANGE ]", " AutoBaud Change", 5, 3, 12, 5,
                                              "Auto Baud Change Turned On", "Auto Baud Change Turned Off"};
+// Not one of the record's options: the port's time stamps on the screen (Alt-R).
+inline constexpr ToggleLayout screenTimeStamps{28, 11, 52, 17, "[ TIME STAMPS ]", "Screen Time Stamps", 4, 3, 11, 5,
+                                               "Screen Time Stamps Turned On", "Screen Time Stamps Turned Off"};
 }  // namespace toggle_layouts
 
 class OptionToggles {
@@ -55,6 +58,9 @@ class OptionToggles {
   void toggleSuppressColor();
   void toggleSound();
   void toggleAutoBaudChange();
+  // The time stamps before received lines on the screen; the flag is the receive
+  // chain's, which its caller hands on.
+  void toggleScreenTimeStamps(bool& on) { toggle(on, toggle_layouts::screenTimeStamps); }
 
  private:
   void toggle(bool& flag, const ToggleLayout& layout);

@@ -47,6 +47,7 @@ TEST(ScreenWriterMusic, IntroducersEndsAndTheScreenAroundThem) {
       {"\x1b[MFA\x0e" "x", "FA\x0ex    ", {}},                           // not unless ESC [ = 2 M asked
       {"\x1b[=2M\x1b[=1M\x1b[MFA\x0e" "x", "FA\x0ex    ", {}},
       {"\x1b[=7M\x1b[NC\x0e" "x", "x       ", {1046}},                // an unknown setting changes nothing
+      {"\x1b[=0M\x1b" "c\x1b[NC\x0e" "x", "x       ", {1046}},      // ESC c brings back the default
       {"\x1b[|CDX\x0e" "y", "y       ", {}},                          // a byte outside the language
       {"\x1b[|\x0e" "y", "y       ", {}},                             // nothing to play
       {"\x1b[|C\rZ", "Z       ", {}},                                 // a control byte abandons it
@@ -65,6 +66,20 @@ TEST(ScreenWriterMusic, IntroducersEndsAndTheScreenAroundThem) {
       EXPECT_EQ(t.tunes.back().background, c.background) << c.received;
     }
   }
+}
+
+TEST(ScreenWriterMusic, EscMDeletesALineUntilItIsMadeMusic) {
+  MusicScreen lines;
+  lines.feed("A\r\nB\x1b[1;1H\x1b[M");
+  EXPECT_EQ(lines.row(1, 1), "B");
+  MusicScreen music;
+  music.feed("\x1b[=2MA\r\nB\x1b[1;1H\x1b[MFC\x0e");
+  EXPECT_EQ(music.row(1, 1), "A");
+  EXPECT_EQ(music.row(2, 1), "B");
+  ASSERT_EQ(music.tunes.size(), 1u);
+  EXPECT_EQ(music.tunes[0].notes.front().hz, 1046);
+  music.feed("\x1b[2M");  // with a number it deletes lines still
+  EXPECT_EQ(music.row(1, 1), " ");
 }
 
 TEST(ScreenWriterMusic, AResetBringsBackTheDefaultIntroducersAndSettings) {

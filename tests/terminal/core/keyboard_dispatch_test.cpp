@@ -84,7 +84,8 @@ TEST_F(DispatchTest, EveryCommandKeyReachesItsCommand) {
       {"Alt-X", alt(scan::altX), {"quit"}, 0x2D},
       {"Alt-W", alt(scan::altW), {"sendPassword"}, 0x11},
       {"Alt-C", alt(scan::altC), {"clearScreen"}, 0x2E},
-      {"Alt-R: no command", alt(0x13), {}, 0x13},
+      {"Alt-R", alt(scan::altR), {"screenTimeStamps"}, 0x13},
+      {"Alt--: no command", alt(scan::altMinus), {}, scan::altMinus},
   };
   for (const auto& c : cases) {
     commands.calls.clear();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/pc/scan_codes.h"
 #include "terminal/core/terminal_rig.h"
 
 namespace dorv::test {
@@ -169,6 +170,34 @@ TEST_F(PortOptionsTest, ScreenTimeStampsGoBeforeEachLineAndNotIntoTheCopies) {
   EXPECT_EQ(trimmedRow(3), "");  // a line with nothing on it yet has no stamp
   EXPECT_EQ(trimmedRow(4), "");
   EXPECT_EQ(capture(), "hello\r\nworld\r\n\r\n");
+}
+
+// Alt-R turns the screen's time stamps on and off on any port, with the toggles' notice
+// and log line; a line under way when they come on gets none.
+TEST_F(PortOptionsTest, AltRTogglesTheScreenTimeStamps) {
+  rig.config.logOn = true;
+  start("");
+  rig.line.deliver("half");
+  rig.settle();
+  rig.keys.push(extendedKey(scan::altR));
+  rig.settle();
+  EXPECT_TRUE(rig.terminal->receiveChain().screenTimeStamps());
+  const int at = atMillis(5);
+  rig.line.deliver(" line\r\nnext\r\n");
+  rig.settle();
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "[08:%02d:%02d.005] ", 24 + at / 60, at % 60);
+  EXPECT_EQ(trimmedRow(1), "half line");
+  EXPECT_EQ(trimmedRow(2), std::string(stamp) + "next");
+  rig.keys.push(extendedKey(scan::altR));
+  rig.settle();
+  rig.line.deliver("plain\r\n");
+  rig.settle();
+  EXPECT_FALSE(rig.terminal->receiveChain().screenTimeStamps());
+  EXPECT_EQ(trimmedRow(3), "plain");
+  const std::string log = TerminalRig::read("Dorvane.Log");
+  EXPECT_NE(log.find("Screen Time Stamps Turned On"), std::string::npos) << log;
+  EXPECT_NE(log.find("Screen Time Stamps Turned Off"), std::string::npos) << log;
 }
 
 }  // namespace

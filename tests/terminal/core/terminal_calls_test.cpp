@@ -62,6 +62,10 @@ struct TerminalCallsTest : ::testing::Test {
     return t;
   }
   std::string log() const { return TerminalRig::read("Dorvane.Log"); }
+  // Idle turns, on the virtual clock, until the loop has polled the carrier.
+  void untilCarrierPolled() {
+    for (int i = 0; i < 20; ++i) rig.terminal->turn();
+  }
   // The rig's settling, then the passes that run the instructions still due.
   void settle() {
     rig.settle();
@@ -78,6 +82,7 @@ TEST_F(TerminalCallsTest, AConnectionFromTheDirectoryChoosesTheEntrysDatabasePas
   rig.keys.push(keys::alt(scan::altD));
   rig.keys.push(keys::enter);  // dials the current entry, 1
   t.turn();
+  rig.line.setCarrier(true);  // the modem's carrier came with its connect
   EXPECT_EQ(t.state().carrierPollCount, carrierPollTurns - carrierPollTurnsAfterDial) << "the next poll comes 15 turns later";
   EXPECT_EQ(t.call().bbsName, "BOARD");
   EXPECT_EQ(t.call().bbsBasePath, "boards/BOARD");
@@ -145,6 +150,77 @@ TEST_F(TerminalCallsTest, TheDirectoryTakesAChangedCarrierFirstWithoutALogLine) 
   EXPECT_NE(rig.row(25).find(" Online "), std::string::npos) << rig.row(25);
   EXPECT_EQ(log().find("Modem Online"), std::string::npos) << log();
   EXPECT_EQ(t.state().carrierPollCount, carrierPollTurns - carrierPollTurnsAfterDial);
+}
+
+// The board hangs up while the log-on script waits: the script stops with a log line
+// and the entry's password is gone, so the next board (called by typing) gets neither.
+TEST_F(TerminalCallsTest, TheCarriersLossStopsTheCallsScriptAndForgetsItsPassword) {
+  writePhoneFile();
+  compile("LOG", "waitforstring Name:\nsendmyname\nhitenter\nwaitforstring Password:\nsendmypassword\n");
+  rig.config.userName = "JOHN";
+  answer("5551");
+  Terminal& t = start();
+  rig.keys.push(keys::alt(scan::altD));
+  rig.keys.push(keys::enter);
+  t.turn();
+  rig.line.setCarrier(true);
+  untilCarrierPolled();
+  ASSERT_TRUE(t.call().online);
+  ASSERT_TRUE(t.script().running());
+  ASSERT_EQ(t.call().entryPassword, "pw");
+
+  rig.line.setCarrier(false);
+  untilCarrierPolled();
+  EXPECT_FALSE(t.call().online);
+  EXPECT_FALSE(t.script().running());
+  EXPECT_EQ(t.call().entryPassword, "");
+  EXPECT_EQ(rig.row(25).substr(0, 26), "Alt-Z - Help  F10 - Menu \xB3");
+  const std::string text = log();
+  EXPECT_LT(text.find("Modem Offline"), text.find("Carrier Lost - Script Stopped: LOG")) << text;
+
+  rig.line.takeSent();
+  rig.line.setCarrier(true);
+  rig.line.deliver("Name: Password: ");
+  settle();
+  rig.keys.push(keys::alt(scan::altW));
+  settle();
+  EXPECT_EQ(rig.line.takeSent(), "") << "neither the name nor the old password";
+}
+
+TEST_F(TerminalCallsTest, ABoardThatHangsUpBeforeTheFirstPollStillEndsTheCallsScript) {
+  writePhoneFile();
+  compile("LOG", "waitforstring never\n");
+  answer("5551");
+  Terminal& t = start();
+  rig.keys.push(keys::alt(scan::altD));
+  rig.keys.push(keys::enter);
+  t.turn();
+  ASSERT_TRUE(t.script().running());
+  untilCarrierPolled();  // the carrier went with the board before the loop looked
+  EXPECT_FALSE(t.script().running());
+  EXPECT_EQ(t.call().entryPassword, "");
+  EXPECT_NE(log().find("Carrier Lost - Script Stopped: LOG"), std::string::npos) << log();
+  EXPECT_EQ(log().find("Modem Offline"), std::string::npos) << "it was never seen on line";
+}
+
+TEST_F(TerminalCallsTest, ALossTheDirectoryFindsFirstAlsoEndsTheCallsScript) {
+  writePhoneFile();
+  compile("LOG", "waitforstring never\n");
+  answer("5551");
+  Terminal& t = start();
+  rig.keys.push(keys::alt(scan::altD));
+  rig.keys.push(keys::enter);
+  t.turn();
+  rig.line.setCarrier(true);
+  untilCarrierPolled();
+  ASSERT_TRUE(t.script().running());
+  rig.line.setCarrier(false);
+  rig.keys.push(keys::alt(scan::altD));  // before the loop's next poll
+  rig.keys.push(keys::esc);
+  t.turn();
+  EXPECT_FALSE(t.script().running());
+  EXPECT_EQ(t.call().entryPassword, "");
+  EXPECT_NE(log().find("Carrier Lost - Script Stopped: LOG"), std::string::npos) << log();
 }
 
 TEST_F(TerminalCallsTest, EntryNumbersOnTheCommandLineAreDialledInTheFirstTurn) {

@@ -70,6 +70,7 @@ class TerminalRig {
     parts.automaticDownload = automaticDownload;
     parts.commandLineDial = commandLineDial;
     parts.endRequested = endRequested;
+    parts.windowFit = windowFit;
     parts.idleWait = idleWait;
     terminal = std::make_unique<Terminal>(std::move(parts));
     return *terminal;
@@ -121,6 +122,7 @@ class TerminalRig {
   AutomaticDownload* automaticDownload = nullptr;
   CommandLineDial* commandLineDial = nullptr;
   ProgramRunner* programRunner = nullptr;
+  WindowFit* windowFit = nullptr;
   IdleWait* idleWait = nullptr;  // null: the terminal waits through its driver
   LineFactory lines;  // instead of every port being line when set
   PortsConfig ports;

@@ -81,6 +81,64 @@ TEST(StartUp, DefaultsShowStatusLineSendInitAndLog) {
   EXPECT_EQ(rig.terminal->defaultLineSettings().baudRate, 1200);
 }
 
+// The user's window as a test sets it: too small until waitUntilFits, which makes it
+// fit or, when the user leaves, returns false.
+struct TestWindowFit final : WindowFit {
+  bool fitting = false;
+  bool userLeaves = false;
+  int waits = 0;
+  std::function<void()> whileWaiting;
+  bool fits() override { return fitting; }
+  bool waitUntilFits() override {
+    ++waits;
+    if (whileWaiting) whileWaiting();
+    if (userLeaves) return false;
+    fitting = true;
+    return true;
+  }
+};
+
+TEST(StartUp, AWindowTooSmallHoldsEverythingBackUntilItFits) {
+  TerminalRig rig;
+  TestWindowFit window;
+  std::string sentWhileWaiting = "not asked";
+  window.whileWaiting = [&] { sentWhileWaiting = rig.line.sent(); };
+  rig.windowFit = &window;
+  ASSERT_TRUE(rig.start().running);
+  EXPECT_EQ(window.waits, 1);
+  EXPECT_EQ(sentWhileWaiting, "") << "no init string while the window is too small";
+  EXPECT_EQ(rig.line.sent(), "ATZ\r") << "the init string once it fits";
+}
+
+TEST(StartUp, LeavingWhileTheWindowIsTooSmallEndsWithTheFarewellAndSendsNothing) {
+  TerminalRig rig;
+  TestWindowFit window;
+  window.userLeaves = true;
+  rig.windowFit = &window;
+  const StartOutcome out = rig.start();
+  EXPECT_FALSE(out.running);
+  EXPECT_EQ(out.exitStatus, 0);
+  EXPECT_NE(out.output.find("Thanks For Using DorvTerm !!!"), std::string::npos) << out.output;
+  EXPECT_EQ(rig.line.sent(), "");
+}
+
+TEST(MainLoop, AWindowThatShrinksHoldsTheLoopAndLeavingEndsIt) {
+  TerminalRig rig;
+  TestWindowFit window;
+  window.fitting = true;
+  rig.windowFit = &window;
+  ASSERT_TRUE(rig.start().running);
+  rig.settle();
+  rig.line.takeSent();
+  rig.keys.pushText("typed");
+  window.fitting = false;
+  window.userLeaves = true;
+  rig.terminal->turn();
+  EXPECT_TRUE(rig.terminal->state().exitRequested) << "Alt-X while the message was up: no exit question";
+  EXPECT_EQ(rig.line.sent(), "");
+  EXPECT_FALSE(rig.keys.empty()) << "no key was taken while the window was too small";
+}
+
 TEST(StartUp, DuringACallSendsNothingAndAdoptsTheLineSettings) {
   TerminalRig rig;
   rig.line.setCarrier(true);
