@@ -57,8 +57,14 @@ struct CommandContext {
   CallCommands& calls;
   TerminalShell& shell;
   ConfigurationCommands& configuration;
-  UtilityCommands& utilities;
   TransferCommands& transfers;
+  // The session utilities.
+  ScreenImage& screenImage;
+  BackScrollViewer& backScrollViewer;
+  ChatMode& chat;
+  MacroSender& macros;
+  MacroEditor& macroEditor;
+  TranslationTables& translation;
 };
 
 }  // namespace dorv

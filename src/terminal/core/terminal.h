@@ -254,7 +254,13 @@ class Terminal {
   TerminalShell shell_;
   ConfigurationCommands configurationCommands_;
   ChatReceivedBytes chatReceived_{*this};
-  UtilityCommands utilities_;
+  ScreenImage screenImage_;
+  BackScrollViewer backScrollViewer_;
+  ChatShownCopies chatCopies_;
+  ChatMode chat_;
+  MacroSender macroSender_;
+  MacroEditor macroEditor_;
+  TranslationTables translation_;
 
   OptionToggles toggles_;
   HelpScreen help_;
