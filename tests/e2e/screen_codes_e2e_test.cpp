@@ -50,7 +50,7 @@ class ScreenCodesE2e : public ::testing::Test {
 
 TEST_F(ScreenCodesE2e, EditingMovingStringsWrapAndRegion) {
   call();
-  open("e", "Below the region");
+  open("&", "Below the region");
   const std::string rows[] = {
       "Editing codes",
       "DCH: ABCD",
@@ -87,7 +87,7 @@ TEST_F(ScreenCodesE2e, EditingMovingStringsWrapAndRegion) {
 
 TEST_F(ScreenCodesE2e, TodaysColoursAsTheNearestPcColours) {
   call();
-  open("k", "UNREV");
+  open("*", "UNREV");
   EXPECT_EQ(pty->rowText(2), "blue yellow green");
   EXPECT_EQ(fg(1, 2), ansiBlue);
   EXPECT_EQ(fg(6, 2), 3 + bright) << "yellow";
@@ -111,7 +111,7 @@ TEST_F(ScreenCodesE2e, TodaysColoursAsTheNearestPcColours) {
 
 TEST_F(ScreenCodesE2e, IceColoursFromTheStartWhenThePortsFileSaysSo) {
   call("ICE COLORS = on\n");
-  open("e", "Below the region");
+  open("&", "Below the region");
   EXPECT_EQ(pty->rowText(19), "hot");
   EXPECT_EQ(bg(1, 19), ansiRed + bright);
   EXPECT_FALSE(pty->cellAt(1, 19).blink);
@@ -120,7 +120,7 @@ TEST_F(ScreenCodesE2e, IceColoursFromTheStartWhenThePortsFileSaysSo) {
 
 TEST_F(ScreenCodesE2e, ProbesAreAnsweredAndEraseReachesTheCursor) {
   call();
-  open("r", "Answers:");
+  open("+", "Answers:");
   EXPECT_EQ(pty->rowText(1), "Answers: ESC[?1;0c ESC[0n");
   EXPECT_EQ(pty->rowText(3), "") << "erased from the window's start";
   EXPECT_EQ(pty->rowText(4), "     " + std::string(35, 'B'));
