@@ -97,7 +97,8 @@ Terminal::Terminal(TerminalParts parts)
       music_(speaker_, clock_, config_.soundsOn),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_, console_, clock_, music_),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
-                     carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
+                     carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports,
+                     screenWriter_}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
       swap_(startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes, programRunner_),
       shell_(windows_, config_, log_, programRunner_, swap_, InterpreterEnvironment::fromProcess(),
@@ -174,6 +175,7 @@ StartOutcome Terminal::startUp() {
   translation_.load();
   // Module defaults; the console writes straight into the screen array.
   screenWriter_.resetEmulator();
+  screenWriter_.setIceColorsAtStart(parts_.ports.iceColors);
   macroBlock_.fill(0);
   backScroll_.resetBackScroll();
   console_.textBackground(0);
@@ -355,7 +357,10 @@ void Terminal::pollCarrier() {
   if (carrier != call_.online) {
     call_.online = carrier;
     if (config_.logOn) log_.writeLogLine(carrier ? "Modem Online" : "Modem Offline");
-    if (!carrier) music_.stop();  // the board's tune ends with its call
+    if (!carrier) {
+      music_.stop();  // the board's tune ends with its call
+      screenWriter_.endCall();
+    }
     driver_.resetOnlineClock();
     driver_.readBackLineSettings(config_);
     drawStatusLine();
