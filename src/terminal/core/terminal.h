@@ -155,6 +155,7 @@ class Terminal {
 
   [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
   void byteShown();
+  void bytesShown(uint32_t count);
   void plainByteTurns();
   bool idleStep();
   void pollCarrier();
