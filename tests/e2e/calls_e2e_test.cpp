@@ -155,7 +155,7 @@ TEST_F(CallsE2eTest, EntryNumbersOnTheCommandLineDialAtStartAndF9StopsTheWaiting
   compile("WAIT", "waitforstring This never comes\r\nsendstring too late\r\n");
   PtySession pty(dorvterm({"3"}), options());
   ASSERT_TRUE(pty.waitUntil([&] { return online(pty); })) << pty.screenText();
-  // The board's first prompt came with the connect string; Enter makes it ask again.
+  // The board's first prompt shows with the call; Enter makes it ask again.
   pty.send(terminalKeys::enter);
   ASSERT_TRUE(pty.waitForText("Name:")) << pty.screenText();
   ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).rfind("SCR: WAIT", 0) == 0; })) << pty.rowText(25);

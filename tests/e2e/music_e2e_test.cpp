@@ -40,11 +40,12 @@ TEST(MusicE2e, TheBoardsTunesPlayNoteByNoteWhileTheCallGoesOn) {
 
   pty.send("j");
   ASSERT_TRUE(pty.waitForText("A long tune plays.")) << pty.screenText();
-  ASSERT_TRUE(pty.waitUntil([&] { return linesOf(dir.readText("tones.txt")).size() >= 6; }))
+  ASSERT_TRUE(pty.waitUntil([&] { return linesOf(dir.readText("tones.txt")).size() >= 7; }))
       << dir.readText("tones.txt");
-  // C E G C in eighths at tempo 240 (109 ms sounding: 2 ticks), the foreground D, then
-  // the first whole note of the slow tune (6562 ms: 119 ticks).
-  const std::vector<std::string> first = {"1046 2", "1319 2", "1568 2", "2093 2", "1175 2", "262 119"};
+  // C E G C in eighths at tempo 240 (109 ms sounding: 2 ticks), the foreground D, the
+  // E of the classic form, then the first whole note of the slow tune (6562 ms: 119
+  // ticks).
+  const std::vector<std::string> first = {"1046 2", "1319 2", "1568 2", "2093 2", "1175 2", "1319 2", "262 119"};
   EXPECT_EQ(linesOf(dir.readText("tones.txt")), first);
   EXPECT_EQ(pty.rowText(1), "ANSI music");
   EXPECT_EQ(pty.rowText(2), "Notes on their way");
@@ -55,7 +56,7 @@ TEST(MusicE2e, TheBoardsTunesPlayNoteByNoteWhileTheCallGoesOn) {
   // The slow tune has 15 s still to play; the board's next page comes meanwhile.
   pty.send("i");
   ASSERT_TRUE(pty.waitForText("Terminal type")) << pty.screenText();
-  EXPECT_LT(linesOf(dir.readText("tones.txt")).size(), 8u) << dir.readText("tones.txt");
+  EXPECT_LT(linesOf(dir.readText("tones.txt")).size(), 9u) << dir.readText("tones.txt");
   leaveDorvterm(pty);
 }
 

@@ -1,7 +1,8 @@
 // dorvterm in a pseudo-terminal on a serial device: another pseudo-terminal behind a
 // link stands for a USB adapter, the test plays the far end on its master. The port's
 // own dorvterm.ports lines map received CR to CR LF, send Enter as CR LF and stamp the
-// received lines; the device is pulled out and plugged in again during the session.
+// received lines; the device is pulled out and plugged in again during the session, and
+// Alt-R turns the screen's stamps off.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,14 +79,23 @@ TEST(SerialDeviceE2e, LineEndsEnterTimeStampsAndADeviceThatComesBack) {
   pty.send("ok\r");
   EXPECT_EQ(device.read(4), "ok\r\n");
 
+  // Alt-R turns the screen's stamps off: the next line has none (the capture keeps its own).
+  pty.send("\x1br");
+  ASSERT_TRUE(pty.waitForText("[ TIME STAMPS ]")) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.screenText().find("[ TIME STAMPS ]") == std::string::npos; }))
+      << pty.screenText();
+  device.write("fourth\r");
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(4) == "fourth"; })) << pty.screenText();
+
   leaveDorvterm(pty);
   const std::string log = readFile(dir / "Dorvane.Log");
   EXPECT_NE(log.find("COM2 Device Gone - " + device.path()), std::string::npos) << log;
   EXPECT_NE(log.find("COM2 Device Back - " + device.path()), std::string::npos) << log;
+  EXPECT_NE(log.find("Screen Time Stamps Turned Off"), std::string::npos) << log;
   // The capture file has the mapped line ends, each line with its date and time.
   const std::string stamp = R"(\[\d\d-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d\] )";
   const std::string capture = readFile(dir / "Dorvane.Cap");
-  EXPECT_TRUE(std::regex_match(capture, std::regex(stamp + "first\r\n" + stamp + "second\r\n" + stamp + "third\r\n")))
+  EXPECT_TRUE(std::regex_match(capture, std::regex(stamp + "first\r\n" + stamp + "second\r\n" + stamp + "third\r\n" + stamp + "fourth\r\n")))
       << capture;
 }
 

@@ -130,6 +130,27 @@ TEST_F(WindowSizeE2eTest, ASmallerWindowHoldsTheTerminalStillAndAltXLeavesAtOnce
   EXPECT_EQ(written.find("Sending Init String"), std::string::npos) << written;
 }
 
+// Inside a dialog too: the window shrinks under the dialing directory, and Alt-X leaves
+// from there, closing the session's files as every end does.
+TEST_F(WindowSizeE2eTest, AltXLeavesFromADialogWhenTheWindowShrinksUnderIt) {
+  PtySession pty({DORVTERM}, window(80, 25));
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }));
+  pty.send(terminalKeys::alt('d'));
+  // A new phone file is made first: its notice waits for Esc.
+  ASSERT_TRUE(pty.waitForText("[ NO DIAL FILE ]")) << pty.screenText();
+  pty.send(terminalKeys::esc);
+  ASSERT_TRUE(pty.waitForText("[ DIALING DIRECTORY ]")) << pty.screenText();
+  pty.resize(72, 22);
+  ASSERT_TRUE(pty.waitForText("This terminal is 72 x 22.")) << pty.screenText();
+  pty.send("e");
+  pty.send(terminalKeys::alt('x'));
+  auto status = pty.waitForExit(5000ms);
+  ASSERT_TRUE(status) << pty.screenText();
+  EXPECT_TRUE(status->exited(0));
+  EXPECT_TRUE(pty.modesRestored());
+  EXPECT_NE(log().find("Log File Closed"), std::string::npos) << log();
+}
+
 // A window closed or a SIGTERM while the message is up ends the program; it does not
 // wait for a window that will never grow.
 TEST_F(WindowSizeE2eTest, ASignalWhileTheWindowIsTooSmallEndsTheProgram) {

@@ -1,6 +1,6 @@
 // The J page: ANSI music. A quick background tune, a foreground note that holds the
-// text after it until it has played, then a long slow background tune, during which
-// the board goes on answering keys.
+// text after it until it has played, a note in the classic ESC [ M form, then a long
+// slow background tune, during which the board goes on answering keys.
 #pragma once
 
 #include <memory>

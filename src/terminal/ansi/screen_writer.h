@@ -164,6 +164,8 @@ class ScreenWriter {
   // the music introducers and PLAY settings) return to their start values; colours and
   // the cursor stay.
   void endCall();
+  // A call from the dialing directory starts, with iCE colours or without.
+  void beginCall(bool iceColors);
   void setReplySink(ReplySink reply) { reply_ = std::move(reply); }
   // The tune of the music string that ended last.
   const MusicString& music() const { return music_.music(); }

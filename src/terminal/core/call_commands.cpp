@@ -31,6 +31,7 @@ void CallCommands::takeConnection(const DialRunResult& result) {
   parts_.call.connectSinceLastPoll = true;
   if (!result.screenDatabase.empty()) parts_.fastMenus.setDatabase(result.screenDatabase);
   parts_.call.entryPassword = result.password;
+  parts_.writer.beginCall(parts_.ports.iceColorsFor(result.phoneNumber));
   parts_.statusLine.draw();
   if (!result.logOnScript.empty()) {
     parts_.script.startLogOnScript(result.logOnScript);

@@ -14,6 +14,7 @@
 #include "shared/config/config_record.h"
 #include "shared/widgets/input_widgets.h"
 #include "shared/window/window_library.h"
+#include "terminal/ansi/screen_writer.h"
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/terminal_parts.h"
 #include "terminal/dialing/dial_table.h"
@@ -52,6 +53,7 @@ struct CallCommandParts {
   FastMenus& fastMenus;
   ScriptRunner& script;
   const PortsConfig& ports;
+  ScreenWriter& writer;
 };
 
 class CallCommands final : public CommandLineDial {

@@ -97,16 +97,22 @@ Terminal::Terminal(TerminalParts parts)
       music_(speaker_, clock_, config_.soundsOn),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_, console_, clock_, music_),
       callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
-                     carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports}),
+                     carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports,
+                     screenWriter_}),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
-      shell_({windows_, config_, log_, programRunner_, statusLine_, carrierPollRequests_,
-              startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes,
-              InterpreterEnvironment::fromProcess(), absoluteDirectory(parts_.directory)}),
-      configurationCommands_({windows_, config_, log_, programRunner_, driver_, screenWriter_, defaultLineSettings_, watchers_,
-                              statusLine_, absoluteDirectory(parts_.directory),
-                              companionProgram(configurationProgramName)}),
-      utilities_({config_, windows_, widgets_, screenWriter_, driver_, lineSink_, modemSender_, log_, speaker_,
-                  backScroll_, shownCopies_, macroBlock_, chatReceived_, transfers_, parts_.directory}),
+      swap_(startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes, programRunner_),
+      shell_(windows_, config_, log_, programRunner_, swap_, InterpreterEnvironment::fromProcess(),
+             absoluteDirectory(parts_.directory)),
+      configurationCommands_(windows_, config_, log_, programRunner_, driver_, screenWriter_, defaultLineSettings_,
+                             watchers_, statusLine_, absoluteDirectory(parts_.directory),
+                             companionProgram(configurationProgramName)),
+      screenImage_(windows_, config_.imageFileName),
+      backScrollViewer_(backScroll_, windows_, widgets_, screenImage_, transfers_),
+      chatCopies_(shownCopies_),
+      chat_(windows_, screenWriter_, chatReceived_, lineSink_, chatCopies_, log_, speaker_, config_.soundsOn),
+      macroSender_(macroBlock_, modemSender_),
+      macroEditor_(macroBlock_, windows_, widgets_, parts_.directory),
+      translation_(driver_, windows_, widgets_, parts_.directory),
       toggles_(call_, config_, dialogs_, log_, screenWriter_),
       help_(windows_, clock_, statusLine_),
       terminalModem_(modemCommands_, call_, carrierPollRequests_, config_,
@@ -114,8 +120,8 @@ Terminal::Terminal(TerminalParts parts)
       commandContext_{commands_, state_,        call_,       config_,      windows_,    widgets_,
                       console_,  screenWriter_, driver_,     modemSender_, terminalModem_, statusLine_,
                       toggles_,  chain_,        help_,         log_,        capture_,     printer_,    fastMenus_,
-                      chooser_,  script_,       callCommands_, shell_,     configurationCommands_, utilities_,
-                      transfers_},
+                      chooser_,  script_,       callCommands_, shell_,     carrierPollRequests_, configurationCommands_, transfers_,
+                      screenImage_, backScrollViewer_, chat_, macroSender_, macroEditor_, translation_},
       dispatch_(call_, config_, keyboard_, lineSink_, console_, commands_),
       scriptTransfers_(config_, toggles_, transfers_.programs(), transfers_.asciiUpload(), transfers_) {
   statusLine_.showAsciiUpload(transfers_.asciiUpload());
@@ -166,9 +172,10 @@ void Terminal::showTitleScreen() {
 
 StartOutcome Terminal::startUp() {
   // The translation tables come first, before the configuration says whether they are on.
-  utilities_.loadTranslationTables();
+  translation_.load();
   // Module defaults; the console writes straight into the screen array.
   screenWriter_.resetEmulator();
+  screenWriter_.setIceColorsAtStart(parts_.ports.iceColors);
   macroBlock_.fill(0);
   backScroll_.resetBackScroll();
   console_.textBackground(0);
@@ -350,7 +357,10 @@ void Terminal::pollCarrier() {
   if (carrier != call_.online) {
     call_.online = carrier;
     if (config_.logOn) log_.writeLogLine(carrier ? "Modem Online" : "Modem Offline");
-    if (!carrier) music_.stop();  // the board's tune ends with its call
+    if (!carrier) {
+      music_.stop();  // the board's tune ends with its call
+      screenWriter_.endCall();
+    }
     driver_.resetOnlineClock();
     driver_.readBackLineSettings(config_);
     drawStatusLine();

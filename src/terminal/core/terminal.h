@@ -34,7 +34,8 @@
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/transfer_commands.h"
 #include "terminal/core/terminal_parts.h"
-#include "terminal/core/terminal_shell.h"
+#include "terminal/shell/shell_command.h"
+#include "terminal/shell/swap_engine.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/core/utility_commands.h"
 #include "terminal/common/byte_sink.h"
@@ -120,7 +121,7 @@ class Terminal {
   TransferCommands& transfers() { return transfers_; }
   // The one runner every child program goes through.
   ProgramRunner& programRunner() { return programRunner_; }
-  TerminalShell& shell() { return shell_; }
+  ShellCommands& shell() { return shell_; }
   ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   BackScroll& backScroll() { return backScroll_; }
   ReceiveChain& receiveChain() { return chain_; }
@@ -252,10 +253,17 @@ class Terminal {
 
   CallCommands callCommands_;
   CommandLineDial* commandLineDial_;
-  TerminalShell shell_;
+  SwapEngine swap_;
+  ShellCommands shell_;
   ConfigurationCommands configurationCommands_;
   ChatReceivedBytes chatReceived_{*this};
-  UtilityCommands utilities_;
+  ScreenImage screenImage_;
+  BackScrollViewer backScrollViewer_;
+  ChatShownCopies chatCopies_;
+  ChatMode chat_;
+  MacroSender macroSender_;
+  MacroEditor macroEditor_;
+  TranslationTables translation_;
 
   OptionToggles toggles_;
   HelpScreen help_;

@@ -7,42 +7,24 @@
 
 namespace dorv {
 
-UtilityCommands::UtilityCommands(UtilityCommandParts parts)
-    : directory_(std::move(parts.directory)),
-      image_(parts.windows, parts.config.imageFileName),
-      viewer_(parts.backScroll, parts.windows, parts.widgets, image_, parts.tagging),
-      chatCopies_(parts.shownCopies),
-      chat_(parts.windows, parts.writer, parts.received, parts.line, chatCopies_, parts.log, parts.speaker,
-            parts.config.soundsOn),
-      macroSender_(parts.macros, parts.modemSender),
-      macroEditor_(parts.macros, parts.windows, parts.widgets, directory_),
-      incoming_(parts.driver),
-      outgoing_(parts.driver),
-      tableFlags_(parts.driver),
-      tableEditor_(parts.windows, parts.widgets, directory_) {}
-
-void UtilityCommands::loadTranslationTables() { dorv::loadTranslationTables(directory_, incoming_, outgoing_); }
-
-void UtilityCommands::editIncomingTable() { tableEditor_.editTranslationTable(incoming_, incomingTableName); }
-
-void UtilityCommands::editOutgoingTable() { tableEditor_.editTranslationTable(outgoing_, outgoingTableName); }
+void TranslationTables::load() { loadTranslationTables(directory, incoming, outgoing); }
 
 }  // namespace dorv
 
 namespace dorv::commands {
 
-void backScroll(CommandContext& c, const CommandCall&) { c.utilities.backScrollView(); }
+void backScroll(CommandContext& c, const CommandCall&) { c.backScrollViewer.backScrollView(); }
 
-void screenImage(CommandContext& c, const CommandCall&) { c.utilities.writeScreenImage(0); }
+void screenImage(CommandContext& c, const CommandCall&) { c.screenImage.writeScreenImage(0); }
 
-void editMacros(CommandContext& c, const CommandCall&) { c.utilities.editMacros(); }
+void editMacros(CommandContext& c, const CommandCall&) { c.macroEditor.editMacros(); }
 
 // Alt-1 ... Alt-9 are macros 1 ... 9, Alt-0 is macro 0.
 void sendMacro(CommandContext& c, const CommandCall& call) {
-  if (const std::optional<int> macro = macroOfScanCode(call.scanCode)) c.utilities.sendMacro(*macro);
+  if (const std::optional<int> macro = macroOfScanCode(call.scanCode)) c.macros.sendMacroNumber(*macro);
 }
 
-void chat(CommandContext& c, const CommandCall&) { c.utilities.chatMode(); }
+void chat(CommandContext& c, const CommandCall&) { c.chat.chatMode(); }
 
 // The terminal window, cleared in the emulator's colours; the status line stays.
 void clearScreen(CommandContext& c, const CommandCall&) {
@@ -51,10 +33,16 @@ void clearScreen(CommandContext& c, const CommandCall&) {
   c.console.clrScr();
 }
 
-void translationUsage(CommandContext& c, const CommandCall&) { c.utilities.translationUsageMenu(); }
+void translationUsage(CommandContext& c, const CommandCall&) {
+  c.translation.editor.translationUsageMenu(c.translation.flags);
+}
 
-void incomingTable(CommandContext& c, const CommandCall&) { c.utilities.editIncomingTable(); }
+void incomingTable(CommandContext& c, const CommandCall&) {
+  c.translation.editor.editTranslationTable(c.translation.incoming, incomingTableName);
+}
 
-void outgoingTable(CommandContext& c, const CommandCall&) { c.utilities.editOutgoingTable(); }
+void outgoingTable(CommandContext& c, const CommandCall&) {
+  c.translation.editor.editTranslationTable(c.translation.outgoing, outgoingTableName);
+}
 
 }  // namespace dorv::commands

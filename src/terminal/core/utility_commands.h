@@ -1,6 +1,6 @@
-// The session utilities of the running terminal: the back scroll viewer, screen
-// images, chat mode, the macros and the translation tables, built over the terminal's
-// own parts. The key commands and the main menu call them.
+// The session utilities of the running terminal as the command table runs them: the
+// back scroll viewer, screen images, chat mode, the macros and the translation tables,
+// each owned by the terminal; here are the two pieces that join them to it.
 #pragma once
 
 #include <string>
@@ -27,64 +27,33 @@
 
 namespace dorv {
 
-struct UtilityCommandParts {
-  ConfigRecord& config;
-  WindowLibrary& windows;
-  InputWidgets& widgets;
-  ScreenWriter& writer;
-  SerialDriver& driver;
-  ByteSink& line;
-  ModemStringSender& modemSender;
-  LogWriter& log;
-  Speaker& speaker;
-  const BackScroll& backScroll;
-  ShownCopies& shownCopies;  // chat mode feeds its copies for the screen
-  MacroBlock& macros;
-  ReceivedBytes& received;   // what chat mode reads the line through
-  ScreenFileTagging& tagging;
-  std::string directory;     // where dorvterm.mac and the table files are saved
-};
-
-class UtilityCommands {
+// What chat mode shows goes to the capture file and the back scroll.
+class ChatShownCopies final : public ChatCopies {
  public:
-  explicit UtilityCommands(UtilityCommandParts parts);
-  UtilityCommands(const UtilityCommands&) = delete;
-  UtilityCommands& operator=(const UtilityCommands&) = delete;
-
-  void backScrollView() { viewer_.backScrollView(); }
-  void writeScreenImage(int rowsLeftOut) { image_.writeScreenImage(rowsLeftOut); }
-  void chatMode() { chat_.chatMode(); }
-  void editMacros() { macroEditor_.editMacros(); }
-  void sendMacro(int macroNumber) { macroSender_.sendMacroNumber(macroNumber); }
-
-  // Both tables from their files (the identity where a file does not serve).
-  void loadTranslationTables();
-  void translationUsageMenu() { tableEditor_.translationUsageMenu(tableFlags_); }
-  void editIncomingTable();
-  void editOutgoingTable();
+  explicit ChatShownCopies(ShownCopies& copies) : copies_(copies) {}
+  void feedCopies(uint8_t shown) override { copies_.takeFromChat(shown); }
 
  private:
-  // What chat mode shows goes to the capture file and the back scroll.
-  class ChatShownCopies final : public ChatCopies {
-   public:
-    explicit ChatShownCopies(ShownCopies& copies) : copies_(copies) {}
-    void feedCopies(uint8_t shown) override { copies_.takeFromChat(shown); }
+  ShownCopies& copies_;
+};
 
-   private:
-    ShownCopies& copies_;
-  };
+// The driver's two translation tables and their flags, with the editor that changes
+// them and saves their files in the start directory.
+struct TranslationTables {
+  TranslationTables(SerialDriver& driver, WindowLibrary& windows, InputWidgets& widgets, const std::string& startDirectory)
+      : directory(startDirectory),
+        incoming(driver),
+        outgoing(driver),
+        flags(driver),
+        editor(windows, widgets, startDirectory) {}
+  // Both tables from their files (the identity where a file does not serve).
+  void load();
 
-  std::string directory_;
-  ScreenImage image_;
-  BackScrollViewer viewer_;
-  ChatShownCopies chatCopies_;
-  ChatMode chat_;
-  MacroSender macroSender_;
-  MacroEditor macroEditor_;
-  DriverIncomingTable<SerialDriver> incoming_;
-  DriverOutgoingTable<SerialDriver> outgoing_;
-  DriverTranslationFlags<SerialDriver> tableFlags_;
-  TranslationEditor tableEditor_;
+  std::string directory;
+  DriverIncomingTable<SerialDriver> incoming;
+  DriverOutgoingTable<SerialDriver> outgoing;
+  DriverTranslationFlags<SerialDriver> flags;
+  TranslationEditor editor;
 };
 
 }  // namespace dorv

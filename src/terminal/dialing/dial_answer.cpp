@@ -5,9 +5,10 @@ namespace {
 
 constexpr uint8_t cr = '\r', lf = '\n';
 
-// A modem echoes the command it was given: such a line gives no reason.
-bool isCommandEcho(const std::string& line) {
-  return line.size() >= 2 && (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
+// The echo of a command, and the OK of one the dial string held, give no reason.
+bool givesNoReason(const std::string& line) {
+  const bool echo = line.size() >= 2 && (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
+  return line.empty() || echo || line == "OK";
 }
 
 }  // namespace
@@ -16,6 +17,7 @@ void DialAnswer::reset() {
   matcher_.reset();
   stage_ = Stage::matching;
   line_.clear();
+  lineWhole_ = false;
   lastLine_.clear();
   reason_.clear();
 }
@@ -41,7 +43,7 @@ void DialAnswer::feed(uint8_t byte, std::string& lastResult) {
         trackLine(byte);
         return;
       }
-      if (matcher_.failed() && !matcher_.connected() && !isCommandEcho(lastLine_)) reason_ = lastLine_;
+      if (matcher_.failed() && !matcher_.connected() && !givesNoReason(lastLine_)) reason_ = lastLine_;
       stage_ = Stage::restOfLine;
       endOfLine(byte);
       return;
@@ -63,8 +65,9 @@ void DialAnswer::endOfLine(uint8_t byte) {
 
 void DialAnswer::trackLine(uint8_t byte) {
   if (byte == cr || byte == lf) {
-    if (!line_.empty()) lastLine_ = line_;
+    if (!line_.empty()) lastLine_ = lineWhole_ ? line_ : std::string();
     line_.clear();
+    lineWhole_ = true;
     return;
   }
   if (byte >= 0x20 && byte < 0x7f && line_.size() < reasonLineLength) line_.push_back(static_cast<char>(byte));

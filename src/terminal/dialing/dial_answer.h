@@ -29,8 +29,9 @@ class DialAnswer {
   void feed(uint8_t byte, std::string& lastResult);
 
   const DialMatcher& matcher() const { return matcher_; }
-  // The line before a matched failure string, unless it was empty or the echo of a
-  // command; empty otherwise.
+  // The line before a matched failure string, when it came whole (the answer's first
+  // bytes may be the tail of the dial command's echo) and was neither the echo of a
+  // command nor an OK; empty otherwise.
   const std::string& reason() const { return reason_; }
 
  private:
@@ -40,8 +41,9 @@ class DialAnswer {
 
   DialMatcher matcher_;
   Stage stage_ = Stage::matching;
-  std::string line_;      // the line being received, its printable characters
-  std::string lastLine_;  // the last complete line that was not empty
+  std::string line_;        // the line being received, its printable characters
+  bool lineWhole_ = false;  // it began after a line end, not before the first byte taken
+  std::string lastLine_;    // the last complete line that was not empty, if it came whole
   std::string reason_;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 namespace dorv {
 namespace {
 
@@ -36,6 +38,34 @@ TEST_F(HostSignals, ATerminalReleasedWhileLentIsNotLentWhenTakenAgain) {
   retakeTerminal();
   EXPECT_FALSE(terminalLent());
   EXPECT_TRUE(releaseSignals()) << "taken back after the lending, so still the caller's to restore";
+}
+
+// The handlers put the terminal back on every signal that would end the program: the
+// real-time ones too, and SIGPIPE and SIGXFSZ unless the program ignores them (then a
+// write fails instead, and they stay ignored). Released, each has its disposition back.
+TEST_F(HostSignals, EverySignalThatEndsTheProgramIsTakenUnlessIgnored) {
+  const auto handlerOf = [](int sig) {
+    struct sigaction now {};
+    ::sigaction(sig, nullptr, &now);
+    return now.sa_handler;
+  };
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+  ASSERT_EQ(handlerOf(SIGPIPE), SIG_DFL);
+  ASSERT_EQ(handlerOf(SIGRTMIN + 3), SIG_DFL);
+
+  ASSERT_TRUE(takeSignals(terminal_));
+  EXPECT_EQ(handlerOf(SIGXFSZ), SIG_IGN);
+  for (int sig : {SIGPIPE, SIGRTMIN, SIGRTMIN + 3, SIGRTMAX, SIGTERM, SIGALRM}) {
+    EXPECT_NE(handlerOf(sig), SIG_DFL) << sig;
+    EXPECT_NE(handlerOf(sig), SIG_IGN) << sig;
+  }
+  releaseSignals();
+  EXPECT_EQ(handlerOf(SIGXFSZ), SIG_IGN);
+  for (int sig : {SIGPIPE, SIGRTMIN, SIGRTMIN + 3, SIGRTMAX, SIGTERM, SIGALRM}) EXPECT_EQ(handlerOf(sig), SIG_DFL) << sig;
+  ::sigaction(SIGXFSZ, &before, nullptr);
 }
 
 }  // namespace

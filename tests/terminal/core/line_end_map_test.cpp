@@ -113,6 +113,19 @@ TEST_F(PortOptionsTest, AnotherPortsOptionsDoNotApply) {
   EXPECT_EQ(rig.line.takeSent(), "\r");
 }
 
+// A port opened while the terminal runs (the modem parameters, the configuration
+// program) brings its own options by the loop's next carrier poll.
+TEST_F(PortOptionsTest, APortOpenedLaterBringsItsOwnOptions) {
+  start("COM2 RECEIVED CR = CR LF\n");
+  ASSERT_TRUE(rig.terminal->driver().openPort(2, 2400, 0x03));
+  rig.clock.advance(1000);
+  rig.settle();
+  rig.line.deliver("one\rtwo");
+  rig.settle();
+  EXPECT_EQ(trimmedRow(1), "one");
+  EXPECT_EQ(trimmedRow(2), "two");
+}
+
 struct EnterCase {
   const char* name;
   const char* portsLine;

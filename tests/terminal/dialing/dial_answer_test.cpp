@@ -26,6 +26,8 @@ TEST(DialAnswer, TakesTheModemsLinesAndStopsAfterTheResultLine) {
       {"a failure with its reason", "\r\nHOST KEY CHANGED\r\nNO CARRIER\r\nx", 32, "HOST KEY CHANGED"},
       {"a failure after the echo", "ATDT1\r\r\nBUSY\r\n\x1b", 14, ""},
       {"a reason keeps printable characters", "\r\nWHY\x01?\r\nNO CARRIER\r\n", 21, "WHY?"},
+      {"the tail of the dial's echo", "0002\r\r\nNO CARRIER\r\n", 19, ""},
+      {"the OK of a command before the dial", "\r\nOK\r\n\r\nBUSY\r\n", 14, ""},
   };
   const ConfigRecord config = ConfigRecord::defaults();
   for (const auto& c : cases) {
