@@ -474,12 +474,36 @@ inline void Terminal::byteShown() {
   }
 }
 
+// A run of turns that each showed one plain glyph, counted as those turns would count.
+inline void Terminal::bytesShown(uint32_t count) {
+  activitySinceRefresh_ = true;
+  turnsSinceRefresh_ += count;
+  if (turnsSinceRefresh_ >= refreshTurns) {
+    turnsSinceRefresh_ = 0;
+    refreshDisplay(false);
+  }
+}
+
 void Terminal::plainByteTurns() {
   if (!state_.commandLineDialDone && !parts_.arguments.empty()) return;
   // A turn whose counts stay below both thresholds does nothing but take the next byte.
   int plain = std::min(carrierPollTurns - 1 - state_.carrierPollCount, clockRefreshTurns - 1 - state_.clockRefreshCount);
-  while (plain-- > 0 && batchNext_ != batchEnd_ && !state_.exitRequested && !script_.stepDue() &&
+  while (plain > 0 && batchNext_ != batchEnd_ && !state_.exitRequested && !script_.stepDue() &&
          !music_.holdsReception()) {
+    // Glyphs that every stage passes on alike go in one run, which ends where a turn
+    // of its own would refresh the display.
+    const std::size_t most = std::min<std::size_t>(
+        {static_cast<std::size_t>(plain), batchEnd_ - batchNext_, refreshTurns - turnsSinceRefresh_});
+    if (const std::size_t run = chain_.plainRun(batch_.data() + batchNext_, most); run > 1) {
+      const std::size_t taken = chain_.takeRun(batch_.data() + batchNext_, run);
+      batchNext_ += taken;
+      plain -= static_cast<int>(taken);
+      state_.carrierPollCount = static_cast<uint16_t>(state_.carrierPollCount + taken);
+      state_.clockRefreshCount = static_cast<uint16_t>(state_.clockRefreshCount + taken);
+      bytesShown(static_cast<uint32_t>(taken));
+      continue;
+    }
+    --plain;
     ++state_.carrierPollCount;
     ++state_.clockRefreshCount;
     chain_.take(batch_[batchNext_++]);
