@@ -1,7 +1,8 @@
 // Feeds arbitrary received bytes to the screen writer. The first byte picks the set-up
 // (terminal window or chat mode's upper area, stored screen shown, colour suppressed,
 // backspaces in between); after every byte the cursor must be inside the window, the
-// status line untouched, the pending sequence short and any report well formed.
+// status line untouched, the pending sequence short, the scrolling region sound and
+// any reply well formed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Console console{screen};
   std::string replies;
   ScreenWriter writer{console, [&replies](std::string_view reply) {
-                        check(reply.size() >= 6 && reply.substr(0, 2) == "\x1b[" &&
-                              reply.back() == 'R');
+                        const bool report = reply.size() >= 6 && reply.substr(0, 2) == "\x1b[" &&
+                                            reply.back() == 'R';
+                        check(report || reply == ScreenWriter::deviceAttributesReply || reply == "\x1b[0n");
                         replies += reply;
                       }};
   const int bottom = (setup & 1) != 0 ? 14 : 24;
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(writer.escapeBuffer().size() <= ScreenWriter::escapeLimit);
     check(!written.charShown || written.shownChar == data[i]);
     check(!written.screenCleared || writer.clearAllowed());
+    check(writer.regionBottom() == 0 || (writer.regionTop() >= 1 && writer.regionTop() < writer.regionBottom()));
   }
   for (int column = 1; column <= screenColumns; ++column)
     check(screen.charAt(column, 25) == 'S' && screen.attrAt(column, 25) == 0x70);

@@ -12,6 +12,7 @@
 #include "greeting_pages.h"
 #include "message_list_page.h"
 #include "music_page.h"
+#include "screen_codes_page.h"
 #include "file_transfer.h"
 
 namespace dorv::demobbs {
@@ -389,6 +390,9 @@ const std::vector<Page>& unlistedPageTable() {
   static const std::vector<Page> table = {
       {'B', "Bells (a burst of 200)", openBells, false},
       {'J', "ANSI music (tunes in the background and the foreground)", openMusic, false},
+      {'&', "Editing, moving and string codes", openEditingCodes, false},
+      {'*', "Colours of today (256, 24-bit, bright, iCE)", openColourCodes, false},
+      {'+', "Device attributes and status probes (replies)", openProbeCodes, false},
       {'V', "Bytes both ways (255, CR NUL, an echo in hex)", openByteEcho, false},
       {'#', "Forty lines of greeting at once", openFortyLines, false},
       {'%', "A stream for as long as the caller stays", openEndlessStream, false},

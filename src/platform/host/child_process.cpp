@@ -52,6 +52,8 @@ void giveTerminalTo(int fd, pid_t group) {
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+// What is left of a child's process group after the child: a moment to end by itself,
+// then killed.
 void endGroup(pid_t group) {
   constexpr int graceMillis = 400, stepMillis = 20;
   for (int waited = 0; waited < graceMillis && ::kill(-group, 0) == 0; waited += stepMillis)

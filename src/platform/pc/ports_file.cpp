@@ -336,6 +336,18 @@ std::string applySshKeys(PortsConfig& config, const Setting& s) {
   return {};
 }
 
+// ICE COLORS alone for every call, ICE COLORS and a number for the calls to it.
+std::string applyIceColors(PortsConfig& config, const Setting& s) {
+  auto on = parseSwitch(s.value);
+  if (!on) return "ICE COLORS must be on or off";
+  const std::string number = dialKey(s.name.substr(std::string_view("ICE COLORS").size()));
+  if (number.empty())
+    config.iceColors = *on;
+  else
+    config.iceColorsByNumber[number] = *on;
+  return {};
+}
+
 std::string applyEms(PortsConfig& config, const Setting& s) {
   auto kb = parseNumber(s.value, maxEmsKilobytes);
   if (!kb) return "EMS must be a number of kilobytes from 0 to " + std::to_string(maxEmsKilobytes);
@@ -354,6 +366,7 @@ constexpr SettingRow settingRows[] = {
     {"SSH KNOWN HOSTS", false, applyKnownHosts},
     {"SSH KEYS", false, applySshKeys},
     {"EMS", false, applyEms},
+    {"ICE COLORS", true, applyIceColors},
 };
 
 // A value names a device, a file, a host or a command: no control character belongs in
@@ -394,6 +407,7 @@ std::string applySetting(PortsConfig& config, std::string_view name, std::string
 std::string settingKey(std::string_view name) {
   const std::string key = upper(name);
   if (key.starts_with("DIAL") && key.size() > 4 && isBlank(key[4])) return "DIAL " + dialKey(name.substr(4));
+  if (key.starts_with("ICE COLORS")) return "ICE COLORS " + dialKey(name.substr(10));
   if (comPortOf(key) && key.size() > 4) return key.substr(0, 4) + " " + squeezed(key.substr(4));
   return key;
 }
@@ -420,6 +434,11 @@ const PortOptions& PortsConfig::options(int comPort) const {
   static const PortOptions none{};
   if (comPort < 1 || comPort > 4) return none;
   return comOptions[static_cast<std::size_t>(comPort - 1)];
+}
+
+bool PortsConfig::iceColorsFor(std::string_view number) const {
+  auto it = iceColorsByNumber.find(dialKey(number));
+  return it == iceColorsByNumber.end() ? iceColors : it->second;
 }
 
 std::optional<std::string> PortsConfig::lookUpDial(std::string_view number) const {

@@ -40,6 +40,10 @@ struct PortsConfig {
   // DIAL lines: the number with blanks, "-", "(" and ")" removed -> "host", "host:port"
   // or "ssh://user@host[:port]".
   std::map<std::string, std::string> dial;
+  // ICE COLORS = on: calls start with iCE colours (the blink bit a bright background);
+  // ICE COLORS number = on | off says so for the calls to one number, keyed as DIAL is.
+  bool iceColors = false;
+  std::map<std::string, bool> iceColorsByNumber;
   bool pace = false;
   // A printer device path, or "|COMMAND" to pipe to a spooler.
   std::array<std::string, 2> lpt{"/dev/lp0", "/dev/lp1"};
@@ -63,6 +67,8 @@ struct PortsConfig {
   const PortOptions& options(int comPort) const;
   // The DIAL entry for a number as typed, if there is one.
   std::optional<std::string> lookUpDial(std::string_view number) const;
+  // Whether a call to the number starts with iCE colours.
+  bool iceColorsFor(std::string_view number) const;
 };
 
 // What the folders, files and sound devices a ports file names are on this machine.

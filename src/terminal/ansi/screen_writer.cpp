@@ -128,6 +128,12 @@ void ScreenWriter::setIceColorsAtStart(bool on) {
   updateAttr();
 }
 
+void ScreenWriter::beginCall(bool iceColors) {
+  iceColors_ = iceColors;
+  console_.screen().brightBackgrounds = iceColors;
+  updateAttr();
+}
+
 void ScreenWriter::endCall() {
   music_.reset();
   iceColors_ = iceAtStart_;

@@ -8,6 +8,7 @@
 #include "shared/window/window_library.h"
 #include "terminal/ansi/screen_writer.h"
 #include "terminal/common/call_state.h"
+#include "terminal/common/carrier_poll_requests.h"
 #include "terminal/common/modem_string.h"
 #include "terminal/core/call_commands.h"
 #include "terminal/core/command_runner.h"
@@ -15,7 +16,6 @@
 #include "terminal/core/help_screen.h"
 #include "terminal/core/receive_chain.h"
 #include "terminal/core/running_status_line.h"
-#include "terminal/core/terminal_shell.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/core/transfer_commands.h"
 #include "terminal/core/utility_commands.h"
@@ -24,6 +24,7 @@
 #include "terminal/screendb/fast_menus.h"
 #include "terminal/script/script_runner.h"
 #include "terminal/serial/serial_driver.h"
+#include "terminal/shell/shell_command.h"
 #include "terminal/session/capture_file.h"
 #include "terminal/session/log_file.h"
 #include "terminal/session/option_toggles.h"
@@ -55,7 +56,8 @@ struct CommandContext {
   FileChooser& chooser;
   ScriptRunner& script;
   CallCommands& calls;
-  TerminalShell& shell;
+  ShellCommands& shell;
+  CarrierPollRequests& carrierPoll;
   ConfigurationCommands& configuration;
   TransferCommands& transfers;
   // The session utilities.

@@ -34,7 +34,8 @@
 #include "terminal/core/running_status_line.h"
 #include "terminal/core/transfer_commands.h"
 #include "terminal/core/terminal_parts.h"
-#include "terminal/core/terminal_shell.h"
+#include "terminal/shell/shell_command.h"
+#include "terminal/shell/swap_engine.h"
 #include "terminal/core/terminal_state.h"
 #include "terminal/core/utility_commands.h"
 #include "terminal/common/byte_sink.h"
@@ -120,7 +121,7 @@ class Terminal {
   TransferCommands& transfers() { return transfers_; }
   // The one runner every child program goes through.
   ProgramRunner& programRunner() { return programRunner_; }
-  TerminalShell& shell() { return shell_; }
+  ShellCommands& shell() { return shell_; }
   ConfigurationCommands& configurationCommands() { return configurationCommands_; }
   BackScroll& backScroll() { return backScroll_; }
   ReceiveChain& receiveChain() { return chain_; }
@@ -155,6 +156,7 @@ class Terminal {
 
   [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
   void byteShown();
+  void bytesShown(uint32_t count);
   void plainByteTurns();
   bool idleStep();
   void pollCarrier();
@@ -251,7 +253,8 @@ class Terminal {
 
   CallCommands callCommands_;
   CommandLineDial* commandLineDial_;
-  TerminalShell shell_;
+  SwapEngine swap_;
+  ShellCommands shell_;
   ConfigurationCommands configurationCommands_;
   ChatReceivedBytes chatReceived_{*this};
   ScreenImage screenImage_;

@@ -357,6 +357,7 @@ DialRunResult DialingEngine::runDialQueue(int currentEntry) {
     }
     result.password = entry.password.substr(0, dialField::password);
     result.logOnScript = entry.logOnScript;
+    result.phoneNumber = entry.phoneNumber;
   }
   endRun(result.outcome);
   return result;

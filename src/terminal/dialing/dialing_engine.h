@@ -44,6 +44,7 @@ struct DialRunResult {
   std::string screenDatabasePath;  // bbsDataPath joined with dataFile (the new bbsBasePath)
   std::string password;         // the new entryPassword
   std::string logOnScript;      // to be started by the caller
+  std::string phoneNumber;      // the entry's number, as dialled
 
   bool connected() const { return outcome == DialOutcome::connect; }
 };

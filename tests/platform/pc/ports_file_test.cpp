@@ -123,6 +123,10 @@ TEST(PortsFile, SettingsTable) {
        [](auto& c) { return c.options(2).screenTimeStamps && !c.options(2).captureTimeStamps; }},
       {"COM2 REOPEN = on", [](auto& c) { return c.options(2).reopen && !c.options(1).reopen; }},
       {"COM2 REOPEN = off", [](auto& c) { return !c.options(2).reopen; }},
+      {"ICE COLORS = on", [](auto& c) { return c.iceColors && c.iceColorsFor("555-1234"); }},
+      {"ice colors = off", [](auto& c) { return !c.iceColors; }},
+      {"ICE COLORS 555-1234 = on",
+       [](auto& c) { return !c.iceColors && c.iceColorsFor("(555) 1234") && !c.iceColorsFor("5550000"); }},
   };
   for (const Case& k : cases) {
     PortsConfig c = parsePortsFile(k.line);
@@ -257,6 +261,7 @@ TEST(PortsFile, AValueOfTheWrongFormSaysWhatIsWrong) {
       {"LPT1 = /dev/lp\x1b" "0", "LPT1: a control character (0x1B) in the value"},
       {"SSH KEYS = /home/u/\x7fkeys", "SSH KEYS: a control character (0x7F) in the value"},
       {"LPT2 = |lp -d\toffice", ""},
+      {"ICE COLORS = bright", "ICE COLORS must be on or off"},
       {"COM2 = " + std::string(4097, 'x'), "COM2: value longer than 4096 characters (4097)"},
       {"DIAL 1 = " + std::string(4 * 1024 * 1024, 'h'), "DIAL 1: value longer than 4096 characters (4194304)"},
   };

@@ -1,7 +1,7 @@
 // The shell, the swap scheme and the hot-key programs wired into a whole terminal on
 // fake parts: what the runner was asked to start, what the screen, the line and the
 // log show around it, and what the swap does with the terminal's start-up buffers.
-#include "terminal/core/terminal_shell.h"
+#include "terminal/shell/shell_command.h"
 
 #include <gtest/gtest.h>
 
