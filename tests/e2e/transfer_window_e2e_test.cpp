@@ -20,11 +20,20 @@
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "telnet_test_server.h"
+#include "terminal/transfer/transfer_window.h"
 
 namespace dorv::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Esc ends a transfer within two seconds; the unit tests pin that on the terminal's own
+// clock, so an instrumented build, many times slower, is given more.
+#ifdef DORV_SANITIZED_BUILD
+constexpr auto escEndsTransferWithin = 8s;
+#else
+constexpr auto escEndsTransferWithin = 2s;
+#endif
 
 // The cancel the terminal sends: ten CAN, then ten backspaces.
 const std::string cancel = std::string(10, '\x18') + std::string(10, '\b');
@@ -84,7 +93,7 @@ TEST_F(TransferWindowE2e, EscEndsAZmodemStartWithNoFileAndTheBoardHearsTheCancel
   const auto escAt = std::chrono::steady_clock::now();
   ASSERT_TRUE(pty->waitUntil([&] { return boardHeardCancel(); })) << pty->screenText();
   const auto took = std::chrono::steady_clock::now() - escAt;
-  EXPECT_LT(took, 2s) << "from Esc to the cancel at the board";
+  EXPECT_LT(took, escEndsTransferWithin) << "from Esc to the cancel at the board";
   ASSERT_TRUE(pty->waitUntil([&] { return logHas("Returning From Transfer With Errorlevel: 143"); }))
       << dir.readText("Dorvane.Log");
   const std::vector<std::string> lines = log();
@@ -149,13 +158,18 @@ TEST_F(TransferWindowE2e, TheBoardHangingUpEndsAnRzDownloadAtOnce) {
   // Automatic downloads start while the terminal knows the call is up.
   ASSERT_TRUE(pty->waitUntil([&] { return pty->rowText(25).find(" Online ") != std::string::npos; }))
       << pty->screenText();
+  // The board's last bytes: ten seconds of silence cannot end the transfer before
+  // ten seconds from now.
+  const auto lastSent = std::chrono::steady_clock::now();
   far.send("**\x18" "B00000000000000\r\x8a\x11");
   ASSERT_TRUE(pty->waitForText("rz waiting to receive.")) << pty->screenText();
   ASSERT_TRUE(far.waitForReceived("**\x18" "B01"));  // rz has answered
 
   far.hangUp();
-  // The carrier's loss ends rz at once: long before ten seconds of silence could.
-  ASSERT_TRUE(pty->waitUntil([&] { return logHas("Aborted"); }, 5s)) << pty->screenText();
+  // The carrier's loss ends rz at once, not the silence after it.
+  ASSERT_TRUE(pty->waitUntil([&] { return logHas("Aborted"); }, 30s)) << pty->screenText();
+  EXPECT_LT(std::chrono::steady_clock::now() - lastSent, std::chrono::milliseconds(TransferWindow::silenceMillis))
+      << "the silence ended it, not the carrier's loss";
   ASSERT_TRUE(pty->waitUntil([&] { return logHas("Modem Offline"); })) << dir.readText("Dorvane.Log");
   EXPECT_TRUE(pty->waitUntil([&] { return pty->rowText(25).find("Offline") != std::string::npos; }))
       << pty->screenText();

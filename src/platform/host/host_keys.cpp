@@ -21,10 +21,18 @@ HostKeys::Wait HostKeys::waitForInput(int timeoutMillis) {
     }
     return Wait::nothing;
   }
-  pollfd p{inputFd_, POLLIN, 0};
-  int ready = ::poll(&p, 1, timeoutMillis);
+  // A change of size wakes the wait through its pipe too: the signal may come just
+  // before the poll starts, when interrupting it is too late.
+  pollfd fds[2] = {{inputFd_, POLLIN, 0}, {redrawWakeFd(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  int ready = ::poll(fds, count, timeoutMillis);
   if (ready < 0) return errno == EINTR ? Wait::interrupted : Wait::nothing;
   if (ready == 0) return Wait::nothing;
+  if (count == 2 && fds[1].revents != 0 && fds[0].revents == 0) {
+    drainRedrawWake();
+    return Wait::interrupted;
+  }
+  const pollfd& p = fds[0];
   if (p.revents & POLLIN) {
     char bytes[4096];
     ssize_t n = ::read(inputFd_, bytes, sizeof bytes);
@@ -67,8 +75,10 @@ std::optional<KeyWord> HostKeys::nextKey(int timeoutMillis) {
   const int64_t start = clock_.nowMillis();
   bool displayUpToDate = false;
   for (;;) {
-    while (waitForInput(0) == Wait::input) {
+    Wait drained;
+    while ((drained = waitForInput(0)) == Wait::input) {
     }
+    if (drained == Wait::interrupted) displayUpToDate = false;
     if (auto key = decoder_.next(false)) {
       if (auto admitted = admit(*key)) return admitted;
       continue;

@@ -32,6 +32,7 @@ struct SignalState {
   volatile sig_atomic_t endProgressSeen = 0;
   volatile sig_atomic_t childGroup = 0;  // a running child program's process group, or 0
   int endWake[2] = {-1, -1};             // written once an end is asked for
+  int redrawWake[2] = {-1, -1};          // written whenever a redraw is asked for
   CrashReport crashReport = nullptr;
 };
 SignalState state;
@@ -71,6 +72,19 @@ void armEndTimer(long millis) {
 void signalChildGroup(int sig) {
   const pid_t group = state.childGroup;
   if (group > 0) ::kill(-group, sig);
+}
+
+void wake(int fd) {
+  if (fd < 0) return;
+  int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);  // a full pipe wakes its reader already
+  errno = saved;
+}
+
+void requestRedraw() {
+  state.redrawRequested = 1;
+  wake(state.redrawWake[1]);
 }
 
 void restoreFromSignal() {
@@ -119,10 +133,7 @@ void onEndingSignal(int sig) {
     state.endRequested = sig;
     int saved = errno;
     // Whichever thread the signal came to, the waits of the main loop's thread end.
-    if (state.endWake[1] >= 0) {
-      const char wake = 1;
-      [[maybe_unused]] const ssize_t n = ::write(state.endWake[1], &wake, 1);
-    }
+    wake(state.endWake[1]);
     signalChildGroup(SIGTERM);
     signalChildGroup(SIGCONT);  // a stopped child hears it too
     armEndTimer(childGraceMillis);
@@ -163,7 +174,7 @@ void onCrash(int sig, siginfo_t* info, void*) {
   ::raise(sig);  // SA_RESETHAND put the default action back: the core dump or report it gives
 }
 
-void onWindowChange(int) { state.redrawRequested = 1; }
+void onWindowChange(int) { requestRedraw(); }
 
 void onStop(int) {
   int saved = errno;
@@ -187,7 +198,7 @@ void onStop(int) {
     ::tcsetattr(state.inputFd, TCSAFLUSH, &state.raw);
     writeAllTo(state.outputFd, state.resume, state.resumeLength);
     state.active = 1;
-    state.redrawRequested = 1;
+    requestRedraw();
   }
   errno = saved;
 }
@@ -232,6 +243,7 @@ bool takeSignals(const TerminalRestore& terminal) {
     return false;
   state.inputFd = terminal.inputFd;
   state.outputFd = terminal.outputFd;
+  redrawWakeFd();
   state.cooked = terminal.cooked;
   state.raw = terminal.raw;
   state.redrawRequested = 1;
@@ -303,6 +315,19 @@ int endWakeFd() {
   return state.endWake[0];
 }
 int endSignalled() { return state.endRequested; }
+
+int redrawWakeFd() {
+  if (state.redrawWake[0] < 0 && ::pipe2(state.redrawWake, O_CLOEXEC | O_NONBLOCK) != 0)
+    state.redrawWake[0] = state.redrawWake[1] = -1;
+  return state.redrawWake[0];
+}
+
+void drainRedrawWake() {
+  if (state.redrawWake[0] < 0) return;
+  char bytes[64];
+  while (::read(state.redrawWake[0], bytes, sizeof bytes) > 0) {
+  }
+}
 
 void endStepTaken() { state.endProgress = state.endProgress + 1; }
 

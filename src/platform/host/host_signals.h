@@ -45,6 +45,11 @@ bool terminalLent();
 void retakeTerminal();
 // True once after the size changed or the program came back from a stop.
 bool takeRedrawRequest();
+// Readable once a redraw has been asked for since the last drainRedrawWake: a wait for
+// keys that polls it too cannot sleep through a change of size that comes just before
+// it starts. Drain it before taking the request, so none is missed.
+int redrawWakeFd();
+void drainRedrawWake();
 // Writes all of bytes to fd, waiting while the terminal is slow.
 void writeAllTo(int fd, const char* bytes, std::size_t length);
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -117,6 +118,31 @@ class ScreenWriter {
     // A clear request, swallowed or not, lets the next one through.
     if (cleared_) clearAllowed_ = true;
     return {shown, c, cleared_, musicEnded_};
+  }
+  // How many glyphs in a row the inline path of writeReceived would take from here: 0
+  // outside text or while a glyph filter is on, else the room left of the window's
+  // right edge. Only plain glyphs (charKinds) may fill it.
+  std::size_t glyphRoom() const {
+    if (phase_ != Phase::text || glyphFilter_ != 0) return 0;
+    const int room = console_.windowRight() - console_.screen().cursorColumn;
+    return room > 0 ? static_cast<std::size_t>(room) : 0;
+  }
+  // Shows plain glyphs, at most glyphRoom() of them, as writeReceived would one by one.
+  void writeGlyphs(std::span<const uint8_t> glyphs) {
+    if (glyphs.empty()) return;
+    if (attrChanged_) applyAttributes();
+    console_.setTextAttr(attr_);
+    Screen& screen = console_.screen();
+    // Cells are character and attribute pairs along the row.
+    uint8_t* cell = &screen.videoBuffer[Screen::offsetOf(screen.cursorColumn, screen.cursorRow)];
+    const uint8_t attr = attr_;
+    for (uint8_t c : glyphs) {
+      cell[0] = c;
+      cell[1] = attr;
+      cell += 2;
+    }
+    screen.cursorColumn += static_cast<int>(glyphs.size());
+    lastGlyph_ = glyphs.back();
   }
   // False after a full stored screen was drawn, so that the board's next erase-display
   // request does not wipe it.

@@ -6,43 +6,55 @@
 
 namespace dorv {
 
-CallCommands::CallCommands(const CallCommandParts& parts)
-    : parts_(parts),
-      modemLine_(parts.driver),
-      engine_(parts.windows, parts.widgets, modemLine_, parts.modemSender, parts.config, parts.lineDefaults,
-              parts.call, directory_, parts.log, parts.speaker, parts.statusLine),
-      screen_(parts.windows, parts.widgets, parts.chooser, engine_, parts.config, parts.lineDefaults, directory_,
-              parts.ports) {}
+CallCommands::CallCommands(WindowLibrary& windows, InputWidgets& widgets, FileChooser& chooser, SerialDriver& driver,
+                           ModemStringSender& modemSender, ConfigRecord& config,
+                           const DefaultLineSettings& lineDefaults, CallState& call, CarrierPollRequests& carrierPoll,
+                           LogFile& log, Speaker& speaker, RunningStatusLine& statusLine, FastMenus& fastMenus,
+                           ScriptRunner& script, const PortsConfig& ports, ScreenWriter& writer)
+    : driver_(driver),
+      config_(config),
+      call_(call),
+      carrierPoll_(carrierPoll),
+      log_(log),
+      statusLine_(statusLine),
+      fastMenus_(fastMenus),
+      script_(script),
+      ports_(ports),
+      writer_(writer),
+      modemLine_(driver),
+      engine_(windows, widgets, modemLine_, modemSender, config, lineDefaults, call, directory_, log, speaker,
+              statusLine),
+      screen_(windows, widgets, chooser, engine_, config, lineDefaults, directory_, ports) {}
 
 // A change of carrier since the loop's last poll is taken without a log line.
 void CallCommands::pollCarrier() {
-  const bool carrier = parts_.driver.carrierPresent();
-  if (carrierLost(parts_.call, carrier)) forgetEndedCall(parts_.script, parts_.call, parts_.log);
-  if (carrier == parts_.call.online) return;
-  parts_.call.online = carrier;
-  parts_.driver.resetOnlineClock();
-  parts_.driver.readBackLineSettings(parts_.config);
-  parts_.statusLine.draw();
-  parts_.statusLine.drawClock();
+  const bool carrier = driver_.carrierPresent();
+  if (carrierLost(call_, carrier)) forgetEndedCall(script_, call_, log_);
+  if (carrier == call_.online) return;
+  call_.online = carrier;
+  driver_.resetOnlineClock();
+  driver_.readBackLineSettings(config_);
+  statusLine_.draw();
+  statusLine_.drawClock();
 }
 
 void CallCommands::takeConnection(const DialRunResult& result) {
   if (!result.connected()) return;
-  parts_.call.connectSinceLastPoll = true;
-  if (!result.screenDatabase.empty()) parts_.fastMenus.setDatabase(result.screenDatabase);
-  parts_.call.entryPassword = result.password;
-  parts_.writer.beginCall(parts_.ports.iceColorsFor(result.phoneNumber));
-  parts_.statusLine.draw();
+  call_.connectSinceLastPoll = true;
+  if (!result.screenDatabase.empty()) fastMenus_.setDatabase(result.screenDatabase);
+  call_.entryPassword = result.password;
+  writer_.beginCall(ports_.iceColorsFor(result.phoneNumber));
+  statusLine_.draw();
   if (!result.logOnScript.empty()) {
-    parts_.script.startLogOnScript(result.logOnScript);
-    parts_.statusLine.draw();
+    script_.startLogOnScript(result.logOnScript);
+    statusLine_.draw();
   }
 }
 
 void CallCommands::runDirectory(const std::vector<std::string>& arguments) {
   pollCarrier();
   takeConnection(screen_.openDialingDirectory(arguments));
-  parts_.carrierPoll.pollCarrierAfter(carrierPollTurnsAfterDial);
+  carrierPoll_.pollCarrierAfter(carrierPollTurnsAfterDial);
 }
 
 void CallCommands::openDialingDirectory() { runDirectory({}); }
@@ -51,8 +63,8 @@ void CallCommands::dialFromCommandLine(const std::vector<std::string>& arguments
 
 void CallCommands::manualDial() {
   pollCarrier();
-  if (engine_.manualDial() == DialOutcome::connect) parts_.call.connectSinceLastPoll = true;
-  parts_.carrierPoll.pollCarrierAfter(carrierPollTurnsAfterDial);
+  if (engine_.manualDial() == DialOutcome::connect) call_.connectSinceLastPoll = true;
+  carrierPoll_.pollCarrierAfter(carrierPollTurnsAfterDial);
 }
 
 }  // namespace dorv

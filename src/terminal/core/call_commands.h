@@ -36,29 +36,14 @@ namespace dorv {
 // Turns from the end of a dial to the carrier poll.
 inline constexpr int carrierPollTurnsAfterDial = 15;
 
-// The parts the commands call, all owned by the terminal.
-struct CallCommandParts {
-  WindowLibrary& windows;
-  InputWidgets& widgets;
-  FileChooser& chooser;
-  SerialDriver& driver;
-  ModemStringSender& modemSender;
-  ConfigRecord& config;
-  const DefaultLineSettings& lineDefaults;
-  CallState& call;
-  CarrierPollRequests& carrierPoll;
-  LogFile& log;
-  Speaker& speaker;
-  RunningStatusLine& statusLine;
-  FastMenus& fastMenus;
-  ScriptRunner& script;
-  const PortsConfig& ports;
-  ScreenWriter& writer;
-};
-
 class CallCommands final : public CommandLineDial {
  public:
-  explicit CallCommands(const CallCommandParts& parts);
+  // Built over the terminal's own parts.
+  CallCommands(WindowLibrary& windows, InputWidgets& widgets, FileChooser& chooser, SerialDriver& driver,
+               ModemStringSender& modemSender, ConfigRecord& config, const DefaultLineSettings& lineDefaults,
+               CallState& call, CarrierPollRequests& carrierPoll, LogFile& log, Speaker& speaker,
+               RunningStatusLine& statusLine, FastMenus& fastMenus, ScriptRunner& script, const PortsConfig& ports,
+               ScreenWriter& writer);
   CallCommands(const CallCommands&) = delete;
   CallCommands& operator=(const CallCommands&) = delete;
 
@@ -77,7 +62,16 @@ class CallCommands final : public CommandLineDial {
   void runDirectory(const std::vector<std::string>& arguments);
   void takeConnection(const DialRunResult& result);
 
-  CallCommandParts parts_;
+  SerialDriver& driver_;
+  ConfigRecord& config_;
+  CallState& call_;
+  CarrierPollRequests& carrierPoll_;
+  LogFile& log_;
+  RunningStatusLine& statusLine_;
+  FastMenus& fastMenus_;
+  ScriptRunner& script_;
+  const PortsConfig& ports_;
+  ScreenWriter& writer_;
   DriverModemLine<SerialDriver> modemLine_;
   DirectoryState directory_;
   DialingEngine engine_;

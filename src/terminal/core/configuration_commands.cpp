@@ -8,19 +8,23 @@
 
 namespace dorv {
 
-ConfigurationCommands::ConfigurationCommands(ConfigurationCommandParts parts)
-    : windows_(parts.windows),
-      config_(parts.config),
-      log_(parts.log),
-      runner_(parts.runner),
-      driver_(parts.driver),
-      writer_(parts.writer),
-      defaultLineSettings_(parts.defaultLineSettings),
-      watchers_(parts.watchers),
-      statusLine_(parts.statusLine),
-      directory_(std::move(parts.directory)),
-      program_(std::move(parts.program)),
-      port_(parts.driver) {}
+ConfigurationCommands::ConfigurationCommands(WindowLibrary& windows, ConfigRecord& config, LogWriter& log,
+                                             ProgramRunner& runner, SerialDriver& driver, ScreenWriter& writer,
+                                             DefaultLineSettings& defaultLineSettings, StringWatchers& watchers,
+                                             RunningStatusLine& statusLine, std::string directory,
+                                             std::string program)
+    : windows_(windows),
+      config_(config),
+      log_(log),
+      runner_(runner),
+      driver_(driver),
+      writer_(writer),
+      defaultLineSettings_(defaultLineSettings),
+      watchers_(watchers),
+      statusLine_(statusLine),
+      directory_(std::move(directory)),
+      program_(std::move(program)),
+      port_(driver) {}
 
 void ConfigurationCommands::modemParameters() {
   log_.writeLogLine("Changing Modem Configuration");

@@ -24,23 +24,14 @@ namespace dorv {
 
 inline constexpr std::string_view configurationProgramName = "dorvcfg";
 
-struct ConfigurationCommandParts {
-  WindowLibrary& windows;
-  ConfigRecord& config;
-  LogWriter& log;
-  ProgramRunner& runner;
-  SerialDriver& driver;
-  ScreenWriter& writer;
-  DefaultLineSettings& defaultLineSettings;
-  StringWatchers& watchers;
-  RunningStatusLine& statusLine;
-  std::string directory;  // where dorvterm.cfg is; the configuration program runs there
-  std::string program;    // the configuration program: a path, or a name searched on PATH
-};
-
 class ConfigurationCommands {
  public:
-  explicit ConfigurationCommands(ConfigurationCommandParts parts);
+  // directory: where dorvterm.cfg is, and where the configuration program runs;
+  // program: that program, a path or a name searched on PATH.
+  ConfigurationCommands(WindowLibrary& windows, ConfigRecord& config, LogWriter& log, ProgramRunner& runner,
+                        SerialDriver& driver, ScreenWriter& writer, DefaultLineSettings& defaultLineSettings,
+                        StringWatchers& watchers, RunningStatusLine& statusLine, std::string directory,
+                        std::string program);
   ConfigurationCommands(const ConfigurationCommands&) = delete;
   ConfigurationCommands& operator=(const ConfigurationCommands&) = delete;
 

@@ -7,7 +7,9 @@
 // called directly, so the per-byte path is a run of inlined calls.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <cstdint>
 #include <string_view>
 
@@ -53,6 +55,16 @@ class ShownCopies {
     if (config_.captureOn) capture_.captureByte(shown);
     backScroll_.recordBackScroll(shown);
   }
+  // A run of plain glyphs the screen writer is to show: the script watchers take it
+  // first, as far as the glyph that ends a wait; returns how many of it they took,
+  // which is all the writer may show before the script's next step.
+  std::size_t scriptTakes(std::span<const uint8_t> glyphs) { return script_.scriptOnText(glyphs); }
+  // The same glyphs once shown, to the other copies with one call each.
+  void takeShown(std::span<const uint8_t> glyphs) {
+    if (printer_.printerCaptureOn()) printer_.printBytes(glyphs);
+    if (config_.captureOn) capture_.captureBytes(glyphs.data(), glyphs.size());
+    backScroll_.recordGlyphs(glyphs.data(), glyphs.size());
+  }
   void takeFromChat(uint8_t shown) {
     if (config_.captureOn) capture_.captureByte(shown);
     backScroll_.recordBackScroll(shown);
@@ -95,6 +107,9 @@ class StringWatchers {
     if (partial_ || firstBytes_[byte]) [[unlikely]]
       watch(byte);
   }
+  // True when no byte can change a watcher but the first byte of a watched string.
+  bool idle() const { return !partial_; }
+  const std::array<bool, 256>& firstBytes() const { return firstBytes_; }
   // Converts the record's start strings (at start-up and after each reload).
   void prepareAutoDownloadStrings() { autoWatch_.prepareAutoDownloadStrings(); }
   // After the record's chat or start strings changed (the latter already prepared).
@@ -135,6 +150,8 @@ class ReceiveChain {
   static constexpr uint8_t bell = 7;
   static constexpr int bellHz = 1000;
   static constexpr int bellTicks = 4;
+  // Bytes below it are control characters to some stage (the bell, the back scroll).
+  static constexpr uint8_t firstGlyph = 32;
 
   [[gnu::always_inline]] void take(uint8_t byte) {
     watchers_.take(byte);
@@ -146,6 +163,30 @@ class ReceiveChain {
       return;
     }
     show(byte);
+  }
+
+  // How many of the bytes, from the first and at most max, are plain glyphs for every
+  // stage: no watcher's first byte while none is part-way, no control, no bell, all
+  // of them before the window's right edge. While a fast-menu database is chosen or a
+  // line option is on, every byte goes through take.
+  std::size_t plainRun(const uint8_t* bytes, std::size_t max) const {
+    if (lineOptionsOn_ || !call_.bbsName.empty() || !watchers_.idle()) return 0;
+    const std::size_t room = std::min(max, writer_.glyphRoom());
+    const std::array<bool, 256>& watched = watchers_.firstBytes();
+    std::size_t n = 0;
+    while (n < room && bytes[n] >= firstGlyph && !watched[bytes[n]] &&
+           ScreenWriter::charKinds[bytes[n]] == ScreenWriter::plainChar)
+      ++n;
+    return n;
+  }
+  // Takes plainRun's bytes as take would one by one; returns how many it took, fewer
+  // when a script's wait ended at one of them (the script's next step comes before
+  // the bytes after it).
+  std::size_t takeRun(const uint8_t* bytes, std::size_t count) {
+    const std::span<const uint8_t> run(bytes, copies_.scriptTakes({bytes, count}));
+    writer_.writeGlyphs(run);
+    copies_.takeShown(run);
+    return run.size();
   }
 
   // The port's line options.

@@ -85,10 +85,9 @@ Terminal::Terminal(TerminalParts parts)
       statusLine_(console_, config_, call_, driver_.onlineClock(), script_),
       chooser_(windows_, parts_.fileSearch ? *parts_.fileSearch : diskSearch_),
       fastMenus_(windows_, call_, config_, screenWriter_),
-      transfers_({windows_, widgets_, config_, log_, speaker_, driver_, lineSink_, modemSender_, statusLine_,
-                  &programRunner_,
-                  [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); },
-                  absoluteDirectory(parts_.directory)}),
+      transfers_(windows_, widgets_, config_, log_, speaker_, driver_, lineSink_, modemSender_, statusLine_,
+                 &programRunner_, [this](uint8_t* out, std::size_t max) { return takeReceivedWaiting(out, max); },
+                 absoluteDirectory(parts_.directory)),
       script_(ScriptRunnerParts{config_, call_.entryPassword, modemSender_, lineSink_, clock_, keyboard_, dialogs_,
                                 chooser_, scriptTransfers_, statusLine_, display_}),
       watchers_(config_, state_, driver_, console_, screenWriter_,
@@ -96,16 +95,16 @@ Terminal::Terminal(TerminalParts parts)
       shownCopies_(config_, script_, printer_, capture_, backScroll_),
       music_(speaker_, clock_, config_.soundsOn),
       chain_(config_, call_, speaker_, watchers_, fastMenus_, screenWriter_, shownCopies_, console_, clock_, music_),
-      callCommands_({windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
-                     carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports,
-                     screenWriter_}),
+      callCommands_(windows_, widgets_, chooser_, driver_, modemSender_, config_, defaultLineSettings_, call_,
+                    carrierPollRequests_, log_, speaker_, statusLine_, fastMenus_, script_, parts_.ports,
+                    screenWriter_),
       commandLineDial_(parts_.commandLineDial ? parts_.commandLineDial : &callCommands_),
       swap_(startUpBuffers(windows_, capture_, macroBlock_, backScroll_), parts_.ports.emsKilobytes, programRunner_),
       shell_(windows_, config_, log_, programRunner_, swap_, InterpreterEnvironment::fromProcess(),
              absoluteDirectory(parts_.directory)),
-      configurationCommands_({windows_, config_, log_, programRunner_, driver_, screenWriter_, defaultLineSettings_, watchers_,
-                              statusLine_, absoluteDirectory(parts_.directory),
-                              companionProgram(configurationProgramName)}),
+      configurationCommands_(windows_, config_, log_, programRunner_, driver_, screenWriter_, defaultLineSettings_,
+                             watchers_, statusLine_, absoluteDirectory(parts_.directory),
+                             companionProgram(configurationProgramName)),
       screenImage_(windows_, config_.imageFileName),
       backScrollViewer_(backScroll_, windows_, widgets_, screenImage_, transfers_),
       chatCopies_(shownCopies_),
@@ -475,12 +474,36 @@ inline void Terminal::byteShown() {
   }
 }
 
+// A run of turns that each showed one plain glyph, counted as those turns would count.
+inline void Terminal::bytesShown(uint32_t count) {
+  activitySinceRefresh_ = true;
+  turnsSinceRefresh_ += count;
+  if (turnsSinceRefresh_ >= refreshTurns) {
+    turnsSinceRefresh_ = 0;
+    refreshDisplay(false);
+  }
+}
+
 void Terminal::plainByteTurns() {
   if (!state_.commandLineDialDone && !parts_.arguments.empty()) return;
   // A turn whose counts stay below both thresholds does nothing but take the next byte.
   int plain = std::min(carrierPollTurns - 1 - state_.carrierPollCount, clockRefreshTurns - 1 - state_.clockRefreshCount);
-  while (plain-- > 0 && batchNext_ != batchEnd_ && !state_.exitRequested && !script_.stepDue() &&
+  while (plain > 0 && batchNext_ != batchEnd_ && !state_.exitRequested && !script_.stepDue() &&
          !music_.holdsReception()) {
+    // Glyphs that every stage passes on alike go in one run, which ends where a turn
+    // of its own would refresh the display.
+    const std::size_t most = std::min<std::size_t>(
+        {static_cast<std::size_t>(plain), batchEnd_ - batchNext_, refreshTurns - turnsSinceRefresh_});
+    if (const std::size_t run = chain_.plainRun(batch_.data() + batchNext_, most); run > 1) {
+      const std::size_t taken = chain_.takeRun(batch_.data() + batchNext_, run);
+      batchNext_ += taken;
+      plain -= static_cast<int>(taken);
+      state_.carrierPollCount = static_cast<uint16_t>(state_.carrierPollCount + taken);
+      state_.clockRefreshCount = static_cast<uint16_t>(state_.clockRefreshCount + taken);
+      bytesShown(static_cast<uint32_t>(taken));
+      continue;
+    }
+    --plain;
     ++state_.carrierPollCount;
     ++state_.clockRefreshCount;
     chain_.take(batch_[batchNext_++]);

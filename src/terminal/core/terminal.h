@@ -156,6 +156,7 @@ class Terminal {
 
   [[gnu::always_inline]] inline bool takeReceivedByte(uint8_t& byte);
   void byteShown();
+  void bytesShown(uint32_t count);
   void plainByteTurns();
   bool idleStep();
   void pollCarrier();

@@ -29,19 +29,22 @@ void DriverTransferLine::send(std::string_view bytes) {
   driver_.flushOutput();
 }
 
-TransferCommands::TransferCommands(TransferCommandParts parts)
-    : parts_(std::move(parts)),
-      carrier_(parts_.driver),
-      transferLine_(parts_.driver, parts_.takeWaiting),
-      ascii_(parts_.windows, parts_.line, carrier_, parts_.log, parts_.speaker, parts_.config),
-      tags_(parts_.windows, parts_.widgets, parts_.config, parts_.log, parts_.modemSender),
-      programs_(parts_.windows, parts_.widgets, parts_.config, parts_.log, parts_.speaker,
-                parts_.runner ? *parts_.runner : noPrograms(), transferLine_, ascii_,
-                InterpreterEnvironment::fromProcess(), parts_.startDirectory) {}
+TransferCommands::TransferCommands(WindowLibrary& windows, InputWidgets& widgets, ConfigRecord& config, LogFile& log,
+                                   Speaker& speaker, SerialDriver& driver, ByteSink& line,
+                                   ModemStringSender& modemSender, RunningStatusLine& statusLine,
+                                   ProgramRunner* runner, TakeReceivedWaiting takeWaiting,
+                                   std::string startDirectory)
+    : statusLine_(statusLine),
+      carrier_(driver),
+      transferLine_(driver, std::move(takeWaiting)),
+      ascii_(windows, line, carrier_, log, speaker, config),
+      tags_(windows, widgets, config, log, modemSender),
+      programs_(windows, widgets, config, log, speaker, runner ? *runner : noPrograms(), transferLine_, ascii_,
+                InterpreterEnvironment::fromProcess(), std::move(startDirectory)) {}
 
 void TransferCommands::redrawAfterProgram() {
-  parts_.statusLine.draw();
-  parts_.statusLine.drawClock();
+  statusLine_.draw();
+  statusLine_.drawClock();
 }
 
 void TransferCommands::transferMenu(TransferDirection direction) {
@@ -51,14 +54,14 @@ void TransferCommands::transferMenu(TransferDirection direction) {
 
 void TransferCommands::fileTagMenu() {
   tags_.fileTagMenu();
-  parts_.statusLine.draw();
+  statusLine_.draw();
 }
 
 void TransferCommands::sendNextTaggedFile() { tags_.sendNextTaggedFile(); }
 
 void TransferCommands::asciiUploadStep() {
   ascii_.asciiUploadStep();
-  if (!ascii_.active()) parts_.statusLine.draw();
+  if (!ascii_.active()) statusLine_.draw();
 }
 
 void TransferCommands::startDownload(int protocol) {

@@ -54,26 +54,14 @@ class DriverTransferLine final : public TransferLine {
   std::optional<LineBridge> bridge_;
 };
 
-struct TransferCommandParts {
-  WindowLibrary& windows;
-  InputWidgets& widgets;
-  ConfigRecord& config;
-  LogFile& log;
-  Speaker& speaker;
-  SerialDriver& driver;
-  ByteSink& line;
-  ModemStringSender& modemSender;
-  RunningStatusLine& statusLine;
-  // Null: no program can be started; each start shows the error box.
-  ProgramRunner* runner;
-  TakeReceivedWaiting takeWaiting;
-  // Where a program named without a "/" is looked for first.
-  std::string startDirectory;
-};
-
 class TransferCommands final : public AutomaticDownload, public ScreenFileTagging, public StatusLineRedraw {
  public:
-  explicit TransferCommands(TransferCommandParts parts);
+  // runner null: no program can be started, each start shows the error box.
+  // startDirectory: where a program named without a "/" is looked for first.
+  TransferCommands(WindowLibrary& windows, InputWidgets& widgets, ConfigRecord& config, LogFile& log,
+                   Speaker& speaker, SerialDriver& driver, ByteSink& line, ModemStringSender& modemSender,
+                   RunningStatusLine& statusLine, ProgramRunner* runner, TakeReceivedWaiting takeWaiting,
+                   std::string startDirectory);
   TransferCommands(const TransferCommands&) = delete;
   TransferCommands& operator=(const TransferCommands&) = delete;
 
@@ -89,7 +77,7 @@ class TransferCommands final : public AutomaticDownload, public ScreenFileTaggin
 
   void startDownload(int protocol) override;
   void tagFilesOnScreen() override;
-  void drawStatusLine() override { parts_.statusLine.draw(); }
+  void drawStatusLine() override { statusLine_.draw(); }
 
   TransferPrograms& programs() { return programs_; }
   AsciiUpload& asciiUpload() { return ascii_; }
@@ -98,7 +86,7 @@ class TransferCommands final : public AutomaticDownload, public ScreenFileTaggin
  private:
   void redrawAfterProgram();
 
-  TransferCommandParts parts_;
+  RunningStatusLine& statusLine_;
   DriverCarrierSense<SerialDriver> carrier_;
   DriverTransferLine transferLine_;
   AsciiUpload ascii_;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,17 @@ class ScriptRunner {
     if (state_.loopState == LoopState::watching) watchLoop(c);
     if (state_.waitingForString) watchString(c);
     if (state_.skipping) countSkip();
+  }
+  // A run of such characters: the watchers take them in order up to the one that ends
+  // a wait, which is the run's last; returns how many they took.
+  std::size_t scriptOnText(std::span<const uint8_t> text) {
+    if (!state_.running) return text.size();
+    if (state_.loopState != LoopState::watching && !state_.waitingForString && !state_.skipping) return text.size();
+    for (std::size_t i = 0; i < text.size();) {
+      scriptOnText(text[i++]);
+      if (state_.fetchNext) return i;
+    }
+    return text.size();
   }
   // Each pass in which no received byte waits, before the keyboard is looked at.
   void scriptOnIdle();

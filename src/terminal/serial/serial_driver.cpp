@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/pc/printable_text.h"
@@ -196,10 +197,10 @@ void SerialDriver::receiverLoop(Line& line) {
   }
 }
 
-void SerialDriver::storeReceived(const uint8_t* bytes, size_t n) {
+template <typename Put>
+void SerialDriver::filterReceived(const uint8_t* bytes, size_t n, Put&& put) {
   bool translate = translateIncoming_.load(std::memory_order_relaxed);
   bool xoffNow = xoff_.load(std::memory_order_relaxed);
-  ring_.beginStaging();
   if (translate) {
     for (size_t i = 0; i < n; ++i) {
       uint8_t b = incoming_[bytes[i]].load(std::memory_order_relaxed);
@@ -209,7 +210,7 @@ void SerialDriver::storeReceived(const uint8_t* bytes, size_t n) {
         xoffNow = false;
       } else {
         xoffNow = false;
-        ring_.stage(b);
+        put(&b, 1);
       }
     }
   } else {
@@ -219,19 +220,45 @@ void SerialDriver::storeReceived(const uint8_t* bytes, size_t n) {
       uint8_t b = bytes[i];
       if ((b & 0xFD) != 0x11) continue;
       if (i > run) {
-        ring_.stage(bytes + run, i - run);
+        put(bytes + run, i - run);
         xoffNow = false;
       }
       xoffNow = b == xoff;
       run = i + 1;
     }
     if (n > run) {
-      ring_.stage(bytes + run, n - run);
+      put(bytes + run, n - run);
       xoffNow = false;
     }
   }
-  ring_.publish();
   xoff_.store(xoffNow, std::memory_order_release);
+}
+
+void SerialDriver::storeReceived(const uint8_t* bytes, size_t n) {
+  ring_.beginStaging();
+  filterReceived(bytes, n, [this](const uint8_t* run, size_t length) { ring_.stage(run, length); });
+  ring_.publish();
+}
+
+// With the ring empty, the bytes it would take from the staging queue and hand on at
+// once go straight to out: no more than the ring has room for, in the same order and
+// through the same translation and flow control.
+size_t SerialDriver::passStaged(uint8_t* out, size_t max) {
+  max = std::min(max, ring_.freeSpace());
+  size_t moved = 0, passed = 0;
+  while (moved < max) {
+    std::span<const uint8_t> run = staged_.readable();
+    if (run.empty()) break;
+    const size_t n = std::min(run.size(), max - moved);
+    filterReceived(run.data(), n, [&](const uint8_t* bytes, size_t length) {
+      std::memcpy(out + passed, bytes, length);
+      passed += length;
+    });
+    staged_.consume(n);
+    moved += n;
+  }
+  stagedTaken(moved);
+  return passed;
 }
 
 void SerialDriver::notifyMain() {
@@ -259,6 +286,10 @@ void SerialDriver::refill() {
     staged_.consume(n);
     moved += n;
   }
+  stagedTaken(moved);
+}
+
+void SerialDriver::stagedTaken(size_t moved) {
   // The receiver waiting for room is woken when the room grows past half the queue,
   // not for every run taken. While it waits only this side changes the room, so the
   // crossing is always seen.
@@ -280,11 +311,13 @@ bool SerialDriver::byteAvailable() {
 uint8_t SerialDriver::receiveByte() { return ring_.take(); }
 
 size_t SerialDriver::receiveBytes(uint8_t* out, size_t max) {
-  refill();
+  // What the ring holds comes first; only an empty ring passes staged bytes on.
   size_t n = ring_.take(out, max);
-  if (n < max && staged_.count() > 0) {
-    refill();
-    n += ring_.take(out + n, max - n);
+  // A pass that gives nothing to out took only flow-control bytes, or found none.
+  while (n < max && !ring_.byteAvailable()) {
+    const size_t passed = passStaged(out + n, max - n);
+    if (passed == 0 && staged_.count() == 0) break;
+    n += passed;
   }
   return n;
 }

@@ -154,8 +154,13 @@ class SerialDriver {
   void receiverLoop(Line& line);
   // Translates, applies XON/XOFF and stores; the caller has made room for n bytes.
   void storeReceived(const uint8_t* bytes, size_t n);
+  template <typename Put>
+  void filterReceived(const uint8_t* bytes, size_t n, Put&& put);
   // Moves staged bytes into the ring while it has room.
   void refill();
+  size_t passStaged(uint8_t* out, size_t max);
+  // After moved bytes left the staging queue: wakes a receiver that waits for room.
+  void stagedTaken(size_t moved);
   bool received() const { return ring_.byteAvailable() || staged_.count() > 0; }
   void notifyMain();
   void sendGathered();

@@ -3,7 +3,9 @@
 // character at a time through recordBackScroll, on the per-byte path.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -39,6 +41,22 @@ class BackScroll {
     if (++column_ > backScrollWidth) {
       column_ = 1;
       startNewLine();
+    }
+  }
+
+  // A run of printable characters (none below 32), as recordBackScroll would take them
+  // one by one.
+  void recordGlyphs(const uint8_t* glyphs, std::size_t count) {
+    while (count > 0) {
+      const std::size_t take = std::min(count, static_cast<std::size_t>(backScrollWidth - column_ + 1));
+      std::memcpy(lines_[index(newestLine_)].data() + (column_ - 1), glyphs, take);
+      column_ += static_cast<int>(take);
+      glyphs += take;
+      count -= take;
+      if (column_ > backScrollWidth) {
+        column_ = 1;
+        startNewLine();
+      }
     }
   }
 

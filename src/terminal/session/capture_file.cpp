@@ -1,5 +1,7 @@
 #include "terminal/session/capture_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "terminal/session/session_file_dialogs.h"
@@ -42,6 +44,24 @@ void CaptureFile::put(uint8_t byte) {
   const bool written = file_.write(std::span<const uint8_t>(buffer_.data(), captureBlockSize));
   fill_ = 0;
   if (!written) failedWrite();
+}
+
+void CaptureFile::captureBytes(const uint8_t* bytes, std::size_t count) {
+  if (stampClock_) {
+    for (std::size_t i = 0; i < count; ++i) captureByte(bytes[i]);
+    return;
+  }
+  while (count > 0 && file_.isOpen()) {
+    const std::size_t take = std::min(count, captureBlockSize - fill_);
+    std::memcpy(buffer_.data() + fill_, bytes, take);
+    fill_ += take;
+    bytes += take;
+    count -= take;
+    if (fill_ < captureBlockSize) return;
+    const bool written = file_.write(std::span<const uint8_t>(buffer_.data(), captureBlockSize));
+    fill_ = 0;
+    if (!written) failedWrite();
+  }
 }
 
 void CaptureFile::openCaptureFile() {

@@ -28,6 +28,9 @@ class CaptureFile {
 
   // Callers call it only while captureOn is true.
   void captureByte(uint8_t byte);
+  // A run of received characters none of which ends a line, as captureByte would take
+  // them one by one.
+  void captureBytes(const uint8_t* bytes, std::size_t count);
   // Time stamps from the clock before each line; null: none.
   void setTimeStamps(const Clock* clock) { stampClock_ = clock; }
   bool timeStamps() const { return stampClock_ != nullptr; }

@@ -31,6 +31,13 @@ void PrinterCapture::printByte(uint8_t byte) {
   closePrinterCapture();
 }
 
+void PrinterCapture::printBytes(std::span<const uint8_t> bytes) {
+  if (!on_ || bytes.empty()) return;
+  if (device_.write(bytes)) return;
+  windows_.showErrorBox("Error In Printer ! Closing Capture ! " + printerLine());
+  closePrinterCapture();
+}
+
 void PrinterCapture::closePrinterCapture() {
   windows_.hideCursor();
   device_.close();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/pc/ports_file.h"
@@ -19,6 +20,8 @@ class PrinterCapture {
 
   // Callers call it only while printerCaptureOn().
   void printByte(uint8_t byte);
+  // A run of characters in one write.
+  void printBytes(std::span<const uint8_t> bytes);
 
   void openPrinterCapture();
   void closePrinterCapture();

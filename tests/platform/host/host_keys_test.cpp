@@ -1,9 +1,12 @@
 #include "platform/host/host_keys.h"
 
+#include "platform/host/host_signals.h"
 #include "platform/pc/scan_codes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <string_view>
 
@@ -61,6 +64,38 @@ TEST_F(HostKeysTest, DisplayIsBroughtUpToDateBeforeWaiting) {
   EXPECT_EQ(refreshes, 0) << "a key that waits needs no wait";
   EXPECT_EQ(keys.nextKey(20), std::nullopt);
   EXPECT_EQ(refreshes, 1);
+}
+
+// The window changes just after the display was brought up to date, before the wait for
+// a key has begun: the wait still ends for the redraw, rather than sleeping until a key.
+TEST_F(HostKeysTest, AChangeOfSizeJustBeforeTheWaitIsNotSleptThrough) {
+  int terminal[2] = {-1, -1};
+  ASSERT_EQ(::pipe(terminal), 0);
+  TerminalRestore restore;
+  restore.inputFd = terminal[0];
+  restore.outputFd = terminal[1];
+  ASSERT_TRUE(takeSignals(restore));
+  struct ResizedAfterRefresh final : DisplayRefresh {
+    int typedFd = -1;
+    int refreshes = 0;
+    bool redrawn = false;
+    void refreshDisplay(bool) override {
+      ++refreshes;
+      if (takeRedrawRequest()) redrawn = refreshes > 1;
+      if (refreshes == 1) {
+        ::raise(SIGWINCH);
+      } else {
+        ASSERT_EQ(::write(typedFd, "k", 1), 1);  // what the user types once the redrawn screen shows
+      }
+    }
+  } display;
+  display.typedFd = fds_[1];
+  HostKeys keys(fds_[0], clock_, KeyDialect::xterm, display);
+  EXPECT_EQ(keys.nextKey(5000), 'k') << "the wait slept through the change of size";
+  EXPECT_TRUE(display.redrawn);
+  releaseSignals();
+  ::close(terminal[0]);
+  ::close(terminal[1]);
 }
 
 TEST_F(HostKeysTest, DiscardTypedDropsWhatWaits) {

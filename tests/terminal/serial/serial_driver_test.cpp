@@ -211,6 +211,30 @@ TEST_F(DriverFixture, FullRingLeavesTheRestInTheLineAndLosesNothing) {
   EXPECT_EQ(drain(), expected);
 }
 
+// receiveBytes takes staged bytes without storing them in the ring: what the ring holds
+// still comes first, and the rest meets the translation and flow control as it leaves
+// the staging queue.
+TEST_F(DriverFixture, ReceiveBytesGivesTheRingFirstThenTheLineThroughTheSameFilters) {
+  std::string sent;
+  for (int i = 0; i < 4000; ++i) sent.push_back(static_cast<char>('A' + i % 26));
+  sent += "ab\x13";
+  line.deliver(sent);
+  ASSERT_TRUE(driver.byteAvailable());  // the ring is full, the rest staged
+  for (int c = 'A'; c <= 'Z'; ++c) driver.setIncomingEntry(static_cast<uint8_t>(c), static_cast<uint8_t>(c + 32));
+  driver.setTranslateIncoming(true);
+  std::string expected = sent.substr(0, sent.size() - 1);
+  for (std::size_t i = RxRing::capacity; i < 4000; ++i) expected[i] = static_cast<char>(expected[i] + 32);
+  std::string got;
+  std::vector<uint8_t> batch(1024);
+  for (size_t n; (n = driver.receiveBytes(batch.data(), batch.size())) > 0;) got.append(batch.begin(), batch.begin() + static_cast<long>(n));
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(driver.xoffReceived());
+  line.deliver("\x11z");
+  EXPECT_EQ(driver.receiveBytes(batch.data(), batch.size()), 1u);
+  EXPECT_EQ(batch[0], 'z');
+  EXPECT_FALSE(driver.xoffReceived());
+}
+
 TEST_F(DriverFixture, ReceiveBytesTakesRunsAcrossTheWrap) {
   std::string first(3000, 'x');
   line.deliver(first);

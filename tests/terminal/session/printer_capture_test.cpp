@@ -55,6 +55,18 @@ TEST_F(PrinterCaptureTest, ADeviceThatRefusesAByteEndsPrinterCapture) {
                                                           "hideCursor", "showCursor"}));
 }
 
+TEST_F(PrinterCaptureTest, ADeviceThatRefusesARunEndsPrinterCapture) {
+  ports.lpt = {"/dev/full", ""};
+  printer.setPrinterPort(1);
+  printer.openPrinterCapture();
+  ASSERT_TRUE(printer.printerCaptureOn());
+  const uint8_t run[] = {'A', 'B', 'C'};
+  printer.printBytes(run);
+  EXPECT_FALSE(printer.printerCaptureOn());
+  EXPECT_EQ(windows.transcript, (std::vector<std::string>{"errorBox 'Error In Printer ! Closing Capture ! LPT1'",
+                                                          "hideCursor", "showCursor"}));
+}
+
 TEST_F(PrinterCaptureTest, ASpoolerCommandGetsTheBytesOnItsInput) {
   ports.lpt[0] = "|cat > '" + dir.file("spooled") + "'";
   printer.setPrinterPort(1);

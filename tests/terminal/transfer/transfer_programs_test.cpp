@@ -202,7 +202,12 @@ TEST_P(TransferEndTest, TheProgramIsStoppedAndTheBoardHearsTheCancel) {
   world.runner.ignoresTerm = c.ignoresTerm;
   if (c.key) world.keys.push(c.key);
   if (c.carrierGoes) world.runner.eachLook = [&](int look) { line.carrierOn = look < 3; };
+  const int64_t startedAt = world.clock.nowMillis();
   transfers.runTransferProgram("rz", "", TransferDirection::download);
+  // The key is read at the first look; the cancel is the last thing the line gets.
+  if (c.key) {
+    EXPECT_LT(world.clock.nowMillis() - startedAt, 2000) << "from the key to the cancel";
+  }
   EXPECT_EQ(world.runner.signals, c.signals);
   EXPECT_EQ(line.sent, c.cancelSent ? std::string(protocolCancel) : std::string());
   EXPECT_EQ(world.log.lines, (std::vector<std::string>{
