@@ -142,7 +142,6 @@ class ScreenWriter {
       cell += 2;
     }
     screen.cursorColumn += static_cast<int>(glyphs.size());
-    lastGlyph_ = glyphs.back();
   }
   // False after a full stored screen was drawn, so that the board's next erase-display
   // request does not wipe it.
