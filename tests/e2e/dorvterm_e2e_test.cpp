@@ -198,7 +198,7 @@ TEST(DorvtermE2e, ACallToTheDemoBoard) {
   // The board logs us off and hangs up.
   pty.send("g");
   ASSERT_TRUE(pty.waitForText("NO CARRIER")) << pty.screenText();
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Offline ") != std::string::npos; }, 2000ms))
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Offline ") != std::string::npos; }))
       << pty.screenText();
 
   // Alt-X, Enter: the farewell in the restored terminal.
@@ -383,7 +383,7 @@ TEST(DorvtermE2e, AFileSizeLimitTurnsCaptureOffAndTheProgramGoesOn) {
   ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
   pty.send("t");
   ASSERT_TRUE(pty.waitForText("Error In Capture File !!!", 30000ms)) << pty.screenText();
-  EXPECT_TRUE(pty.waitForText("Turning Capture Off", 1000ms)) << pty.screenText();
+  EXPECT_TRUE(pty.waitForText("Turning Capture Off")) << pty.screenText();
   EXPECT_TRUE(pty.running());
   pty.send("\x1b");
   ASSERT_TRUE(pty.waitForText("End of 1 MB flood.", 60000ms)) << pty.screenText();

@@ -130,7 +130,7 @@ TEST(FastMenuE2e, ADatabaseChosenWithAltBShowsItsScreenBeforeTheBoardHasSentIt) 
   PtySession pty({DORVTERM}, options);
   ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
   pty.send("ATDT555-1234\r");
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find(" Online ") != std::string::npos; }, 3000ms))
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find(" Online ") != std::string::npos; }))
       << pty.screenText();
   ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
 
@@ -138,7 +138,7 @@ TEST(FastMenuE2e, ADatabaseChosenWithAltBShowsItsScreenBeforeTheBoardHasSentIt) 
   pty.send("\x1b" "b");
   ASSERT_TRUE(pty.waitForText("Only LOOPBACK Found")) << pty.screenText();
   pty.send("\r");
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("LOOPBACK") != std::string::npos; }, 2000ms))
+  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("LOOPBACK") != std::string::npos; }))
       << pty.screenText();
   EXPECT_NE(firstDifference(pty, image), "") << "the board's screen is not there yet";
 

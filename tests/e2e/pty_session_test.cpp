@@ -42,6 +42,21 @@ TEST(PtySession, KeysReachTheProgramThroughTheLineDiscipline) {
   EXPECT_TRUE(pty.modesRestored());
 }
 
+// What was sent counts as unread from the moment it was sent until the program reads it.
+TEST(PtySession, InputIsUnreadUntilTheProgramReadsIt) {
+  PtySession idle({"/bin/sh", "-c", "stty raw -echo; echo ready; sleep 30"});
+  ASSERT_TRUE(idle.waitForText("ready")) << idle.screenText();
+  EXPECT_FALSE(idle.inputUnread());
+  idle.send("k");
+  EXPECT_TRUE(idle.inputUnread());
+
+  PtySession reader({"/bin/sh", "-c", "stty raw -echo; echo ready; head -c 1 >/dev/null; echo taken; sleep 30"});
+  ASSERT_TRUE(reader.waitForText("ready")) << reader.screenText();
+  reader.send("k");
+  ASSERT_TRUE(reader.waitForText("taken")) << reader.screenText();
+  EXPECT_FALSE(reader.inputUnread());
+}
+
 TEST(PtySession, WaitsAreBounded) {
   PtySession pty({"/bin/sh", "-c", "sleep 30"});
   EXPECT_FALSE(pty.waitForText("never", milliseconds(100)));

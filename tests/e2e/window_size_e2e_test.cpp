@@ -171,8 +171,9 @@ TEST_F(WindowSizeE2eTest, NothingReachesTheLineWhileTheWindowIsTooSmallAndKeysAc
   pty.send("hello\r");
   pty.send(terminalKeys::ctrl('c'));
   pty.send(terminalKeys::alt('d'));
-  // The window is still too small when the resize below arrives: everything typed so
-  // far was dropped, none of it reached the line.
+  // The window is still too small when the keys are read: each is dropped as it is
+  // read, and none of them reached the line.
+  ASSERT_TRUE(pty.waitUntil([&] { return !pty.inputUnread(); })) << "the keys were never read";
   EXPECT_EQ(line.received(300ms), "");
   pty.resize(80, 24);
   ASSERT_TRUE(pty.waitUntil([&] { return pty.screenText().find("Alt-X leaves") == std::string::npos; }))

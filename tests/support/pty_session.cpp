@@ -319,6 +319,13 @@ void PtySession::writeAll(std::string_view bytes) {
 
 void PtySession::send(std::string_view bytes) { writeAll(bytes); }
 
+bool PtySession::inputUnread() const {
+  // A poll of the slave side first moves what the master wrote into the slave's queue,
+  // so a byte still on its way counts as unread.
+  pollfd p{slave_, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 void PtySession::sendSignal(int sig) {
   if (pid_ > 0 && !exit_) ::kill(pid_, sig);
 }

@@ -102,6 +102,9 @@ class PtySession {
 
   // --- Input
   void send(std::string_view bytes);
+  // True while some of what was sent waits in the pty for the program to read it (the
+  // program has its terminal in raw mode).
+  bool inputUnread() const;
   void sendSignal(int sig);
   // Changes the pty's size (the program gets SIGWINCH) and the model's.
   void resize(int columns, int rows);

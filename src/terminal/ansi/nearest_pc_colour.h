@@ -8,12 +8,14 @@
 
 namespace dorv {
 
-struct Rgb {
+// Its own name: the host display's Rgb (platform/host/pc_colors.h) is another type,
+// and two definitions of one name in one program break the one-definition rule.
+struct RgbLevels {
   int red, green, blue;
 };
 
 // The PC colour numbers 0-15 (blue is 1, red 4, brown 6, bright white 15).
-inline constexpr std::array<Rgb, 16> pcColourRgb = {{
+inline constexpr std::array<RgbLevels, 16> pcColourRgb = {{
     {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
     {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
     {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
@@ -22,11 +24,11 @@ inline constexpr std::array<Rgb, 16> pcColourRgb = {{
 
 // The PC colour closest to an RGB colour (by squared distance; ties take the lower
 // number).
-constexpr int nearestPcColour(Rgb colour) {
+constexpr int nearestPcColour(RgbLevels colour) {
   int best = 0;
   long bestDistance = -1;
   for (int i = 0; i < 16; ++i) {
-    const Rgb& pc = pcColourRgb[static_cast<std::size_t>(i)];
+    const RgbLevels& pc = pcColourRgb[static_cast<std::size_t>(i)];
     const long dr = colour.red - pc.red, dg = colour.green - pc.green, db = colour.blue - pc.blue;
     const long distance = dr * dr + dg * dg + db * db;
     if (bestDistance < 0 || distance < bestDistance) {
@@ -39,7 +41,7 @@ constexpr int nearestPcColour(Rgb colour) {
 
 // The 256-colour palette's entry as RGB: 0-15 the sixteen colours in ANSI order,
 // 16-231 a 6 x 6 x 6 cube, 232-255 greys.
-constexpr Rgb paletteRgb(int index) {
+constexpr RgbLevels paletteRgb(int index) {
   constexpr std::array<int, 8> ansiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
   if (index < 16) return pcColourRgb[static_cast<std::size_t>(ansiToPc[static_cast<std::size_t>(index & 7)] + (index & 8))];
   if (index < 232) {
