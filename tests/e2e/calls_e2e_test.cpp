@@ -14,10 +14,10 @@
 #include "scriptc/program_run.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "support/blank_dial_table.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "support/terminal_keys.h"
-#include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/phone_file.h"
 
 namespace dorv {
@@ -53,8 +53,7 @@ struct CallsE2eTest : ::testing::Test {
     ASSERT_EQ(writeConfigFile(record, dir.path()), 0);
     dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) +
                                     "\nDIAL 555-0001 = 127.0.0.1:1\n");
-    DialTable table;
-    for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
+    DialTable table = test::blankDialTable();
     DialEntry& refused = table.entry(1);
     refused.name = refusedName;
     refused.phoneNumber = "555-0001";
@@ -210,8 +209,7 @@ TEST_F(CallsE2eTest, ACallsLogOnScriptAndPasswordEndWithItsCarrier) {
   DemoBoardProcess closing({"--first-page", "G"});
   dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) +
                                   "\nDIAL 555-0004 = 127.0.0.1:" + std::to_string(closing.port()) + "\n");
-  DialTable table;
-  for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
+  DialTable table = test::blankDialTable();
   DialEntry& entry = table.entry(4);
   entry.name = "Closing Board";
   entry.phoneNumber = "555-0004";

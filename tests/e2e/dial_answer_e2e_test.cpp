@@ -15,10 +15,10 @@
 #include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "support/blank_dial_table.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "support/terminal_keys.h"
-#include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/phone_file.h"
 
 namespace dorv::test {
@@ -39,8 +39,7 @@ struct SpeakingBoard {
     config.defaultPhoneFile = "DorvTerm";
     EXPECT_EQ(writeConfigFile(config, dir.path()), 0);
     dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
-    DialTable table;
-    for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{9600, 0, 1, 8, false});
+    DialTable table = blankDialTable(9600);
     table.entry(1).name = boardName;
     table.entry(1).phoneNumber = "555-1234";
     EXPECT_TRUE(writePhoneFile(dir.file("DorvTerm.FON"), table));

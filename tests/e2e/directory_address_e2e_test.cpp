@@ -12,10 +12,10 @@
 #include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "support/blank_dial_table.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "support/terminal_keys.h"
-#include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/phone_file.h"
 
 namespace dorv::test {
@@ -35,8 +35,7 @@ struct DirectoryAddressE2eTest : ::testing::Test {
     record.redialPause = 1;
     ASSERT_EQ(writeConfigFile(record, dir.path()), 0);
     dir.write("dorvterm.ports", "COM1 = modem\n");
-    DialTable table;
-    for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
+    DialTable table = blankDialTable();
     table.entry(1).name = "Alpha Board";
     table.entry(1).phoneNumber = "555-0001";
     table.entry(2).name = "Bravo Board";

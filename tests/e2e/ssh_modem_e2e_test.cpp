@@ -10,21 +10,19 @@
 #include <fstream>
 #include <string>
 
+#include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "support/blank_dial_table.h"
 #include "support/local_sshd.h"
-#include "dorvterm_exit.h"
 #include "support/pty_session.h"
 #include "support/tcp_sockets.h"
 #include "support/temp_dir.h"
 #include "support/terminal_keys.h"
-#include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/phone_file.h"
 
 namespace dorv::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 struct SshCall {
   explicit SshCall(const std::string& command) : sshd(command) {}
@@ -41,7 +39,34 @@ struct SshCall {
     home.write(".ssh/known_hosts", knownHosts);
     dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + sshd.userKeyDirectory() + "\n");
   }
+  // Entry 1 of the directory is "SSH Board" on 555-2222, a number the ports file leads
+  // to the server; the configuration logs to calls.log.
+  void prepareDirectory(ConfigRecord record, const std::string& password = {}) {
+    record.logOn = true;
+    record.logFileName = "calls.log";
+    record.phoneDirPath = dir.path();
+    record.defaultPhoneFile = "DorvTerm";
+    ASSERT_EQ(writeConfigFile(record, dir.path()), 0);
+    dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + sshd.userKeyDirectory() +
+                                    "\nDIAL 555-2222 = ssh://root@127.0.0.1:" + std::to_string(sshd.port()) + "\n");
+    DialTable table = blankDialTable();
+    DialEntry& entry = table.entry(1);
+    entry.name = "SSH Board";
+    entry.phoneNumber = "555-2222";
+    entry.password = password;
+    ASSERT_TRUE(writePhoneFile(dir.file("DorvTerm.FON"), table));
+  }
+  // A known_hosts line that gives the server a key of its own: a changed host key. The
+  // key is made in keyDir.
+  void otherHostKeyLine(const TempDir& keyDir, std::string& line) const {
+    ASSERT_EQ(std::system(("ssh-keygen -q -t ed25519 -N '' -f " + keyDir.file("k") + " >/dev/null 2>&1").c_str()), 0);
+    std::ifstream in(keyDir.file("k.pub"));
+    std::string keyType, key;
+    in >> keyType >> key;
+    line = "[127.0.0.1]:" + std::to_string(sshd.port()) + " " + keyType + " " + key + "\n";
+  }
   std::string knownHosts() const { return home.readText(".ssh/known_hosts"); }
+  std::string log() const { return dir.readText("calls.log"); }
   PtyOptions options() const {
     PtyOptions o;
     o.workingDirectory = dir.path();
@@ -52,6 +77,9 @@ struct SshCall {
   std::string dial() const { return "ATDTssh://root@127.0.0.1:" + std::to_string(sshd.port()) + "\r"; }
   static bool online(PtySession& pty) { return pty.rowText(25).find(" Online ") != std::string::npos; }
   static bool offline(PtySession& pty) { return pty.rowText(25).find("Offline ") != std::string::npos; }
+  bool socketClosed(PtySession& pty) const {
+    return pty.waitUntil([&] { return tcpSocketsTo(pty.pid(), sshd.port()) == 0; });
+  }
 
   LocalSshd sshd;
   TempDir dir;
@@ -88,11 +116,8 @@ TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {
   TempDir remote;
   SshCall call("touch " + remote.file("ran") + "; cat > " + remote.file("typed"));
   if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
-  ASSERT_EQ(std::system(("ssh-keygen -q -t ed25519 -N '' -f " + remote.file("k") + " >/dev/null 2>&1").c_str()), 0);
-  std::ifstream in(remote.file("k.pub"));
-  std::string keyType, key;
-  in >> keyType >> key;
-  const std::string wrongKey = "[127.0.0.1]:" + std::to_string(call.sshd.port()) + " " + keyType + " " + key + "\n";
+  std::string wrongKey;
+  ASSERT_NO_FATAL_FAILURE(call.otherHostKeyLine(remote, wrongKey));
   call.prepare(wrongKey);
   PtySession pty({DORVTERM}, call.options());
   ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
@@ -108,11 +133,7 @@ TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {
   EXPECT_FALSE(remote.exists("ran"));
   EXPECT_FALSE(remote.exists("typed"));
   EXPECT_EQ(call.knownHosts(), wrongKey);
-
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  EXPECT_TRUE(pty.waitForExit(5000ms));
+  leaveDorvterm(pty);
 }
 
 // Dialled from the directory, the modem's reason for a failed call is the redial
@@ -121,24 +142,10 @@ TEST(SshModemE2e, TheReasonAFailedCallGivesIsShownInTheRedialWindowAndLogged) {
   SshCall call("sleep 30");
   if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
   TempDir other;
-  ASSERT_EQ(std::system(("ssh-keygen -q -t ed25519 -N '' -f " + other.file("k") + " >/dev/null 2>&1").c_str()), 0);
-  std::ifstream in(other.file("k.pub"));
-  std::string keyType, key;
-  in >> keyType >> key;
-  call.prepare("[127.0.0.1]:" + std::to_string(call.sshd.port()) + " " + keyType + " " + key + "\n");
-  ConfigRecord record = ConfigRecord::defaults();
-  record.logOn = true;
-  record.logFileName = "calls.log";
-  record.phoneDirPath = call.dir.path();
-  record.defaultPhoneFile = "DorvTerm";
-  ASSERT_EQ(writeConfigFile(record, call.dir.path()), 0);
-  call.dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + call.sshd.userKeyDirectory() +
-                                       "\nDIAL 555-2222 = ssh://root@127.0.0.1:" + std::to_string(call.sshd.port()) + "\n");
-  DialTable table;
-  for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
-  table.entry(1).name = "SSH Board";
-  table.entry(1).phoneNumber = "555-2222";
-  ASSERT_TRUE(writePhoneFile(call.dir.file("DorvTerm.FON"), table));
+  std::string otherKey;
+  ASSERT_NO_FATAL_FAILURE(call.otherHostKeyLine(other, otherKey));
+  call.prepare(otherKey);
+  ASSERT_NO_FATAL_FAILURE(call.prepareDirectory(ConfigRecord::defaults()));
 
   PtySession pty({DORVTERM, "1"}, call.options());
   ASSERT_TRUE(pty.waitForText("Last Attempt Result: HOST KEY CHANGED - NO CARRIER")) << pty.screenText();
@@ -148,8 +155,7 @@ TEST(SshModemE2e, TheReasonAFailedCallGivesIsShownInTheRedialWindowAndLogged) {
   ASSERT_TRUE(pty.waitUntil([&] { return pty.screenText().find("[ DIALING DIRECTORY ]") == std::string::npos; }))
       << pty.screenText();
   leaveDorvterm(pty);
-  EXPECT_NE(call.dir.readText("calls.log").find("Dial Failed: SSH Board: HOST KEY CHANGED"), std::string::npos)
-      << call.dir.readText("calls.log");
+  EXPECT_NE(call.log().find("Dial Failed: SSH Board: HOST KEY CHANGED"), std::string::npos) << call.log();
 }
 
 TEST(SshModemE2e, HangingUpClosesTheCallsSocket) {
@@ -167,8 +173,7 @@ TEST(SshModemE2e, HangingUpClosesTheCallsSocket) {
   ASSERT_TRUE(pty.waitForText("Hang Up - Are You Sure: ")) << pty.screenText();
   pty.send(test::terminalKeys::enter);
   ASSERT_TRUE(pty.waitUntil([&] { return SshCall::offline(pty); })) << pty.screenText();
-  EXPECT_TRUE(pty.waitUntil([&] { return tcpSocketsTo(pty.pid(), call.sshd.port()) == 0; }))
-      << "the hung-up call's socket is still open";
+  EXPECT_TRUE(call.socketClosed(pty)) << "the hung-up call's socket is still open";
   leaveDorvterm(pty);
 }
 
@@ -183,8 +188,7 @@ TEST(SshModemE2e, ARefusedLoginClosesItsSocket) {
   pty.send(call.dial());
   ASSERT_TRUE(pty.waitForText("LOGIN REFUSED")) << pty.screenText();
   ASSERT_TRUE(pty.waitForText("NO CARRIER")) << pty.screenText();
-  EXPECT_TRUE(pty.waitUntil([&] { return tcpSocketsTo(pty.pid(), call.sshd.port()) == 0; }))
-      << "the refused call's socket is still open";
+  EXPECT_TRUE(call.socketClosed(pty)) << "the refused call's socket is still open";
   leaveDorvterm(pty);
 }
 
@@ -196,21 +200,8 @@ TEST(SshModemE2e, ADirectoryEntryDialsSshAndItsPasswordShowsNowhere) {
   if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
   call.prepare(call.sshd.knownHostsLine());
   ConfigRecord record = ConfigRecord::defaults();
-  record.logOn = true;
-  record.logFileName = "calls.log";
   record.userName = "Demo Caller";
-  record.phoneDirPath = call.dir.path();
-  record.defaultPhoneFile = "DorvTerm";
-  ASSERT_EQ(writeConfigFile(record, call.dir.path()), 0);
-  call.dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + call.sshd.userKeyDirectory() +
-                                       "\nDIAL 555-2222 = ssh://root@127.0.0.1:" + std::to_string(call.sshd.port()) + "\n");
-  DialTable table;
-  for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
-  DialEntry& entry = table.entry(1);
-  entry.name = "SSH Board";
-  entry.phoneNumber = "555-2222";
-  entry.password = "Tr0ub4dor";
-  ASSERT_TRUE(writePhoneFile(call.dir.file("DorvTerm.FON"), table));
+  ASSERT_NO_FATAL_FAILURE(call.prepareDirectory(record, "Tr0ub4dor"));
 
   PtySession pty({DORVTERM, "1"}, call.options());
   ASSERT_TRUE(pty.waitForText("Press Any Key To Continue")) << pty.screenText();
@@ -220,14 +211,10 @@ TEST(SshModemE2e, ADirectoryEntryDialsSshAndItsPasswordShowsNowhere) {
   ASSERT_TRUE(pty.waitForText("SSH BOARD")) << pty.screenText();
   EXPECT_EQ(pty.transcript().find("Tr0ub4dor"), std::string::npos);
 
-  pty.send("\x1bx");
-  ASSERT_TRUE(pty.waitForText("[ E X I T ]")) << pty.screenText();
-  pty.send("\r");
-  ASSERT_TRUE(pty.waitForExit(5000ms));
+  ASSERT_NO_FATAL_FAILURE(leaveDorvterm(pty));
   EXPECT_EQ(pty.transcript().find("Tr0ub4dor"), std::string::npos);
-  EXPECT_NE(call.dir.readText("calls.log").find("Connected To: SSH Board"), std::string::npos)
-      << call.dir.readText("calls.log");
-  EXPECT_EQ(call.dir.readText("calls.log").find("Tr0ub4dor"), std::string::npos);
+  EXPECT_NE(call.log().find("Connected To: SSH Board"), std::string::npos) << call.log();
+  EXPECT_EQ(call.log().find("Tr0ub4dor"), std::string::npos);
 }
 
 }  // namespace

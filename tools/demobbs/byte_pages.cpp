@@ -1,39 +1,25 @@
 #include "byte_pages.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include "asking_stream.h"
 
 namespace dorv::demobbs {
 namespace {
 
-class ByteEchoStream final : public PageStream {
+class ByteEchoStream final : public AskingStream {
  public:
   ByteEchoStream()
-      : pending_(std::string("\r\nFF FF:\xff\xff|\r\nCR NUL:\r") + '\0' + "|\r\nType bytes; q ends.\r\n") {}
+      : AskingStream(std::string("\r\nFF FF:\xff\xff|\r\nCR NUL:\r") + '\0' + "|\r\nType bytes; q ends.\r\n") {}
 
-  bool produce(std::string& out, std::size_t max) override {
-    const std::size_t take = std::min(max, pending_.size());
-    out.append(pending_, 0, take);
-    pending_.erase(0, take);
-    return !pending_.empty() || !done_;
-  }
-  bool wantsKeys() const override { return !done_; }
   bool takesSequences() const override { return true; }
   void key(uint8_t k) override {
-    if (k == 'q') {
-      done_ = true;
-      pending_ += "\r\n" + commandPrompt();
-      return;
-    }
+    if (k == 'q') return finish("\r\n" + commandPrompt());
     char hex[4];
     std::snprintf(hex, sizeof hex, "%02X ", k);
-    pending_ += hex;
+    send(hex);
   }
-
- private:
-  std::string pending_;
-  bool done_ = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "ansi_builder.h"
+#include "asking_stream.h"
 #include "byte_pages.h"
 #include "greeting_pages.h"
 #include "message_list_page.h"
@@ -134,17 +135,10 @@ std::unique_ptr<PageStream> openInfo(const BoardOptions&, CallerInfo& caller) {
 // What today's boards send: the size probe (cursor far down and right, then a position
 // request), whose answer the page shows, normal intensity inside a line, a line erased
 // whole, the arrow glyphs of a key help and a bell.
-class TodaysCodesStream final : public PageStream {
+class TodaysCodesStream final : public AskingStream {
  public:
-  TodaysCodesStream() : pending_("\x1b[2J\x1b[H\x1b[255B\x1b[255C\x1b[6n") {}
+  TodaysCodesStream() : AskingStream("\x1b[2J\x1b[H\x1b[255B\x1b[255C\x1b[6n") {}
 
-  bool produce(std::string& out, std::size_t max) override {
-    std::size_t take = std::min(max, pending_.size());
-    out.append(pending_, 0, take);
-    pending_.erase(0, take);
-    return !pending_.empty() || !answered_;
-  }
-  bool wantsKeys() const override { return !answered_; }
   bool takesSequences() const override { return true; }
 
   // The answer is ESC [ row ; column R; anything else ends the wait unanswered.
@@ -159,8 +153,7 @@ class TodaysCodesStream final : public PageStream {
     const std::size_t separator = report_.find(';');
     if (k == 'R' && report_.size() > 2 && separator != std::string::npos)
       size = report_.substr(separator + 1) + " x " + report_.substr(2, separator - 2);
-    answered_ = true;
-    pending_ += body(size);
+    finish(body(size));
   }
 
  private:
@@ -174,9 +167,7 @@ class TodaysCodesStream final : public PageStream {
     return text + commandPrompt();
   }
 
-  std::string pending_;
   std::string report_;
-  bool answered_ = false;
 };
 
 std::unique_ptr<PageStream> openTodaysCodes(const BoardOptions&, CallerInfo&) {
@@ -184,33 +175,23 @@ std::unique_ptr<PageStream> openTodaysCodes(const BoardOptions&, CallerInfo&) {
 }
 
 // Name and password, one line each, with the editing keys a caller expects.
-class LogonStream final : public PageStream {
+class LogonStream final : public AskingStream {
  public:
   LogonStream(const BoardOptions& options, CallerInfo& caller, std::string before)
-      : options_(options), caller_(caller), pending_(std::move(before)) {
-    pending_ += namePrompt();
-  }
-
-  bool produce(std::string& out, std::size_t max) override {
-    std::size_t take = std::min(max, pending_.size());
-    out.append(pending_, 0, take);
-    pending_.erase(0, take);
-    return !pending_.empty() || step_ != Step::done;
-  }
-  bool wantsKeys() const override { return step_ != Step::done; }
+      : AskingStream(std::move(before) + namePrompt()), options_(options), caller_(caller) {}
 
   void key(uint8_t k) override {
     if (k == '\r') return finishLine();
     if (k == 0x08 || k == 0x7f) {
       if (!line_.empty()) {
         line_.pop_back();
-        pending_ += "\b \b";
+        send("\b \b");
       }
       return;
     }
     if (k < 0x20 || line_.size() >= maxLine) return;  // LF and NUL after CR end here too
     line_ += static_cast<char>(k);
-    pending_ += step_ == Step::password ? '*' : static_cast<char>(k);
+    send(std::string(1, step_ == Step::password ? '*' : static_cast<char>(k)));
   }
 
  private:
@@ -233,25 +214,24 @@ class LogonStream final : public PageStream {
   void finishLine() {
     if (step_ == Step::name) {
       if (line_.empty()) {
-        pending_ += namePrompt();
+        send(namePrompt());
         return;
       }
       caller_.userName = line_;
       step_ = Step::password;
-      pending_ += passwordPrompt();
+      send(passwordPrompt());
     } else if (step_ == Step::password) {
       // Any password will do on a demonstration board; it is neither kept nor shown.
       step_ = Step::done;
       AnsiBuilder b;
       b.newLine().colour(yellow).text("Welcome, " + caller_.userName + "! You are logged on to " + options_.boardName + ".");
-      pending_ += b.reset().newLine().take() + menuScreen(options_) + commandPrompt();
+      finish(b.reset().newLine().take() + menuScreen(options_) + commandPrompt());
     }
     line_.clear();
   }
 
   const BoardOptions& options_;
   CallerInfo& caller_;
-  std::string pending_;
   std::string line_;
   Step step_ = Step::name;
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "asking_stream.h"
+
 namespace dorv::demobbs {
 
 std::unique_ptr<PageStream> openEditingCodes(const BoardOptions&, CallerInfo&) {
@@ -40,17 +42,10 @@ std::unique_ptr<PageStream> openColourCodes(const BoardOptions&, CallerInfo&) {
 }
 
 // Asks, then shows what came back, each escape as "ESC".
-class ProbeStream final : public PageStream {
+class ProbeStream final : public AskingStream {
  public:
-  ProbeStream() : pending_("\x1b[2J\x1b[H\x1b[0m\x1b[c\x1b[5n") {}
+  ProbeStream() : AskingStream("\x1b[2J\x1b[H\x1b[0m\x1b[c\x1b[5n") {}
 
-  bool produce(std::string& out, std::size_t max) override {
-    const std::size_t take = std::min(max, pending_.size());
-    out.append(pending_, 0, take);
-    pending_.erase(0, take);
-    return !pending_.empty() || !answered_;
-  }
-  bool wantsKeys() const override { return !answered_; }
   bool takesSequences() const override { return true; }
 
   // Two answers are awaited: the attributes (ending "c") and the status (ending "n").
@@ -60,21 +55,18 @@ class ProbeStream final : public PageStream {
     else if (k >= 0x20 && k < 0x7f)
       answers_ += static_cast<char>(k);
     if (k == 'c' || k == 'n') answers_ += ' ';
-    if (k == 'n' || answers_.size() > 60) finish();
+    if (k == 'n' || answers_.size() > 60) showAnswers();
   }
 
  private:
-  void finish() {
-    answered_ = true;
+  void showAnswers() {
     std::string t = "\x1b[3;1H" + std::string(40, 'A') + "\x1b[4;1H" + std::string(40, 'B') + "\x1b[5;1H" +
                     std::string(40, 'C');
     t += "\x1b[4;5H\x1b[1J\x1b[1;1HAnswers: " + answers_ + "\x1b[6;1H";
-    pending_ += t + commandPrompt();
+    finish(t + commandPrompt());
   }
 
-  std::string pending_;
   std::string answers_;
-  bool answered_ = false;
 };
 
 std::unique_ptr<PageStream> openProbeCodes(const BoardOptions&, CallerInfo&) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/host_signals.h"
@@ -112,6 +113,32 @@ struct OwnTerminal {
   ::_exit(127);
 }
 
+// Writes all of bytes, or as much as the descriptor takes before it fails.
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// waitpid, taken again when a signal interrupts it.
+pid_t waitChild(pid_t pid, int& status, int options) {
+  pid_t done;
+  do {
+    done = ::waitpid(pid, &status, options);
+  } while (done < 0 && errno == EINTR);
+  return done;
+}
+
+// The child's group becomes the one the host's signal handlers end; an end asked for
+// before the group was known reaches the child now.
+void watchChildGroup(pid_t child) {
+  setChildGroup(child);
+  if (endSignalled() != 0) ::kill(-child, SIGTERM);
+}
+
 // Reads the exec report: 0 when the program runs, else why it did not start.
 int startFailure(int reportFd) {
   int failure = 0;
@@ -167,8 +194,7 @@ class WatchedChild final : public WatchedProgram {
     if (!ended_) {
       ::kill(-pid_, SIGKILL);
       int status = 0;
-      while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-      }
+      waitChild(pid_, status, 0);
       clearChildGroup();
     }
     ::close(master_);
@@ -187,14 +213,8 @@ class WatchedChild final : public WatchedProgram {
     }
     return text;
   }
-  void type(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(master_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // a program that reads nothing loses what is typed
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  // A program that reads nothing loses what is typed.
+  void type(std::string_view bytes) override { writeAll(master_, bytes); }
   void signal(int sig) override {
     if (ended_) return;
     signalled_ = true;
@@ -203,11 +223,7 @@ class WatchedChild final : public WatchedProgram {
   bool ended() override {
     if (ended_) return true;
     int status = 0;
-    pid_t done;
-    do {
-      done = ::waitpid(pid_, &status, WNOHANG | WUNTRACED);
-    } while (done < 0 && errno == EINTR);
-    if (done != pid_) return false;
+    if (waitChild(pid_, status, WNOHANG | WUNTRACED) != pid_) return false;
     if (WIFSTOPPED(status)) {
       ::kill(-pid_, SIGCONT);  // nothing here could resume it later
       return false;
@@ -263,15 +279,12 @@ std::unique_ptr<WatchedProgram> HostProgramRunner::start(const ProgramLaunch& la
   ::close(report[1]);
   if (const int why = startFailure(report[0]); why != 0) {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    waitChild(child, status, 0);
     ::close(master);
     failure.startErrno = why;
     return nullptr;
   }
-  setChildGroup(child);
-  // An end asked for before the group was known reaches the child now.
-  if (endSignalled() != 0) ::kill(-child, SIGTERM);
+  watchChildGroup(child);
   return std::make_unique<WatchedChild>(child, master);
 }
 
@@ -291,15 +304,7 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
   const bool takesTerminal = ::isatty(terminalFd_) && ::tcgetpgrp(terminalFd_) == ::getpgrp();
 
   if (handOver_) handOver_->release();
-  if (!launch.banner.empty()) {
-    const std::string text = cp437ToUtf8(launch.banner);
-    for (std::size_t at = 0; at < text.size();) {
-      const ssize_t n = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-  }
+  if (!launch.banner.empty()) writeAll(STDOUT_FILENO, cp437ToUtf8(launch.banner));
   ParentSignalsIgnored ignored;
   const pid_t child = ::fork();
   if (child < 0) {
@@ -314,30 +319,17 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
   ::close(report[1]);
   // Both sides set the group, so neither order of running can leave it unset.
   ::setpgid(child, child);
-  setChildGroup(child);
-  // An end asked for before the group was known reaches the child now.
-  if (endSignalled() != 0) ::kill(-child, SIGTERM);
+  watchChildGroup(child);
   if (takesTerminal) giveTerminalTo(terminalFd_, child);
-  int failure = 0;
-  ssize_t got;
-  do {
-    got = ::read(report[0], &failure, sizeof failure);
-  } while (got < 0 && errno == EINTR);
-  ::close(report[0]);
+  const int failure = startFailure(report[0]);
 
   int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(child, &status, WUNTRACED);
-    if (done < 0 && errno == EINTR) continue;
-    if (done == child && WIFSTOPPED(status)) {
-      // Suspending the child alone would leave the user with nothing to type to: it
-      // goes on in front.
-      if (takesTerminal) giveTerminalTo(terminalFd_, child);
-      ::kill(-child, SIGCONT);
-      ::kill(child, SIGCONT);
-      continue;
-    }
-    break;
+  while (waitChild(child, status, WUNTRACED) == child && WIFSTOPPED(status)) {
+    // Suspending the child alone would leave the user with nothing to type to: it
+    // goes on in front.
+    if (takesTerminal) giveTerminalTo(terminalFd_, child);
+    ::kill(-child, SIGCONT);
+    ::kill(child, SIGCONT);
   }
   // Asked to end, the whole group goes: what the child started and left running (a
   // program that ignores the request) has a moment to end, then is killed.
@@ -349,18 +341,11 @@ ProgramResult HostProgramRunner::run(const ProgramLaunch& launch) {
   if (takesTerminal) giveTerminalTo(terminalFd_, ::getpgrp());
   if (handOver_) handOver_->retake();
 
-  if (got == static_cast<ssize_t>(sizeof failure) && failure != 0) {
+  if (failure != 0) {
     result.startErrno = failure;
     return result;
   }
-  result.started = true;
-  if (WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.signal = WTERMSIG(status);
-    result.exitCode = 128 + result.signal;
-  }
-  return result;
+  return endedResult(status);
 }
 
 }  // namespace dorv

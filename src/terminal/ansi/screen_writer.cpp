@@ -19,20 +19,23 @@ struct Rendition {
   uint8_t keepText = 0xFF, setText = 0;
   uint8_t keepBack = 0xFF, setBack = 0;
   uint8_t keepModes = 0xFF, setModes = 0;
-  bool changes = false;
+  bool changes = false;  // bold, blink and reverse are applied again at the next character
 };
+
 
 constexpr std::array<Rendition, ScreenWriter::maxParameter + 1> renditions = [] {
   constexpr uint8_t bold = ScreenWriter::boldMode, blink = ScreenWriter::blinkMode, reverse = ScreenWriter::reverseMode;
   std::array<Rendition, ScreenWriter::maxParameter + 1> table{};
-  table[0] = {0, 7, 0, 0, 0, 0, false};  // everything back to grey on black
+  // Everything back to grey on black; a value seen before that does more than its row
+  // is still seen.
+  table[0] = {0, 7, 0, 0, ScreenWriter::specialMode, 0, false};
   table[1] = {0xFF, 0, 0xFF, 0, 0xFF, bold, true};
   table[5] = {0xFF, 0, 0xFF, 0, 0xFF, blink, true};
   table[7] = {0xFF, 0, 0xFF, 0, 0xFF, reverse, true};
   table[22] = {static_cast<uint8_t>(~8), 0, 0xFF, 0, static_cast<uint8_t>(~bold), 0, true};    // normal intensity
   table[25] = {static_cast<uint8_t>(~16), 0, 0xFF, 0, static_cast<uint8_t>(~blink), 0, true};  // blink off
   // Reverse off: the next character exchanges the stored colours back.
-  table[27] = {0xFF, 0, 0xFF, 0, static_cast<uint8_t>(~reverse), 0, true};
+  table[27] = {0xFF, 0, 0xFF, 0, static_cast<uint8_t>(~(reverse | ScreenWriter::exchangedMode)), 0, true};
   for (int i = 0; i < 8; ++i) {
     table[static_cast<std::size_t>(30 + i)] = {0, static_cast<uint8_t>(pcColours[static_cast<std::size_t>(i)]), 0xFF, 0,
                                                0xFF, 0, true};
@@ -50,6 +53,8 @@ constexpr std::array<Rendition, ScreenWriter::maxParameter + 1> renditions = [] 
   table[28] = {0xFF, 0, 0xFF, 0, static_cast<uint8_t>(~ScreenWriter::concealMode), 0, false};  // revealed
   table[39] = {0, 7, 0xFF, 0, 0xFF, 0, true};  // default foreground
   table[49] = {0xFF, 0, 0, 0, 0xFF, 0, true};  // default background
+  // 8, 27, 38 and 48 do more than their rows: setGraphicRenditionWhole.
+  for (int value : {8, 27, 38, 48}) table[static_cast<std::size_t>(value)].setModes |= ScreenWriter::specialMode;
   return table;
 }();
 
@@ -116,7 +121,6 @@ void ScreenWriter::resetEmulator() {
   savedRow_ = savedCol_ = -1;
   attrChanged_ = false;
   glyphFilter_ = 0;
-  lastGlyph_ = -1;
   endCall();
   resetAttributes();
 }
@@ -125,12 +129,14 @@ void ScreenWriter::setIceColorsAtStart(bool on) {
   iceAtStart_ = on;
   iceColors_ = on;
   console_.screen().brightBackgrounds = on;
+  brightBackMask_ = on ? 8 : 0;
   updateAttr();
 }
 
 void ScreenWriter::beginCall(bool iceColors) {
   iceColors_ = iceColors;
   console_.screen().brightBackgrounds = iceColors;
+  brightBackMask_ = iceColors ? 8 : 0;
   updateAttr();
 }
 
@@ -138,6 +144,7 @@ void ScreenWriter::endCall() {
   music_.reset();
   iceColors_ = iceAtStart_;
   console_.screen().brightBackgrounds = iceColors_;
+  brightBackMask_ = iceColors_ ? 8 : 0;
   autoWrap_ = true;
   regionTop_ = regionBottom_ = 0;
   updateAttr();
@@ -266,7 +273,7 @@ void ScreenWriter::stepInSequence(uint8_t c) {
   switch (sequenceClasses[c]) {
     case digitByte:
       if (phase_ == Phase::intermediate) break;  // a parameter after an intermediate: no sequence at all
-      if (phase_ == Phase::sequence) {
+      if (phase_ == Phase::sequence || phase_ == Phase::privateSequence) {
         value_ = std::min(value_ * 10 + (c - '0'), maxParameter);
         given_ = count_ + 1;
       }
@@ -274,7 +281,7 @@ void ScreenWriter::stepInSequence(uint8_t c) {
       return;
     case separatorByte:
       if (phase_ == Phase::intermediate) break;
-      if (phase_ == Phase::sequence) {
+      if (phase_ == Phase::sequence || phase_ == Phase::privateSequence) {
         parameters_[static_cast<std::size_t>(count_++)] = static_cast<uint8_t>(value_);
         value_ = 0;
       }
@@ -286,6 +293,7 @@ void ScreenWriter::stepInSequence(uint8_t c) {
       // numbers; ":" or a marker anywhere else makes the sequence one not acted on.
       if (phase_ == Phase::sequence && length_ == 2 && c != ':') {
         marker_ = c;
+        phase_ = Phase::privateSequence;
       } else {
         phase_ = Phase::foreign;
       }
@@ -320,13 +328,13 @@ void ScreenWriter::finishSequence(uint8_t final) {
     phase_ = Phase::music;
     return;
   }
-  if (final == 'M' && length_ > 2 && buffer_[2] == '=' && (phase_ == Phase::sequence || phase_ == Phase::foreign))
+  if (final == 'M' && buffer_[2] == '=' && (phase_ == Phase::privateSequence || phase_ == Phase::foreign))
     setMusicIntroducers();
-  if (phase_ == Phase::sequence) {
+  if (phase_ == Phase::sequence || phase_ == Phase::privateSequence) {
     parameters_[static_cast<std::size_t>(count_)] = static_cast<uint8_t>(value_);
     const std::size_t row = finalRow(final);
     SequenceAction action = nullptr;
-    if (marker_ == 0)
+    if (phase_ == Phase::sequence)
       action = SequenceTables::standard[row];
     else if (marker_ == '?')
       action = SequenceTables::decPrivate[row];
@@ -531,9 +539,17 @@ void ScreenWriter::backTab() {
   console_.gotoXY(x, console_.whereY());
 }
 
+// The glyph repeated is the one before the cursor: the last one drawn when the
+// repeat follows it, as boards send it.
 void ScreenWriter::repeatGlyph() {
-  if (lastGlyph_ < 0) return;
-  const auto glyph = static_cast<uint8_t>(lastGlyph_);
+  const Screen& screen = console_.screen();
+  int column = screen.cursorColumn - 1, row = screen.cursorRow;
+  if (column < console_.windowLeft()) {
+    if (row <= console_.windowTop()) return;  // nothing before the window's first cell
+    column = console_.windowRight();
+    --row;
+  }
+  const uint8_t glyph = screen.charAt(column, row);
   for (int n = countParameter(); n > 0; --n) displayChar(glyph);
 }
 
@@ -564,6 +580,7 @@ void ScreenWriter::privateModes(bool on) {
     } else if (mode == 33) {
       iceColors_ = on;
       console_.screen().brightBackgrounds = on;
+  brightBackMask_ = on ? 8 : 0;
       updateAttr();
     }
   }
@@ -610,8 +627,8 @@ void ScreenWriter::resetTerminal() {
   cleared_ = true;
 }
 
-// Values are applied in turn; 38 and 48 followed by 5 and a palette entry, or by 2
-// and red, green and blue, set the nearest PC colour as one group.
+// Values are applied in turn, by their rows. A sequence holding 8, 27, 38 or 48 is read
+// again, whole, by setGraphicRenditionWhole, which also reads colour groups.
 void ScreenWriter::setGraphicRendition() {
   int text = textColor_, back = backColor_;
   uint8_t modes = modes_;
@@ -622,52 +639,74 @@ void ScreenWriter::setGraphicRendition() {
     modes = static_cast<uint8_t>((modes & r.keepModes) | r.setModes);
     changed = changed || r.changes;
   };
-  bool exchanged = exchanged_;
-  if (length_ == 2) {  // ESC [ m
-    apply(renditions[0]);
-    exchanged = false;
+  if (length_ == 2) apply(renditions[0]);  // ESC [ m
+  for (int i = 0; i < given_; ++i) apply(renditions[parameters_[static_cast<std::size_t>(i)]]);
+  if ((modes & specialMode) != 0) [[unlikely]] {
+    setGraphicRenditionWhole();
+    return;
   }
-  const auto* values = parameters_.data();
+  storeRendition(text, back, modes, changed);
+}
+
+// The values with those that do more than their rows: 8 conceals, 27 undoes the
+// exchange reverse made, and 38 and 48 followed by 5 and a palette entry, or by 2 and
+// red, green and blue, set the nearest PC colour as one group.
+void ScreenWriter::setGraphicRenditionWhole() {
+  int text = textColor_, back = backColor_;
+  uint8_t modes = modes_;
+  bool changed = attrChanged_;
+  auto apply = [&](const Rendition& r) {
+    text = (text & r.keepText) | r.setText;
+    back = (back & r.keepBack) | r.setBack;
+    modes = static_cast<uint8_t>((modes & r.keepModes) | r.setModes);
+    changed = changed || r.changes;
+  };
+  if (length_ == 2) apply(renditions[0]);  // ESC [ m
+  const uint8_t* values = parameters_.data();
   for (int i = 0; i < given_; ++i) {
     const int value = values[i];
-    if (value == 0) exchanged = false;
-    if (value == 27 && (modes & reverseMode) != 0 && exchanged) {
-      std::swap(text, back);  // reverse off undoes the exchange reverse made
-      exchanged = false;
-    }
-    if ((value == 38 || value == 48) && i + 1 < given_ && (values[i + 1] == 5 || values[i + 1] == 2)) {
-      int colour = -1;
-      if (values[i + 1] == 5) {
-        if (i + 2 < given_) colour = paletteToPc[values[i + 2]];
-        i += 2;
-      } else {
-        if (i + 4 < given_) colour = nearestPcColour({values[i + 2], values[i + 3], values[i + 4]});
-        i += 4;
-      }
+    const Rendition& r = renditions[static_cast<std::size_t>(value)];
+    if (value == 27) {
+      if ((modes & exchangedMode) != 0) std::swap(text, back);  // reverse off undoes the exchange reverse made
+    } else if (value == 8) {
+      glyphFilter_ |= concealFilter;
+    } else if ((value == 38 || value == 48) && i + 1 < given_ && (values[i + 1] == 5 || values[i + 1] == 2)) {
+      const int colour = groupColour(i);
       if (colour < 0) break;  // the group is cut short: nothing after it is read
       if (value == 38)
         text = colour;
       else
         back = colour;
       changed = true;
+      i += values[i + 1] == 5 ? 2 : 4;
       continue;
     }
-    apply(renditions[static_cast<std::size_t>(value)]);
+    apply(r);
   }
+  storeRendition(text, back, static_cast<uint8_t>(modes & ~specialMode), changed);
+}
+
+void ScreenWriter::storeRendition(int text, int back, uint8_t modes, bool changed) {
   textColor_ = text;
   backColor_ = back;
   modes_ = modes;
-  exchanged_ = exchanged;
   attrChanged_ = changed;
-  updateGlyphFilter();
   updateAttr();
+}
+
+// The colour of the group starting at parameter i (38 or 48, then 5 or 2), or -1 when
+// the group is cut short.
+int ScreenWriter::groupColour(int i) const {
+  const uint8_t* values = parameters_.data();
+  if (values[i + 1] == 5) return i + 2 < given_ ? paletteToPc[values[i + 2]] : -1;
+  if (i + 4 >= given_) return -1;
+  return nearestPcColour({values[i + 2], values[i + 3], values[i + 4]});
 }
 
 void ScreenWriter::resetAttributes() {
   textColor_ = 7;
   backColor_ = 0;
   modes_ = 0;
-  exchanged_ = false;
   updateGlyphFilter();
   updateAttr();
 }
@@ -713,8 +752,13 @@ void ScreenWriter::displayChar(uint8_t c) {
 // Writes a glyph at the cursor and moves on: concealed text is a blank, and the last
 // column wraps, scrolling the rows that scroll, unless auto-wrap is off.
 void ScreenWriter::writeGlyph(uint8_t c) {
-  lastGlyph_ = c;
-  if ((glyphFilter_ & concealFilter) != 0) c = ' ';
+  // SGR 8 sets the filter; it lapses at the first glyph after the mode has gone.
+  if ((glyphFilter_ & concealFilter) != 0) {
+    if ((modes_ & concealMode) != 0)
+      c = ' ';
+    else
+      glyphFilter_ &= static_cast<uint8_t>(~concealFilter);
+  }
   Screen& screen = console_.screen();
   if (screen.cursorColumn < console_.windowRight()) {
     screen.put(screen.cursorColumn++, screen.cursorRow, c, attr_);
@@ -754,20 +798,6 @@ uint8_t ScreenWriter::clearAttr() {
   return console_.textAttr();
 }
 
-// Bold and blink set bits 3 and 4 of the stored foreground; reverse exchanges the
-// stored colours. They last until the next colour value or reset; SGR 27 exchanges
-// them back when an exchange is in force.
-void ScreenWriter::applyAttributes() {
-  if ((modes_ & boldMode) != 0) textColor_ |= 8;
-  if ((modes_ & blinkMode) != 0) textColor_ |= 16;
-  if ((modes_ & reverseMode) != 0) {
-    std::swap(textColor_, backColor_);
-    exchanged_ = !exchanged_;
-  }
-  attrChanged_ = false;
-  updateAttr();
-}
-
 // Tab stops are the columns 8, 16, ..., 72; a tab always moves, and one that reaches
 // column 80 goes to the start of the next line.
 void ScreenWriter::tab() {
@@ -804,12 +834,6 @@ void ScreenWriter::useClearColours() { console_.setTextAttr(attrOf(textColor_, b
 // With iCE colours a bright background (bit 3 of backColor) sets the blink bit, which
 // the screen then shows as a bright background; without them it is shown as the
 // normal one.
-uint8_t ScreenWriter::attrOf(int text, int back) const {
-  if (colorSuppressed_) return 0x07;
-  const bool blink = (text & 0xF0) != 0 || (iceColors_ && (back & 8) != 0);
-  return static_cast<uint8_t>((text & 0x0F) | (blink ? 0x80 : 0) | ((back & 0x07) << 4));
-}
 
-void ScreenWriter::updateAttr() { attr_ = attrOf(textColor_, backColor_); }
 
 }  // namespace dorv

@@ -62,7 +62,6 @@ class ScreenWriter {
           if (attrChanged_) applyAttributes();
           console_.setTextAttr(attr_);
           screen.put(screen.cursorColumn++, screen.cursorRow, c, attr_);
-          lastGlyph_ = c;
           return {true, c, false};
         }
         if (kind == escapeChar) {
@@ -96,7 +95,7 @@ class ScreenWriter {
             buffer_[static_cast<std::size_t>(length_++)] = c;
             return {};
           }
-          if (c == 'm' && marker_ == 0) {  // the colours, the commonest sequence of all
+          if (c == 'm') {  // the colours, the commonest sequence of all
             parameters_[static_cast<std::size_t>(count_)] = static_cast<uint8_t>(value_);
             setGraphicRendition();
             endSequence();
@@ -143,7 +142,6 @@ class ScreenWriter {
       cell += 2;
     }
     screen.cursorColumn += static_cast<int>(glyphs.size());
-    lastGlyph_ = glyphs.back();
   }
   // False after a full stored screen was drawn, so that the board's next erase-display
   // request does not wipe it.
@@ -172,7 +170,18 @@ class ScreenWriter {
   MusicIntroducers musicIntroducers() const { return music_.introducers(); }
 
   // Bold, blink, reverse and concealed, as SGR 1, 5, 7 and 8 set them.
-  enum Mode : uint8_t { boldMode = 1, blinkMode = 2, reverseMode = 4, concealMode = 8 };
+  // exchangedMode: reverse has exchanged the stored colours an odd number of times; it is
+  // set only while reverse is on.
+  // specialMode is never stored: it marks, while SGR values are read, one that does
+  // more than its row.
+  enum Mode : uint8_t {
+    boldMode = 1,
+    blinkMode = 2,
+    reverseMode = 4,
+    concealMode = 8,
+    exchangedMode = 16,
+    specialMode = 128,
+  };
 
   // What displayChar does with a byte besides writing it. Every byte not named here,
   // control codes included, is drawn as its code page 437 glyph.
@@ -262,7 +271,6 @@ class ScreenWriter {
     phase_ = Phase::text;
     length_ = 0;
     count_ = value_ = given_ = readPos_ = 0;
-    marker_ = 0;
   }
 
   // The sequences' actions, as the tables name them.
@@ -296,6 +304,9 @@ class ScreenWriter {
   void resetPrivateModes() { privateModes(false); }
   void privateModes(bool on);
   void setGraphicRendition();
+  [[gnu::noinline]] void setGraphicRenditionWhole();
+  int groupColour(int i) const;
+  [[gnu::always_inline]] inline void storeRendition(int text, int back, uint8_t modes, bool changed);
   void resetAttributes();
   void resetTerminal();
 
@@ -320,11 +331,28 @@ class ScreenWriter {
     glyphFilter_ = static_cast<uint8_t>((glyphFilter_ & blankNextFilter) |
                                         ((modes_ & concealMode) != 0 ? concealFilter : 0));
   }
-  void applyAttributes();
+  // Bold and blink set bits 3 and 4 of the stored foreground; reverse exchanges the
+  // stored colours. They last until the next colour value or reset; SGR 27 exchanges
+  // them back when an exchange is in force.
+  void applyAttributes() {
+    if ((modes_ & boldMode) != 0) textColor_ |= 8;
+    if ((modes_ & blinkMode) != 0) textColor_ |= 16;
+    if ((modes_ & reverseMode) != 0) {
+      std::swap(textColor_, backColor_);
+      modes_ ^= exchangedMode;
+    }
+    attrChanged_ = false;
+    updateAttr();
+  }
   void tab();
   void useClearColours();
-  void updateAttr();
-  uint8_t attrOf(int text, int back) const;
+  void updateAttr() { attr_ = attrOf(textColor_, backColor_); }
+  uint8_t attrOf(int text, int back) const {
+    if (colorSuppressed_) return 0x07;
+    // With iCE colours a bright background's bit 3 lands on bit 7.
+    return static_cast<uint8_t>((text & 0x0F) | ((text & 0xF0) != 0 ? 0x80 : 0) | ((back & 0x07) << 4) |
+                                ((back & brightBackMask_) << 4));
+  }
 
   Console& console_;
   ReplySink reply_;
@@ -337,6 +365,7 @@ class ScreenWriter {
     text,          // bytes are shown
     escape,        // after ESC
     sequence,      // after ESC [, only digits and ";" so far
+    privateSequence,  // after ESC [ and a marker (marker_), then only digits and ";"
     foreign,       // also a byte outside the subset: ":", a marker after the first byte ...
     intermediate,  // an intermediate byte (20h-2Fh) has been seen
     string,        // inside OSC, DCS, APC or PM, up to ST or BEL
@@ -355,27 +384,27 @@ class ScreenWriter {
   int value_ = 0;
   int given_ = 0;
   int readPos_ = 0;  // parameters before it have been taken
-  uint8_t marker_ = 0;  // "<", "=", ">" or "?" right after ESC [, else 0
-  int stringLength_ = 0;
-
-  int regionTop_ = 0, regionBottom_ = 0;
-  bool autoWrap_ = true;
-  bool iceColors_ = false;
-  bool iceAtStart_ = false;
-  int lastGlyph_ = -1;  // the last glyph written, for the repeat sequence; -1 = none yet
-
   int savedRow_ = -1, savedCol_ = -1;
   int textColor_ = 7;
   int backColor_ = 0;
   bool attrChanged_ = false;
   uint8_t modes_ = 0;  // Mode bits
-  bool exchanged_ = false;  // reverse has exchanged the stored colours an odd number of times
   bool colorSuppressed_ = false;
   // Why a plain glyph is not written as it is: the next character is a blank, or the
   // text is concealed. Zero for the inline path.
   enum GlyphFilter : uint8_t { blankNextFilter = 1, concealFilter = 2 };
   uint8_t glyphFilter_ = 0;
   uint8_t attr_ = 0x07;  // console attribute for textColor_ on backColor_ (or suppressed)
+
+  // The modes of the sequences beyond the art's, kept after the state the inline path
+  // reads.
+  uint8_t marker_ = 0;  // "<", "=", ">" or "?" right after ESC [, in privateSequence
+  int stringLength_ = 0;
+  int regionTop_ = 0, regionBottom_ = 0;
+  bool autoWrap_ = true;
+  bool iceColors_ = false;
+  bool iceAtStart_ = false;
+  int brightBackMask_ = 0;  // 8 with iCE colours: the bright background's bit counts as blink
 };
 
 }  // namespace dorv

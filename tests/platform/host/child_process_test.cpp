@@ -110,6 +110,37 @@ std::string untilEnded(WatchedProgram& program) {
   return output + program.takeOutput();
 }
 
+// A watched shell command started in dir that writes a pid to the file named pidFile.
+struct PidWritingChild {
+  PidWritingChild(const std::string& command, TempDir& dir, const std::string& pidFile) {
+    ProgramLaunch launch = shell(command);
+    launch.directory = dir.path();
+    program = runner.start(launch, failure);
+    if (!program) return;
+    while (!dir.readText(pidFile).ends_with("\n")) ::usleep(5000);
+    pid = std::stoi(dir.readText(pidFile));
+  }
+
+  HostProgramRunner runner{nullptr};
+  ProgramResult failure;
+  std::unique_ptr<WatchedProgram> program;
+  pid_t pid = 0;
+};
+
+// Whether a process has gone, or is a zombie for its parent's parent to reap, within
+// about two seconds.
+bool goneOrZombieSoon(pid_t pid) {
+  auto goneOrZombie = [pid] {
+    const std::string state = TempDir::readFile("/proc/" + std::to_string(pid) + "/stat");
+    return state.empty() || state.find(") Z") != std::string::npos;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    if (goneOrZombie()) return true;
+    ::usleep(1000);
+  }
+  return goneOrZombie();
+}
+
 TEST(WatchedChild, ItsTerminalIsItsStandardErrorAndItsKeysAndTheTerminalStaysLent) {
   CountingHandOver handOver;
   HostProgramRunner runner(&handOver);
@@ -140,46 +171,21 @@ TEST(WatchedChild, CtrlCTypedOnItsTerminalInterruptsIt) {
 
 TEST(WatchedChild, ASignalReachesItsWholeGroup) {
   TempDir dir;
-  HostProgramRunner runner(nullptr);
-  ProgramResult failure;
-  ProgramLaunch launch = shell("sleep 60 & echo $! > helper; wait");
-  launch.directory = dir.path();
-  std::unique_ptr<WatchedProgram> program = runner.start(launch, failure);
-  ASSERT_TRUE(program);
-  while (dir.readText("helper").empty()) ::usleep(5000);
-  const pid_t helper = std::stoi(dir.readText("helper"));
-  program->signal(SIGTERM);
-  untilEnded(*program);
-  EXPECT_EQ(program->result().signal, SIGTERM);
-  // The helper got it too: it is gone or a zombie for its parent's parent to reap.
-  for (int i = 0; i < 2000 && ::kill(helper, 0) == 0; ++i) {
-    std::string state = TempDir::readFile("/proc/" + std::to_string(helper) + "/stat");
-    if (state.find(") Z") != std::string::npos) break;
-    ::usleep(1000);
-  }
-  const std::string state = TempDir::readFile("/proc/" + std::to_string(helper) + "/stat");
-  EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
+  PidWritingChild child("sleep 60 & echo $! > helper; wait", dir, "helper");
+  ASSERT_TRUE(child.program);
+  child.program->signal(SIGTERM);
+  untilEnded(*child.program);
+  EXPECT_EQ(child.program->result().signal, SIGTERM);
+  EXPECT_TRUE(goneOrZombieSoon(child.pid)) << "the helper did not get the signal";
 }
 
 TEST(WatchedChild, AHelperLeftRunningAfterItWasToldToStopIsKilled) {
   TempDir dir;
-  HostProgramRunner runner(nullptr);
-  ProgramResult failure;
-  ProgramLaunch launch = shell("sh -c 'trap \"\" TERM HUP; echo $$ > helper; exec sleep 60' & wait");
-  launch.directory = dir.path();
-  std::unique_ptr<WatchedProgram> program = runner.start(launch, failure);
-  ASSERT_TRUE(program);
-  while (!dir.readText("helper").ends_with("\n")) ::usleep(5000);
-  const pid_t helper = std::stoi(dir.readText("helper"));
-  program->signal(SIGTERM);
-  untilEnded(*program);
-  bool gone = false;
-  for (int i = 0; i < 2000 && !gone; ++i) {
-    const std::string state = TempDir::readFile("/proc/" + std::to_string(helper) + "/stat");
-    gone = state.empty() || state.find(") Z") != std::string::npos;
-    if (!gone) ::usleep(1000);
-  }
-  EXPECT_TRUE(gone) << "the helper that ignored the request is left running";
+  PidWritingChild child("sh -c 'trap \"\" TERM HUP; echo $$ > helper; exec sleep 60' & wait", dir, "helper");
+  ASSERT_TRUE(child.program);
+  child.program->signal(SIGTERM);
+  untilEnded(*child.program);
+  EXPECT_TRUE(goneOrZombieSoon(child.pid)) << "the helper that ignored the request is left running";
 }
 
 TEST(WatchedChild, AProgramThatIsNotThereDoesNotStartAndSaysWhy) {
@@ -192,16 +198,10 @@ TEST(WatchedChild, AProgramThatIsNotThereDoesNotStartAndSaysWhy) {
 
 TEST(WatchedChild, OneDroppedBeforeItEndedIsKilled) {
   TempDir dir;
-  HostProgramRunner runner(nullptr);
-  ProgramResult failure;
-  ProgramLaunch launch = shell("trap '' TERM; echo $$ > pid; exec sleep 60");
-  launch.directory = dir.path();
-  std::unique_ptr<WatchedProgram> program = runner.start(launch, failure);
-  ASSERT_TRUE(program);
-  while (!dir.readText("pid").ends_with("\n")) ::usleep(5000);
-  const pid_t pid = std::stoi(dir.readText("pid"));
-  program.reset();
-  EXPECT_NE(::kill(pid, 0), 0) << "killed and reaped";
+  PidWritingChild child("trap '' TERM; echo $$ > pid; exec sleep 60", dir, "pid");
+  ASSERT_TRUE(child.program);
+  child.program.reset();
+  EXPECT_NE(::kill(child.pid, 0), 0) << "killed and reaped";
 }
 
 }  // namespace

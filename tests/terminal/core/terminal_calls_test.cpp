@@ -11,8 +11,8 @@
 
 #include "platform/pc/scan_codes.h"
 #include "scriptc/source_compiler.h"
+#include "support/blank_dial_table.h"
 #include "terminal/core/call_commands.h"
-#include "terminal/dialing/dial_table.h"
 #include "terminal/dialing/phone_file.h"
 #include "terminal_rig.h"
 
@@ -31,8 +31,7 @@ struct TerminalCallsTest : ::testing::Test {
   }
   // Entry 1 names a database, a password and a script; entry 2 only a number.
   void writePhoneFile() {
-    DialTable table;
-    for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{2400, 0, 1, 8, false});
+    DialTable table = blankDialTable(2400);
     DialEntry& board = table.entry(1);
     board.name = "Board";
     board.phoneNumber = "5551";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/blank_dial_table.h"
 #include "support/temp_dir.h"
 #include "terminal/dialing/phone_file.h"
 
@@ -20,10 +21,9 @@ const std::string sshAddress = "ssh://caller@board.example.net:2222";
 struct AddressFileTest : ::testing::Test {
   TempDir dir;
   std::string phone = dir.file("DorvTerm.FON");
-  DialTable table;
+  DialTable table = test::blankDialTable();
 
   void SetUp() override {
-    for (int n = 1; n <= dialLimit; ++n) table.entry(n) = DialEntry::blank(DefaultLineSettings{1200, 0, 1, 8, false});
     set(1, "Short One", "555-1234");
     set(2, "Telnet Board", telnetAddress);
     set(3, "Ssh Board", sshAddress);
