@@ -115,7 +115,8 @@ class FloodFigures {
       : pid_(pid),
         receiver_(threadCpuSeconds(procOf(pid), "dorv-receiver")),
         main_(threadCpuSeconds(procOf(pid), "dorvterm")),
-        process_(cpuSeconds(pid)) {}
+        process_(cpuSeconds(pid)),
+        written_(ioCount(pid, "wchar")) {}
   FloodCpu taken() const {
     return {threadCpuSeconds(procOf(pid_), "dorv-receiver") - receiver_,
             threadCpuSeconds(procOf(pid_), "dorvterm") - main_, cpuSeconds(pid_) - process_};
@@ -131,11 +132,14 @@ class FloodFigures {
     state.counters["main_loop_CPU_percent"] = cpu.main / seconds * 100.0;
     state.counters["CPU_s"] = cpu.process;
     state.counters["peak_RSS_MB"] = static_cast<double>(statusKilobytes(pid_, "VmHWM")) / 1024.0;
+    // What the display wrote to the window meanwhile (the line's share is a few bytes).
+    state.counters["written_KB"] = static_cast<double>(ioCount(pid_, "wchar") - written_) / 1024.0;
   }
 
  private:
   int pid_;
   double receiver_, main_, process_;
+  long long written_;
 };
 
 // The demo board's two long pages: coloured CP437 art lines, and a message list of

@@ -53,4 +53,13 @@ inline long statusKilobytes(int pid, const std::string& field) {
   return -1;
 }
 
+// A "name: N" field of /proc/PID/io (wchar counts the bytes the process wrote, to its
+// terminal among them); -1 when it is not there.
+inline long long ioCount(int pid, const std::string& field) {
+  std::ifstream in(procOf(pid) / "io");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::atoll(line.c_str() + field.size() + 1);
+  return -1;
+}
+
 }  // namespace dorv::bench

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
@@ -87,7 +88,7 @@ struct WindowSizeE2eTest : ::testing::Test {
 
 TEST_F(WindowSizeE2eTest, EightyByTwentyFourShowsTheBoardWithoutTheStatusLineUntilTheWindowGrows) {
   DemoBoardProcess board;
-  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  dir.write("dorvterm.ports", modemPortsTo(board));
   PtySession pty({DORVTERM}, window(80, 24));
   ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
   EXPECT_EQ(pty.rowText(1), "ATZ");

@@ -7,6 +7,7 @@
 // to date first. While the host terminal is not taken nothing is written.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ class HostDisplay final : public DisplayRefresh {
   // minIntervalMillis have passed since the last time. Call it forced before waiting.
   void refresh(bool force = false);
   void refreshDisplay(bool force) override { refresh(force); }
+  int64_t millisToNextRefresh() const override {
+    if (!everRefreshed_) return 0;
+    return std::max<int64_t>(lastRefresh_ + minIntervalMillis - clock_.nowMillis(), 0);
+  }
   // The next refresh draws the whole screen (something else wrote to the terminal).
   void redrawAll() { shown_.reset(); }
 

@@ -389,17 +389,26 @@ void Terminal::refreshClock() {
 }
 
 void Terminal::waitWhileIdle() {
+  // What was shown is drawn before the loop sleeps; but within a frame's time of the
+  // last one the loop first waits that long for more, so that a stream arriving in
+  // bursts (an encrypted line's packets) is not drawn once for every burst.
+  int64_t untilFrame = idleWaitMillis;
   if (activitySinceRefresh_) {
-    refreshDisplay(true);
-    activitySinceRefresh_ = false;
+    untilFrame = display_.millisToNextRefresh();
+    if (untilFrame <= 0) {
+      refreshDisplay(true);
+      activitySinceRefresh_ = false;
+      untilFrame = idleWaitMillis;
+    }
   }
   int64_t now = clock_.nowMillis();
   const int64_t untilPoll = lastPollAt_ + carrierPollMillis - now;
   const int64_t untilClock = lastClockAt_ + clockRefreshMillis - now;
   const int64_t untilMusic = music_.millisToNext();
   const int64_t wait = std::clamp<int64_t>(
-      std::min<int64_t>({idleWaitMillis, untilPoll, untilClock, untilMusic < 0 ? idleWaitMillis : untilMusic}), 0,
-      idleWaitMillis);
+      std::min<int64_t>({idleWaitMillis, untilPoll, untilClock, untilFrame,
+                         untilMusic < 0 ? idleWaitMillis : untilMusic}),
+      0, idleWaitMillis);
   if (wait > 0) {
     // While a foreground tune holds the received bytes back, waiting bytes must not
     // end the wait at once; a key is looked at again within a tick.

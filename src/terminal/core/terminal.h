@@ -202,6 +202,7 @@ class Terminal {
       driver_.flushOutput();
       display_.refreshDisplay(force);
     }
+    int64_t millisToNextRefresh() const override { return display_.millisToNextRefresh(); }
 
    private:
     SerialDriver& driver_;

@@ -72,6 +72,16 @@ TEST_F(HostDisplayTest, OftenCostsNothingAndForcedIsAtOnce) {
   EXPECT_EQ(terminal_.writes, writes) << "nothing changed, nothing written";
 }
 
+TEST_F(HostDisplayTest, TellsHowLongUntilAnUnforcedRefreshWouldDraw) {
+  EXPECT_EQ(display_.millisToNextRefresh(), 0) << "never drawn";
+  display_.refresh(true);
+  EXPECT_EQ(display_.millisToNextRefresh(), HostDisplay::minIntervalMillis);
+  clock_.advance(5);
+  EXPECT_EQ(display_.millisToNextRefresh(), HostDisplay::minIntervalMillis - 5);
+  clock_.advance(100);
+  EXPECT_EQ(display_.millisToNextRefresh(), 0);
+}
+
 TEST_F(HostDisplayTest, SmallTerminalGetsTheMessageOnceThenTheScreenWhenLarger) {
   terminal_.resize(70, 20);
   display_.refresh(true);

@@ -613,3 +613,59 @@ TEST(End, ClosesThePortWithoutHangingUpAndSaysGoodbye) {
 
 }  // namespace
 }  // namespace dorv::test
+
+namespace dorv::test {
+namespace {
+
+// A display that draws unforced at most every 16 ms, as the host display does, and
+// keeps each frame it drew with its time.
+class FrameRateDisplay final : public DisplayRefresh {
+ public:
+  FrameRateDisplay(const Clock& clock, const TerminalRig& rig) : clock_(clock), rig_(rig) {}
+  void refreshDisplay(bool force) override {
+    const int64_t now = clock_.nowMillis();
+    if (!force && drawn_ && now - last_ < interval) return;
+    drawn_ = true;
+    last_ = now;
+    frames.emplace_back(now, rig_.screenText());
+  }
+  int64_t millisToNextRefresh() const override {
+    return drawn_ ? std::max<int64_t>(last_ + interval - clock_.nowMillis(), 0) : 0;
+  }
+  static constexpr int64_t interval = 16;
+  std::vector<std::pair<int64_t, std::string>> frames;
+
+ private:
+  const Clock& clock_;
+  const TerminalRig& rig_;
+  bool drawn_ = false;
+  int64_t last_ = 0;
+};
+
+TEST(MainLoop, BytesWithinAFramesTimeOfTheLastAreShownAtTheDisplaysNextFrame) {
+  TerminalRig rig;
+  FrameRateDisplay display(rig.clock, rig);
+  rig.display = &display;
+  ASSERT_TRUE(rig.start().running);
+  rig.settle();
+  struct Case {
+    int64_t after;  // since the last frame
+    int64_t shownAt;
+  };
+  // A burst just after a frame (as a stream's packets follow one another) waits for
+  // the next one; a burst after a quiet spell is shown as soon as the line pauses.
+  for (const Case c : {Case{5, FrameRateDisplay::interval}, Case{40, 40}}) {
+    display.refreshDisplay(true);
+    const int64_t t0 = rig.clock.nowMillis();
+    display.frames.clear();
+    rig.clock.advance(c.after);
+    rig.line.deliver("burst ");
+    while (display.frames.empty() && rig.clock.nowMillis() < t0 + 100) rig.terminal->turn();
+    ASSERT_EQ(display.frames.size(), 1u) << c.after;
+    EXPECT_EQ(display.frames[0].first - t0, c.shownAt) << c.after;
+    EXPECT_NE(display.frames[0].second.find("burst "), std::string::npos) << c.after;
+  }
+}
+
+}  // namespace
+}  // namespace dorv::test
