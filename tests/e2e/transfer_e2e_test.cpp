@@ -92,14 +92,19 @@ ConfigRecord transferConfig() {
   return config;
 }
 
+// dir holds dorvterm's transfer configuration and a ports file whose 555-1234 is board.
+void prepareCall(TempDir& dir, const DemoBoardProcess& board) {
+  ASSERT_EQ(writeConfigFile(transferConfig(), dir.path()), 0);
+  dir.write("dorvterm.ports", modemPortsTo(board));
+}
+
 TEST(TransferE2e, TheBoardsZmodemStartDownloadsItsFileOverTheBuiltInModem) {
   TempDir area;
   const std::string sent = awkwardBytes(fileBytes, 17);
   area.write("AWKWARD.BIN", sent);
   DemoBoardProcess board({"--files", area.path()});
   TempDir dir;
-  ASSERT_EQ(writeConfigFile(transferConfig(), dir.path()), 0);
-  dir.write("dorvterm.ports", modemPortsTo(board));
+  ASSERT_NO_FATAL_FAILURE(prepareCall(dir, board));
   PtySession pty({DORVTERM}, in(dir));
   ASSERT_NO_FATAL_FAILURE(dialDemoBoard(pty));
 
@@ -146,8 +151,7 @@ TEST(TransferE2e, AStartStringAtTheCallsFirstMomentStartsTheDownload) {
   area.write("EARLY.BIN", sent);
   DemoBoardProcess board({"--files", area.path(), "--first-page", "D"});
   TempDir dir;
-  ASSERT_EQ(writeConfigFile(transferConfig(), dir.path()), 0);
-  dir.write("dorvterm.ports", modemPortsTo(board));
+  ASSERT_NO_FATAL_FAILURE(prepareCall(dir, board));
   PtySession pty({DORVTERM}, in(dir));
   ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
   pty.send("ATDT555-1234\r");

@@ -75,34 +75,36 @@ struct PortOptionsTest : ::testing::Test {
   }
 };
 
-TEST_F(PortOptionsTest, WithNoOptionsTheBytesGoOnAsReceived) {
-  start("");
-  rig.line.deliver("one\rtwo\r");
+struct ReceivedCase {
+  const char* name;
+  const char* portsLines;
+  const char* received;
+  const char* rows;  // rows 1 and 2
+  int cursorRow;
+  const char* captured;
+};
+
+// The screen and the capture file see the mapped bytes; ignored line ends are neither
+// shown nor captured.
+class ReceivedLineEnds : public PortOptionsTest, public ::testing::WithParamInterface<ReceivedCase> {};
+
+TEST_P(ReceivedLineEnds, ReachTheScreenAndTheCaptureFileMapped) {
+  start(GetParam().portsLines);
+  rig.line.deliver(GetParam().received);
   rig.settle();
-  EXPECT_EQ(trimmedRow(1), "two");
-  EXPECT_EQ(capture(), "one\rtwo\r");
+  EXPECT_EQ(trimmedRow(1) + "|" + trimmedRow(2), GetParam().rows);
+  EXPECT_EQ(rig.screen.cursorRow, GetParam().cursorRow);
+  EXPECT_EQ(capture(), GetParam().captured);
 }
 
-// The screen, the capture file and a script's wait all see the mapped bytes; a start
-// string before the map still sees what the line sent.
-TEST_F(PortOptionsTest, ReceivedCrAsCrLfReachesTheScreenAndTheCopies) {
-  start("COM1 RECEIVED CR = CR LF\n");
-  rig.line.deliver("one\rtwo\r");
-  rig.settle();
-  EXPECT_EQ(trimmedRow(1), "one");
-  EXPECT_EQ(trimmedRow(2), "two");
-  EXPECT_EQ(rig.screen.cursorRow, 3);
-  EXPECT_EQ(capture(), "one\r\ntwo\r\n");
-}
-
-TEST_F(PortOptionsTest, IgnoredLineEndsAreNeitherShownNorCaptured) {
-  start("COM1 RECEIVED LF = IGNORE\nCOM1 RECEIVED CR = CR LF\n");
-  rig.line.deliver("a\r\nb\n\nc");
-  rig.settle();
-  EXPECT_EQ(trimmedRow(1), "a");
-  EXPECT_EQ(trimmedRow(2), "bc");
-  EXPECT_EQ(capture(), "a\r\nbc");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ports, ReceivedLineEnds,
+    ::testing::Values(ReceivedCase{"AsReceived", "", "one\rtwo\r", "two|", 1, "one\rtwo\r"},
+                      ReceivedCase{"CrAsCrLf", "COM1 RECEIVED CR = CR LF\n", "one\rtwo\r", "one|two", 3,
+                                   "one\r\ntwo\r\n"},
+                      ReceivedCase{"LfIgnored", "COM1 RECEIVED LF = IGNORE\nCOM1 RECEIVED CR = CR LF\n",
+                                   "a\r\nb\n\nc", "a|bc", 2, "a\r\nbc"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PortOptionsTest, AnotherPortsOptionsDoNotApply) {
   start("COM2 RECEIVED CR = CR LF\nCOM2 ENTER = LF\nCOM2 SCREEN TIMESTAMPS = on\n");

@@ -32,6 +32,14 @@ struct TerminalTransfersTest : ::testing::Test {
     rig.settle();
     rig.line.takeSent();
   }
+  // The file up.txt holds text; PgUp and the Ascii protocol are asked to upload it.
+  void askAsciiUpload(const std::string& text, bool carrier) {
+    TerminalRig::write("up.txt", text);
+    start(carrier);
+    rig.keys.push(extendedKey(scan::pgUp));
+    rig.keys.pushText("A");  // "A. Ascii"
+    rig.keys.pushText("up.txt\r");
+  }
   std::string log() const { return TerminalRig::read("Dorvane.Log"); }
   bool logged(const std::string& text) const { return log().find("  " + text + "\n") != std::string::npos; }
 };
@@ -121,11 +129,7 @@ class TerminalAsciiUploadTest : public TerminalTransfersTest, public ::testing::
 
 TEST_P(TerminalAsciiUploadTest, OneByteAnIdlePassUntilTheEndOrEsc) {
   const AsciiCase& c = GetParam();
-  TerminalRig::write("up.txt", c.file);
-  start(true);
-  rig.keys.push(extendedKey(scan::pgUp));
-  rig.keys.pushText("A");  // "A. Ascii"
-  rig.keys.pushText("up.txt\r");
+  askAsciiUpload(c.file, true);
   if (c.escAtOnce) rig.keys.push(keys::esc);
   // The menu, the parameters and the notice; then the upload's passes one by one.
   for (int i = 0; i < 200 && !rig.terminal->transfers().asciiUploadActive() && rig.line.sent().empty(); ++i)
@@ -144,10 +148,7 @@ TEST_P(TerminalAsciiUploadTest, OneByteAnIdlePassUntilTheEndOrEsc) {
 }
 
 TEST_F(TerminalTransfersTest, TheCarriersLossEndsAnAsciiUploadAndTheRestStaysUnsent) {
-  TerminalRig::write("up.txt", "first\rATDT1\rmore\r");
-  start(true);
-  rig.keys.push(extendedKey(scan::pgUp));
-  rig.keys.pushText("Aup.txt\r");
+  askAsciiUpload("first\rATDT1\rmore\r", true);
   for (int i = 0; i < 200 && rig.line.sent().size() < 3; ++i) rig.terminal->turn();
   ASSERT_EQ(rig.line.sent(), "fir");
   rig.line.setCarrier(false);
@@ -160,10 +161,7 @@ TEST_F(TerminalTransfersTest, TheCarriersLossEndsAnAsciiUploadAndTheRestStaysUns
 }
 
 TEST_F(TerminalTransfersTest, AnAsciiUploadBegunWithoutACallGoesToTheModem) {
-  TerminalRig::write("up.txt", "ATZ\r");
-  start(false);
-  rig.keys.push(extendedKey(scan::pgUp));
-  rig.keys.pushText("Aup.txt\r");
+  askAsciiUpload("ATZ\r", false);
   for (int i = 0; i < 400 && rig.line.sent().size() < 4; ++i) rig.terminal->turn();
   EXPECT_EQ(rig.line.sent(), "ATZ\r");
   EXPECT_FALSE(logged("Aborted")) << log();
