@@ -84,6 +84,13 @@ struct WindowSizeE2eTest : ::testing::Test {
     return o;
   }
   std::string log() const { return dir.readText("window.log"); }
+  // Alt-X, and the program ends at once with a clean exit.
+  static void altXLeavesAtOnce(PtySession& pty) {
+    pty.send(terminalKeys::alt('x'));
+    auto status = pty.waitForExit(5000ms);
+    ASSERT_TRUE(status) << pty.screenText();
+    EXPECT_TRUE(status->exited(0));
+  }
 };
 
 TEST_F(WindowSizeE2eTest, EightyByTwentyFourShowsTheBoardWithoutTheStatusLineUntilTheWindowGrows) {
@@ -121,10 +128,7 @@ TEST_F(WindowSizeE2eTest, ASmallerWindowHoldsTheTerminalStillAndAltXLeavesAtOnce
   pty.send(terminalKeys::alt('z'));
   pty.send("\r");
   pty.send(terminalKeys::ctrl('c'));
-  pty.send(terminalKeys::alt('x'));
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  ASSERT_NO_FATAL_FAILURE(altXLeavesAtOnce(pty));
   EXPECT_TRUE(pty.modesRestored());
   EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
   const std::string written = log();
@@ -144,10 +148,7 @@ TEST_F(WindowSizeE2eTest, AltXLeavesFromADialogWhenTheWindowShrinksUnderIt) {
   pty.resize(72, 22);
   ASSERT_TRUE(pty.waitForText("This terminal is 72 x 22.")) << pty.screenText();
   pty.send("e");
-  pty.send(terminalKeys::alt('x'));
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  ASSERT_NO_FATAL_FAILURE(altXLeavesAtOnce(pty));
   EXPECT_TRUE(pty.modesRestored());
   EXPECT_NE(log().find("Log File Closed"), std::string::npos) << log();
 }
@@ -190,10 +191,7 @@ TEST_F(WindowSizeE2eTest, NothingReachesTheLineWhileTheWindowIsTooSmallAndKeysAc
   pty.resize(75, 24);
   ASSERT_TRUE(pty.waitForText("This terminal is 75 x 24.")) << pty.screenText();
   pty.send("more\r");
-  pty.send(terminalKeys::alt('x'));
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  ASSERT_NO_FATAL_FAILURE(altXLeavesAtOnce(pty));
   EXPECT_EQ(line.received(100ms), "");
   EXPECT_NE(log().find("Log File Closed"), std::string::npos) << "the end closes the session's files";
 }
