@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
@@ -38,7 +39,7 @@ struct SpeakingBoard {
     config.phoneDirPath = dir.path();
     config.defaultPhoneFile = "DorvTerm";
     EXPECT_EQ(writeConfigFile(config, dir.path()), 0);
-    dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+    dir.write("dorvterm.ports", modemPortsTo(board));
     DialTable table = blankDialTable(9600);
     table.entry(1).name = boardName;
     table.entry(1).phoneNumber = "555-1234";

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
+#include "log_texts.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
-#include "log_texts.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -315,9 +316,7 @@ TEST(DorvtermE2e, TermEndsWithTheFilesClosedAnd128PlusTheSignal) {
   dir.writeConfig(config);
   dir.writePorts(board.port());
   PtySession pty({DORVTERM}, in(dir));
-  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("ATDT555-1234\r");
-  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  ASSERT_NO_FATAL_FAILURE(dialDemoBoard(pty));
   pty.sendSignal(SIGTERM);
   auto status = pty.waitForExit(5000ms);
   ASSERT_TRUE(status) << pty.screenText();
@@ -343,9 +342,7 @@ TEST_P(DorvtermBells, TwoHundredBellsThenAKeyIsAnsweredAtOnce) {
   dir.write("dorvterm.ports", std::string("COM1 = modem\nSPEAKER = ") + GetParam() +
                                   "\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
   PtySession pty({DORVTERM}, in(dir));
-  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("ATDT555-1234\r");
-  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  ASSERT_NO_FATAL_FAILURE(dialDemoBoard(pty));
   pty.send("b");
   ASSERT_TRUE(pty.waitForText("The bells have rung.", 10000ms)) << pty.screenText();
   pty.send("w");
@@ -378,9 +375,7 @@ TEST(DorvtermE2e, AFileSizeLimitTurnsCaptureOffAndTheProgramGoesOn) {
   dir.writePorts(board.port());
   const std::string command = std::string("ulimit -f 64 && exec ") + DORVTERM;
   PtySession pty({"/bin/sh", "-c", command}, in(dir));
-  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("ATDT555-1234\r");
-  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  ASSERT_NO_FATAL_FAILURE(dialDemoBoard(pty));
   pty.send("t");
   ASSERT_TRUE(pty.waitForText("Error In Capture File !!!", 30000ms)) << pty.screenText();
   EXPECT_TRUE(pty.waitForText("Turning Capture Off")) << pty.screenText();
@@ -414,9 +409,7 @@ TEST(DorvtermE2e, NothingIsLostWhileADialogHoldsTheLoop) {
   dir.writeConfig(config);
   dir.writePorts(board.port());
   PtySession pty({DORVTERM}, in(dir));
-  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("ATDT555-1234\r");
-  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  ASSERT_NO_FATAL_FAILURE(dialDemoBoard(pty));
 
   // The page is asked for and, at once, the exit question holds the loop for a few
   // seconds while the page arrives.

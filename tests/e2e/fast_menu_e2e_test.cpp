@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
-#include "platform/pc/cp437.h"
+#include "dorvterm_exit.h"
 #include "platform/host/pc_colors.h"
+#include "platform/pc/cp437.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
-#include "dorvterm_exit.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -114,7 +115,7 @@ TEST(FastMenuE2e, ADatabaseChosenWithAltBShowsItsScreenBeforeTheBoardHasSentIt) 
   config.bbsDataPath = "boards";
   config.logOn = true;
   ASSERT_EQ(writeConfigFile(config, dir.path()), 0);
-  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  dir.write("dorvterm.ports", modemPortsTo(board));
 
   // The database, built by dorvzdb from the screen the board draws after its code.
   fs::create_directory(dir.file("boards"));

@@ -116,5 +116,21 @@ TEST_F(LineSegmentsE2e, EveryKeySequenceAndCursorReportArrivesInOneSegment) {
   EXPECT_EQ(server.segments(), (std::vector<std::string>{"I", "Q"}));
 }
 
+// The answers to the device attributes and status probes, one segment each.
+TEST_F(LineSegmentsE2e, ProbeAnswersArriveInOneSegmentEach) {
+  server.setGreeting("Hello");
+  PtySession pty({DORVTERM}, options());
+  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+  pty.send("ATDT" + server.address() + "\r");
+  ASSERT_TRUE(server.waitForCaller());
+  ASSERT_TRUE(pty.waitForText("Hello")) << pty.screenText();
+  server.clearReceived();
+  server.send("\x1b[c");
+  ASSERT_TRUE(server.waitForReceived("\x1b[?1;0c")) << printable(server.received());
+  server.send("\x1b[5n");
+  ASSERT_TRUE(server.waitForReceived("\x1b[?1;0c\x1b[0n")) << printable(server.received());
+  EXPECT_EQ(server.segments(), (std::vector<std::string>{"\x1b[?1;0c", "\x1b[0n"}));
+}
+
 }  // namespace
 }  // namespace dorv::test

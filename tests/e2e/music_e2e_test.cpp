@@ -4,26 +4,20 @@
 // board's next page shown while a long background tune is still playing.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace dorv::test {
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST(MusicE2e, TheBoardsTunesPlayNoteByNoteWhileTheCallGoesOn) {
   DemoBoardProcess board;
@@ -34,9 +28,7 @@ TEST(MusicE2e, TheBoardsTunesPlayNoteByNoteWhileTheCallGoesOn) {
   PtyOptions options;
   options.workingDirectory = dir.path();
   PtySession pty({DORVTERM}, options);
-  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("ATDT555-1234\r");
-  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  ASSERT_NO_FATAL_FAILURE(dialDemoBoard(pty));
 
   pty.send("j");
   ASSERT_TRUE(pty.waitForText("A long tune plays.")) << pty.screenText();

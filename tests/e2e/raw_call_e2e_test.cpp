@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
@@ -31,9 +32,7 @@ TEST(RawCallE2e, BytesPassUnchangedBothWays) {
   PtyOptions options;
   options.workingDirectory = dir.path();
   PtySession pty({DORVTERM}, options);
-  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("ATDT555-7000\r");
-  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  ASSERT_NO_FATAL_FAILURE(dialDemoBoard(pty, "555-7000"));
 
   pty.send("v");
   ASSERT_TRUE(pty.waitForText("Type bytes; q ends.")) << pty.screenText();

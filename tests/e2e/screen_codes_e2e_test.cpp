@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
@@ -25,14 +26,11 @@ class ScreenCodesE2e : public ::testing::Test {
   // Calls the board, with more lines for dorvterm.ports when given.
   void call(const std::string& portsLines = {}) {
     ASSERT_EQ(writeConfigFile(ConfigRecord::defaults(), dir.path()), 0);
-    dir.write("dorvterm.ports",
-              "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n" + portsLines);
+    dir.write("dorvterm.ports", modemPortsTo(board) + portsLines);
     PtyOptions options;
     options.workingDirectory = dir.path();
     pty = std::make_unique<PtySession>(std::vector<std::string>{DORVTERM}, options);
-    ASSERT_TRUE(pty->waitForText("Offline 00:00")) << pty->screenText();
-    pty->send("ATDT555-1234\r");
-    ASSERT_TRUE(pty->waitForText("Command (M = menu):")) << pty->screenText();
+    ASSERT_NO_FATAL_FAILURE(dialDemoBoard(*pty));
   }
   void open(const std::string& key, const std::string& shows) {
     pty->send(key);

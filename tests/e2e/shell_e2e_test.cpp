@@ -85,6 +85,18 @@ struct ShellE2e : ::testing::Test {
     EXPECT_FALSE(modes.c_lflag & ECHO);
   }
   void quit() { exitDorvterm(*pty); }
+  // The error box for a program that is not there, on the terminal's screen; Esc closes
+  // it and the terminal's screen is back.
+  void expectFileNotFoundUntilEsc() {
+    ASSERT_TRUE(pty->waitForText("[ E R R O R ]")) << pty->screenText();
+    EXPECT_TRUE(pty->waitForText("File Not Found")) << pty->screenText();
+    EXPECT_TRUE(pty->waitForText("<Esc> To Continue"));
+    EXPECT_TRUE(pty->altScreen());
+    pty->send(k::esc);
+    ASSERT_TRUE(pty->waitUntil([&] { return pty->screenText().find("File Not Found") == std::string::npos; }))
+        << pty->screenText();
+    EXPECT_TRUE(pty->waitForText("Alt-Z - Help"));
+  }
   std::string log() const { return dir.readText("Dorvane.Log"); }
 };
 
@@ -239,14 +251,7 @@ TEST_F(ShellE2e, AHotKeyProgramThatIsNotThereShowsFileNotFound) {
   config.hotKeyCommands = {"dorv-no-such-program --option", ""};
   start();
   pty->send(k::ctrl('d'));
-  ASSERT_TRUE(pty->waitForText("[ E R R O R ]")) << pty->screenText();
-  EXPECT_TRUE(pty->waitForText("File Not Found")) << pty->screenText();
-  EXPECT_TRUE(pty->waitForText("<Esc> To Continue"));
-  EXPECT_TRUE(pty->altScreen());
-  pty->send(k::esc);
-  ASSERT_TRUE(pty->waitUntil([&] { return pty->screenText().find("File Not Found") == std::string::npos; }))
-      << pty->screenText();
-  EXPECT_TRUE(pty->waitForText("Alt-Z - Help"));
+  ASSERT_NO_FATAL_FAILURE(expectFileNotFoundUntilEsc());
   quit();
 }
 
@@ -268,13 +273,7 @@ TEST_F(ShellE2e, AHotKeyScriptThatIsNowhereShowsFileNotFound) {
   config.hotKeyCommands = {"DORV-NOWHERE.SH", ""};
   start();
   pty->send(k::ctrl('k'));
-  ASSERT_TRUE(pty->waitForText("[ E R R O R ]")) << pty->screenText();
-  EXPECT_TRUE(pty->waitForText("File Not Found")) << pty->screenText();
-  EXPECT_TRUE(pty->altScreen());
-  pty->send(k::esc);
-  ASSERT_TRUE(pty->waitUntil([&] { return pty->screenText().find("File Not Found") == std::string::npos; }))
-      << pty->screenText();
-  EXPECT_TRUE(pty->waitForText("Alt-Z - Help"));
+  ASSERT_NO_FATAL_FAILURE(expectFileNotFoundUntilEsc());
   quit();
 }
 

@@ -74,7 +74,11 @@ struct SshCall {
     o.environment["SSH_AUTH_SOCK"] = std::nullopt;  // the test's keys only
     return o;
   }
-  std::string dial() const { return "ATDTssh://root@127.0.0.1:" + std::to_string(sshd.port()) + "\r"; }
+  // Once the modem has answered the init string, the dial command for the server.
+  void dialFrom(PtySession& pty) const {
+    ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+    pty.send("ATDTssh://root@127.0.0.1:" + std::to_string(sshd.port()) + "\r");
+  }
   static bool online(PtySession& pty) { return pty.rowText(25).find(" Online ") != std::string::npos; }
   static bool offline(PtySession& pty) { return pty.rowText(25).find("Offline ") != std::string::npos; }
   bool socketClosed(PtySession& pty) const {
@@ -93,9 +97,7 @@ TEST(SshModemE2e, TheRemoteSidesScreenThenNoCarrierWhenItExits) {
   if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
   call.prepare(call.sshd.knownHostsLine());
   PtySession pty({DORVTERM}, call.options());
-  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
-
-  pty.send(call.dial());
+  ASSERT_NO_FATAL_FAILURE(call.dialFrom(pty));
   ASSERT_TRUE(pty.waitForText("SSH BOARD")) << pty.screenText();
   EXPECT_TRUE(pty.waitUntil([&] { return SshCall::online(pty); })) << pty.screenText();
   EXPECT_EQ(pty.rowText(1), " SSH BOARD");
@@ -120,9 +122,7 @@ TEST(SshModemE2e, AChangedHostKeyIsRefusedWithTheReasonAndNothingSent) {
   ASSERT_NO_FATAL_FAILURE(call.otherHostKeyLine(remote, wrongKey));
   call.prepare(wrongKey);
   PtySession pty({DORVTERM}, call.options());
-  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
-
-  pty.send(call.dial());
+  ASSERT_NO_FATAL_FAILURE(call.dialFrom(pty));
   ASSERT_TRUE(pty.waitForText("NO CARRIER")) << pty.screenText();
   const std::string screen = pty.screenText();
   const auto reason = screen.find("HOST KEY CHANGED\n");
@@ -163,8 +163,7 @@ TEST(SshModemE2e, HangingUpClosesTheCallsSocket) {
   if (!call.ready()) GTEST_SKIP() << "needs root and openssh-server";
   call.prepare(call.sshd.knownHostsLine());
   PtySession pty({DORVTERM}, call.options());
-  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
-  pty.send(call.dial());
+  ASSERT_NO_FATAL_FAILURE(call.dialFrom(pty));
   ASSERT_TRUE(pty.waitForText("SSH BOARD")) << pty.screenText();
   ASSERT_TRUE(pty.waitUntil([&] { return SshCall::online(pty); })) << pty.screenText();
   EXPECT_EQ(tcpSocketsTo(pty.pid(), call.sshd.port()), 1);
@@ -184,8 +183,7 @@ TEST(SshModemE2e, ARefusedLoginClosesItsSocket) {
   TempDir noKeys;
   call.dir.write("dorvterm.ports", "COM1 = modem\nSSH KEYS = " + noKeys.path() + "\n");
   PtySession pty({DORVTERM}, call.options());
-  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
-  pty.send(call.dial());
+  ASSERT_NO_FATAL_FAILURE(call.dialFrom(pty));
   ASSERT_TRUE(pty.waitForText("LOGIN REFUSED")) << pty.screenText();
   ASSERT_TRUE(pty.waitForText("NO CARRIER")) << pty.screenText();
   EXPECT_TRUE(call.socketClosed(pty)) << "the refused call's socket is still open";

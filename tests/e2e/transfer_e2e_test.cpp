@@ -24,11 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
-#include "shared/config/config_file.h"
-#include "shared/config/config_record.h"
 #include "dorvterm_exit.h"
 #include "log_texts.h"
+#include "shared/config/config_file.h"
+#include "shared/config/config_record.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -98,11 +99,9 @@ TEST(TransferE2e, TheBoardsZmodemStartDownloadsItsFileOverTheBuiltInModem) {
   DemoBoardProcess board({"--files", area.path()});
   TempDir dir;
   ASSERT_EQ(writeConfigFile(transferConfig(), dir.path()), 0);
-  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  dir.write("dorvterm.ports", modemPortsTo(board));
   PtySession pty({DORVTERM}, in(dir));
-  ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
-  pty.send("ATDT555-1234\r");
-  ASSERT_TRUE(pty.waitForText("Command (M = menu):")) << pty.screenText();
+  ASSERT_NO_FATAL_FAILURE(dialDemoBoard(pty));
 
   // D: the board starts sz, and its start string starts rz here.
   pty.send("d");
@@ -148,7 +147,7 @@ TEST(TransferE2e, AStartStringAtTheCallsFirstMomentStartsTheDownload) {
   DemoBoardProcess board({"--files", area.path(), "--first-page", "D"});
   TempDir dir;
   ASSERT_EQ(writeConfigFile(transferConfig(), dir.path()), 0);
-  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  dir.write("dorvterm.ports", modemPortsTo(board));
   PtySession pty({DORVTERM}, in(dir));
   ASSERT_TRUE(pty.waitForText("Offline 00:00")) << pty.screenText();
   pty.send("ATDT555-1234\r");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
 #include "log_texts.h"
@@ -40,24 +41,31 @@ const std::string cancel = std::string(10, '\x18') + std::string(10, '\b');
 
 class TransferWindowE2e : public ::testing::Test {
  protected:
+  // A call to the demo board, started with boardOptions, on a line of 9600 bit/s.
   void call(std::vector<std::string> boardOptions, const std::string& portsExtra = {}) {
-    ConfigRecord config = ConfigRecord::defaults();
+    ConfigRecord config = zmodemConfig();
     config.baudRate = 9600;
-    config.protocols[3] = {"Zmodem", "rz", "", "", "**^XB00"};
-    config.soundsOn = false;
-    config.logOn = true;
     ASSERT_EQ(writeConfigFile(config, dir.path()), 0);
     boardOptions.insert(boardOptions.end(), {"--record-input", board.file("heard")});
     demo.emplace(boardOptions);
-    dir.write("dorvterm.ports",
-              "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(demo->port()) + "\n" + portsExtra);
+    startTerminal("127.0.0.1:" + std::to_string(demo->port()), portsExtra);
+    ASSERT_NO_FATAL_FAILURE(dialDemoBoard(*pty));
+  }
+  // Rz as the ZMODEM download's program, started by the sender's start string.
+  static ConfigRecord zmodemConfig() {
+    ConfigRecord config = ConfigRecord::defaults();
+    config.protocols[3] = {"Zmodem", "rz", "", "", "**^XB00"};
+    config.soundsOn = false;
+    config.logOn = true;
+    return config;
+  }
+  // The terminal, whose 555-1234 is the board at address.
+  void startTerminal(const std::string& address, const std::string& portsExtra = {}) {
+    dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = " + address + "\n" + portsExtra);
     PtyOptions options;
     options.workingDirectory = dir.path();
     options.timeout = 10000ms;
     pty.emplace(std::vector<std::string>{DORVTERM}, options);
-    ASSERT_TRUE(pty->waitForText("Offline 00:00")) << pty->screenText();
-    pty->send("ATDT555-1234\r");
-    ASSERT_TRUE(pty->waitForText("Command (M = menu):")) << pty->screenText();
   }
   std::vector<std::string> log() const { return logTexts(dir.readText("Dorvane.Log")); }
   bool logHas(const std::string& text) const {
@@ -142,16 +150,8 @@ TEST_F(TransferWindowE2e, AReceiveThatHearsNothingForTenSecondsEndsByItself) {
 TEST_F(TransferWindowE2e, TheBoardHangingUpEndsAnRzDownloadAtOnce) {
   // A board of the test's own: it starts a download and then hangs up while rz waits.
   TelnetTestServer far;
-  ConfigRecord config = ConfigRecord::defaults();
-  config.protocols[3] = {"Zmodem", "rz", "", "", "**^XB00"};
-  config.soundsOn = false;
-  config.logOn = true;
-  ASSERT_EQ(writeConfigFile(config, dir.path()), 0);
-  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = " + far.address() + "\n");
-  PtyOptions options;
-  options.workingDirectory = dir.path();
-  options.timeout = 10000ms;
-  pty.emplace(std::vector<std::string>{DORVTERM}, options);
+  ASSERT_EQ(writeConfigFile(zmodemConfig(), dir.path()), 0);
+  startTerminal(far.address());
   ASSERT_TRUE(pty->waitForText("Offline 00:00")) << pty->screenText();
   pty->send("ATDT555-1234\r");
   ASSERT_TRUE(far.waitForCaller());

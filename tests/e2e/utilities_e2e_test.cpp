@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_board_call.h"
 #include "e2e/demo_board_process.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
@@ -48,7 +49,7 @@ struct UtilitiesE2eTest : ::testing::Test {
   ConfigRecord config = ConfigRecord::defaults();
 
   void prepare(const test::DemoBoardProcess& board) {
-    dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+    dir.write("dorvterm.ports", modemPortsTo(board));
     ASSERT_EQ(writeConfigFile(config, dir.path()), 0);
   }
   PtyOptions options() const {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
 #include "shared/config/config_file.h"
@@ -83,11 +84,18 @@ struct WindowSizeE2eTest : ::testing::Test {
     return o;
   }
   std::string log() const { return dir.readText("window.log"); }
+  // Alt-X, and the program ends at once with a clean exit.
+  static void altXLeavesAtOnce(PtySession& pty) {
+    pty.send(terminalKeys::alt('x'));
+    auto status = pty.waitForExit(5000ms);
+    ASSERT_TRUE(status) << pty.screenText();
+    EXPECT_TRUE(status->exited(0));
+  }
 };
 
 TEST_F(WindowSizeE2eTest, EightyByTwentyFourShowsTheBoardWithoutTheStatusLineUntilTheWindowGrows) {
   DemoBoardProcess board;
-  dir.write("dorvterm.ports", "COM1 = modem\nDIAL 555-1234 = 127.0.0.1:" + std::to_string(board.port()) + "\n");
+  dir.write("dorvterm.ports", modemPortsTo(board));
   PtySession pty({DORVTERM}, window(80, 24));
   ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
   EXPECT_EQ(pty.rowText(1), "ATZ");
@@ -120,10 +128,7 @@ TEST_F(WindowSizeE2eTest, ASmallerWindowHoldsTheTerminalStillAndAltXLeavesAtOnce
   pty.send(terminalKeys::alt('z'));
   pty.send("\r");
   pty.send(terminalKeys::ctrl('c'));
-  pty.send(terminalKeys::alt('x'));
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  ASSERT_NO_FATAL_FAILURE(altXLeavesAtOnce(pty));
   EXPECT_TRUE(pty.modesRestored());
   EXPECT_TRUE(pty.waitForText("Thanks For Using DorvTerm !!!", 500ms)) << pty.screenText();
   const std::string written = log();
@@ -143,10 +148,7 @@ TEST_F(WindowSizeE2eTest, AltXLeavesFromADialogWhenTheWindowShrinksUnderIt) {
   pty.resize(72, 22);
   ASSERT_TRUE(pty.waitForText("This terminal is 72 x 22.")) << pty.screenText();
   pty.send("e");
-  pty.send(terminalKeys::alt('x'));
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  ASSERT_NO_FATAL_FAILURE(altXLeavesAtOnce(pty));
   EXPECT_TRUE(pty.modesRestored());
   EXPECT_NE(log().find("Log File Closed"), std::string::npos) << log();
 }
@@ -189,10 +191,7 @@ TEST_F(WindowSizeE2eTest, NothingReachesTheLineWhileTheWindowIsTooSmallAndKeysAc
   pty.resize(75, 24);
   ASSERT_TRUE(pty.waitForText("This terminal is 75 x 24.")) << pty.screenText();
   pty.send("more\r");
-  pty.send(terminalKeys::alt('x'));
-  auto status = pty.waitForExit(5000ms);
-  ASSERT_TRUE(status) << pty.screenText();
-  EXPECT_TRUE(status->exited(0));
+  ASSERT_NO_FATAL_FAILURE(altXLeavesAtOnce(pty));
   EXPECT_EQ(line.received(100ms), "");
   EXPECT_NE(log().find("Log File Closed"), std::string::npos) << "the end closes the session's files";
 }

@@ -2,10 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
 #include "platform/host/speaker_kinds.h"
 
 namespace dorv {
 namespace {
+
+// Waits for a condition the code under test brings about on its own thread, bounded.
+bool waitFor(const std::function<bool()>& condition) {
+  for (int i = 0; i < 2000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return condition();
+}
 
 TEST(ToneQueue, TunesPlayInOrderWhileARepeatedToneMergesAndAFloodIsBounded) {
   struct Step {
@@ -81,23 +101,71 @@ TEST(AudioSpeaker, AudioThatCannotOpenFallsBackToTheBellAndSaysWhy) {
   EXPECT_EQ(written, "\a");
 }
 
-// The sound system's null device takes samples like a card and plays them nowhere.
+// The sound system's file device writes the samples into a pipe the test reads: a
+// device that takes nothing more until the test reads, as a card's buffer stays full
+// until it has played.
+class PipeDevice {
+ public:
+  PipeDevice() {
+    path_ = std::filesystem::temp_directory_path() / ("dorv_audio_" + std::to_string(::getpid()));
+    std::filesystem::remove(path_);
+    if (::mkfifo(path_.c_str(), 0600) != 0) return;
+    reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader_ >= 0) ::fcntl(reader_, F_SETPIPE_SZ, 4096);  // the pipe's smallest
+  }
+  ~PipeDevice() {
+    if (reader_ >= 0) ::close(reader_);
+    std::filesystem::remove(path_);
+  }
+  bool ok() const { return reader_ >= 0; }
+  std::string name() const { return "file:FILE=" + path_.string() + ",FORMAT=raw"; }
+  // Bytes are waiting: the player has begun to write.
+  bool written() const {
+    pollfd p{reader_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+  // Reads until the device is closed.
+  void drain() const {
+    char buffer[4096];
+    for (;;) {
+      pollfd p{reader_, POLLIN, 0};
+      ::poll(&p, 1, 100);
+      const ssize_t n = ::read(reader_, buffer, sizeof buffer);
+      if (n == 0) return;
+      if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+    }
+  }
+
+ private:
+  std::filesystem::path path_;
+  int reader_ = -1;
+};
+
 TEST(AudioSpeaker, TonesReturnAtOnceAndClosingCutsThemShort) {
+  PipeDevice device;
+  ASSERT_TRUE(device.ok());
   std::string reason;
-  auto speaker = AudioSpeaker::open("null", reason);
+  auto speaker = AudioSpeaker::open(device.name(), reason);
   if (!speaker) GTEST_SKIP() << reason;
   constexpr int toneMillis = 18 * toneTickMillis;
-  speaker->tone(1500, 18);  // a second each, played behind the caller's back
+  // A second each, played behind the caller's back: the calls return though the
+  // device takes nothing more until the test reads.
+  speaker->tone(1500, 18);
   speaker->tone(2000, 18);
   speaker->tone(1000, 18);
   speaker->tone(1000, 18);  // merges into the one before
-  // Had a tone waited for its sound, the first would have played out by now.
-  EXPECT_EQ(speaker->pendingMillis(), 3 * toneMillis);
   speaker->silence();  // the end of the tune
-  speaker->close();  // the player ends with what was asked cut short
+  ASSERT_TRUE(waitFor([&] { return device.written(); })) << "the first tone never reached the device";
+  EXPECT_EQ(speaker->pendingMillis(), 3 * toneMillis) << "the first sounds, the others wait";
+
+  // The player ends with what was asked cut short: once close has dropped what waits,
+  // the device takes what it is given again.
+  std::thread closer([&] { speaker->close(); });
+  ASSERT_TRUE(waitFor([&] { return speaker->pendingMillis() == 0; }));
+  device.drain();
+  closer.join();
   EXPECT_LT(speaker->framesWritten(), uint64_t{AudioSpeaker::sampleRate} * toneMillis / 1000)
       << "not even the first tone played out";
-  EXPECT_EQ(speaker->pendingMillis(), 0);
   speaker.reset();
 }
 

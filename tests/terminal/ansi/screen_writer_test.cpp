@@ -599,6 +599,27 @@ TEST(ScreenWriter, ResetEmulatorForgetsColoursSavedPositionAndPendingSequence) {
   EXPECT_EQ(t.console.whereX(), 2) << "nothing saved any more";
 }
 
+// The modes a board sets last for its call; a call starts with the configured iCE colours.
+TEST(ScreenWriter, TheEndOfACallBringsBackTheStartModes) {
+  Terminal t;
+  t.writer.setIceColorsAtStart(true);
+  EXPECT_TRUE(t.screen.brightBackgrounds);
+  t.feed("\x1b[?33l\x1b[?7l\x1b[5;10r\x1b[44mA");
+  EXPECT_FALSE(t.writer.iceColors());
+  EXPECT_FALSE(t.writer.autoWrap());
+  t.writer.endCall();
+  EXPECT_TRUE(t.writer.iceColors());
+  EXPECT_TRUE(t.screen.brightBackgrounds);
+  EXPECT_TRUE(t.writer.autoWrap());
+  EXPECT_EQ(t.writer.regionBottom(), 0);
+  t.feed("\x1b[104mB");
+  EXPECT_EQ(t.screen.attrAt(2, 1), 0x97) << "the colours stay; iCE shows the bright background";
+  t.writer.beginCall(false);
+  t.feed("C");
+  EXPECT_FALSE(t.screen.brightBackgrounds);
+  EXPECT_EQ(t.screen.attrAt(3, 1), 0x17);
+}
+
 TEST(ScreenWriter, WithoutAReplySinkAPositionRequestIsStillConsumed) {
   Terminal t;
   ScreenWriter mute{t.console};

@@ -3,7 +3,6 @@
 // lines, and on its top line nothing but the title between them.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,20 +21,16 @@ class FrameWatchingKeys final : public KeySource, public DisplayRefresh {
   FrameWatchingKeys(const Screen& screen) : screen_(screen) {}
   void watch(const WindowLibrary& windows) { windows_ = &windows; }
   void refreshDisplay(bool) override { check(); }
-  void push(KeyWord k) { keys_.push_back(k); }
-  void push(std::initializer_list<KeyWord> words) { keys_.insert(keys_.end(), words); }
+  void push(KeyWord k) { keys_.push(k); }
+  void push(std::initializer_list<KeyWord> words) {
+    for (KeyWord k : words) keys_.push(k);
+  }
   bool empty() const { return keys_.empty(); }
-  void clear() { keys_.clear(); }
+  void clear() { keys_ = ScriptedKeys(); }
 
   std::optional<KeyWord> nextKey(int timeoutMillis) override {
     check();
-    if (keys_.empty()) {
-      if (timeoutMillis < 0) throw KeysExhausted();
-      return std::nullopt;
-    }
-    KeyWord k = keys_.front();
-    keys_.pop_front();
-    return k;
+    return keys_.nextKey(timeoutMillis);
   }
 
   std::string step;                   // what the test is doing, for the report
@@ -78,7 +73,7 @@ class FrameWatchingKeys final : public KeySource, public DisplayRefresh {
 
   const Screen& screen_;
   const WindowLibrary* windows_ = nullptr;
-  std::deque<KeyWord> keys_;
+  ScriptedKeys keys_;
 };
 
 constexpr KeyWord esc = 27, enter = 13;

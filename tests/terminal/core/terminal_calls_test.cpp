@@ -60,6 +60,18 @@ struct TerminalCallsTest : ::testing::Test {
     EXPECT_TRUE(t.startUp().running);
     return t;
   }
+  // Entry 1 dialled from the directory, its board answering with a connect and its
+  // log-on script compiled from logOnScript; the terminal has taken the turn that dials.
+  Terminal& callBoard(const std::string& logOnScript) {
+    writePhoneFile();
+    compile("LOG", logOnScript);
+    answer("5551");
+    Terminal& t = start();
+    rig.keys.push(keys::alt(scan::altD));
+    rig.keys.push(keys::enter);  // dials the current entry, 1
+    t.turn();
+    return t;
+  }
   std::string log() const { return TerminalRig::read("Dorvane.Log"); }
   // Idle turns, on the virtual clock, until the loop has polled the carrier.
   void untilCarrierPolled() {
@@ -73,14 +85,8 @@ struct TerminalCallsTest : ::testing::Test {
 };
 
 TEST_F(TerminalCallsTest, AConnectionFromTheDirectoryChoosesTheEntrysDatabasePasswordAndScript) {
-  writePhoneFile();
-  compile("LOG", "waitforstring Name:\nsendmyname\nhitenter\n");
   rig.config.userName = "JOHN";
-  answer("5551");
-  Terminal& t = start();
-  rig.keys.push(keys::alt(scan::altD));
-  rig.keys.push(keys::enter);  // dials the current entry, 1
-  t.turn();
+  Terminal& t = callBoard("waitforstring Name:\nsendmyname\nhitenter\n");
   rig.line.setCarrier(true);  // the modem's carrier came with its connect
   EXPECT_EQ(t.state().carrierPollCount, carrierPollTurns - carrierPollTurnsAfterDial) << "the next poll comes 15 turns later";
   EXPECT_EQ(t.call().bbsName, "BOARD");
@@ -154,14 +160,8 @@ TEST_F(TerminalCallsTest, TheDirectoryTakesAChangedCarrierFirstWithoutALogLine) 
 // The board hangs up while the log-on script waits: the script stops with a log line
 // and the entry's password is gone, so the next board (called by typing) gets neither.
 TEST_F(TerminalCallsTest, TheCarriersLossStopsTheCallsScriptAndForgetsItsPassword) {
-  writePhoneFile();
-  compile("LOG", "waitforstring Name:\nsendmyname\nhitenter\nwaitforstring Password:\nsendmypassword\n");
   rig.config.userName = "JOHN";
-  answer("5551");
-  Terminal& t = start();
-  rig.keys.push(keys::alt(scan::altD));
-  rig.keys.push(keys::enter);
-  t.turn();
+  Terminal& t = callBoard("waitforstring Name:\nsendmyname\nhitenter\nwaitforstring Password:\nsendmypassword\n");
   rig.line.setCarrier(true);
   untilCarrierPolled();
   ASSERT_TRUE(t.call().online);
@@ -187,13 +187,7 @@ TEST_F(TerminalCallsTest, TheCarriersLossStopsTheCallsScriptAndForgetsItsPasswor
 }
 
 TEST_F(TerminalCallsTest, ABoardThatHangsUpBeforeTheFirstPollStillEndsTheCallsScript) {
-  writePhoneFile();
-  compile("LOG", "waitforstring never\n");
-  answer("5551");
-  Terminal& t = start();
-  rig.keys.push(keys::alt(scan::altD));
-  rig.keys.push(keys::enter);
-  t.turn();
+  Terminal& t = callBoard("waitforstring never\n");
   ASSERT_TRUE(t.script().running());
   untilCarrierPolled();  // the carrier went with the board before the loop looked
   EXPECT_FALSE(t.script().running());
@@ -203,13 +197,7 @@ TEST_F(TerminalCallsTest, ABoardThatHangsUpBeforeTheFirstPollStillEndsTheCallsSc
 }
 
 TEST_F(TerminalCallsTest, ALossTheDirectoryFindsFirstAlsoEndsTheCallsScript) {
-  writePhoneFile();
-  compile("LOG", "waitforstring never\n");
-  answer("5551");
-  Terminal& t = start();
-  rig.keys.push(keys::alt(scan::altD));
-  rig.keys.push(keys::enter);
-  t.turn();
+  Terminal& t = callBoard("waitforstring never\n");
   rig.line.setCarrier(true);
   untilCarrierPolled();
   ASSERT_TRUE(t.script().running());

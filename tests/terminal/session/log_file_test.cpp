@@ -2,21 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "file_size_limit.h"
 #include "recording_windows.h"
 #include "support/temp_dir.h"
+#include "support/text_lines.h"
 
 namespace dorv {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::linesOf;
 
 struct LogFileTest : ::testing::Test {
   TempDir dir;
