@@ -335,6 +335,8 @@ void BM_SshModemStreamInTmux(benchmark::State& state) {
     }
     const double setUp = std::chrono::duration<double>(Clock::now() - dialled).count();
     const FloodFigures figures(tmux.pid());
+    const std::vector<std::string> farEnd = {"sshd", "cat"};
+    const double farEndBefore = descendantCpuSeconds(::getpid(), farEnd);
     const auto start = Clock::now();
     tmux.keys("g");
     if (!tmux.waitFor("END OF STREAM", 120s, 5ms)) state.SkipWithError("the stream did not end");
@@ -342,6 +344,9 @@ void BM_SshModemStreamInTmux(benchmark::State& state) {
     state.SetIterationTime(seconds);
     figures.report(state, floodMegabytes, seconds);
     state.counters["set_up_ms"] = setUp * 1000.0;
+    // The far end's share (sshd encrypting, cat writing the pseudo-terminal), for
+    // telling which side holds the rate back.
+    state.counters["far_end_CPU_s"] = descendantCpuSeconds(::getpid(), farEnd) - farEndBefore;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
