@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "demo_board_process.h"
+#include "dorvterm_exit.h"
+#include "dorvterm_screen.h"
 #include "scriptc/program_run.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
@@ -94,9 +96,6 @@ struct CallsE2eTest : ::testing::Test {
     return arguments;
   }
   std::string log() const { return dir.exists("calls.log") ? dir.readText("calls.log") : std::string(); }
-  static bool showing(const PtySession& pty, std::string_view text) {
-    return pty.screenText().find(text) != std::string::npos;
-  }
   // Columns 58-66 of the status line: the chosen screen database.
   static std::string statusBbs(const PtySession& pty) {
     std::string text;
@@ -104,20 +103,12 @@ struct CallsE2eTest : ::testing::Test {
     return text;
   }
   static bool online(const PtySession& pty) { return pty.rowText(25).find(" Online ") != std::string::npos; }
-  static void leave(PtySession& pty) {
-    pty.send(terminalKeys::alt('x'));
-    ASSERT_TRUE(pty.waitForText("Exit Dorvane: ")) << pty.screenText();
-    pty.send(terminalKeys::enter);
-    auto status = pty.waitForExit();
-    ASSERT_TRUE(status && status->exited(0)) << pty.transcript();
-    EXPECT_TRUE(pty.modesRestored());
-  }
 };
 
 TEST_F(CallsE2eTest, ATaggedRunPassesTheRefusedEntryAndTheLogOnScriptAnswersBothPrompts) {
   compileDemoLogOn();
   PtySession pty(dorvterm(), options());
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   pty.send(terminalKeys::alt('d'));
   ASSERT_TRUE(pty.waitForText(boardName)) << pty.screenText();
   // Entries 1 and 2 tagged through the entry-number prompt; the run dials them in turn.
@@ -147,7 +138,7 @@ TEST_F(CallsE2eTest, ATaggedRunPassesTheRefusedEntryAndTheLogOnScriptAnswersBoth
   EXPECT_NE(refusedRow.find("\xe2\x96\xa0"), std::string::npos) << refusedRow;
   pty.send(terminalKeys::esc);
   ASSERT_TRUE(pty.waitUntil([&] { return !showing(pty, refusedName); })) << pty.screenText();
-  leave(pty);
+  exitDorvterm(pty);
 }
 
 TEST_F(CallsE2eTest, EntryNumbersOnTheCommandLineDialAtStartAndF9StopsTheWaitingScript) {
@@ -175,13 +166,13 @@ TEST_F(CallsE2eTest, EntryNumbersOnTheCommandLineDialAtStartAndF9StopsTheWaiting
   pty.send(terminalKeys::alt('w'));
   ASSERT_TRUE(pty.waitForText("Welcome, Typed Caller!")) << pty.screenText();
   EXPECT_TRUE(showing(pty, "Password: ******"));
-  leave(pty);
+  exitDorvterm(pty);
 }
 
 TEST_F(CallsE2eTest, ManualDialingCallsATypedNumberAndF9ChoosesAScript) {
   compileDemoLogOn();
   PtySession pty(dorvterm(), options());
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   pty.send(terminalKeys::alt('l'));
   ASSERT_TRUE(pty.waitForText("Enter The Number To Dial: ")) << pty.screenText();
   pty.send("555-1234\r");
@@ -198,7 +189,7 @@ TEST_F(CallsE2eTest, ManualDialingCallsATypedNumberAndF9ChoosesAScript) {
   // The prompt came before the script ran; the script's first carriage return makes the
   // board ask again.
   ASSERT_TRUE(pty.waitForText("Welcome, Demo Caller!")) << pty.screenText();
-  leave(pty);
+  exitDorvterm(pty);
 }
 
 // A board that says goodbye and hangs up at once, dialled from the directory with the
@@ -230,7 +221,7 @@ TEST_F(CallsE2eTest, ACallsLogOnScriptAndPasswordEndWithItsCarrier) {
   ASSERT_TRUE(pty.waitForText("Password:")) << pty.screenText();
   pty.send("typed\r");
   ASSERT_TRUE(pty.waitForText("Welcome, Typed Caller!")) << pty.screenText();
-  leave(pty);
+  exitDorvterm(pty);
   const std::string received = dir.readText("board-input");
   EXPECT_EQ(received.find("Demo Caller"), std::string::npos) << received;
   EXPECT_EQ(received.find("0ldpass"), std::string::npos) << received;
@@ -244,19 +235,19 @@ TEST_F(CallsE2eTest, TheDemoBoardDialledFromTheDemoDirectoryLogsOnByItself) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   compileDemoLogOn();
   PtySession pty(dorvterm(), options());
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   pty.send(terminalKeys::alt('d'));
   ASSERT_TRUE(pty.waitForText("DorvTerm Demo Board")) << pty.screenText();
   pty.send(terminalKeys::enter);
   ASSERT_TRUE(pty.waitForText("Welcome, Demo Caller!")) << pty.screenText();
   EXPECT_TRUE(showing(pty, "Password: ****"));
   EXPECT_EQ(statusBbs(pty), "LOOPBACK ");
-  leave(pty);
+  exitDorvterm(pty);
 }
 
 TEST_F(CallsE2eTest, PrintingTheDirectoryToAFileWritesItsListingWithLineFeeds) {
   PtySession pty(dorvterm(), options());
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   pty.send(terminalKeys::alt('d'));
   ASSERT_TRUE(pty.waitForText(boardName)) << pty.screenText();
   pty.send("p");
@@ -274,7 +265,7 @@ TEST_F(CallsE2eTest, PrintingTheDirectoryToAFileWritesItsListingWithLineFeeds) {
   EXPECT_EQ(listing.back(), '\n');
   pty.send(terminalKeys::esc);
   ASSERT_TRUE(pty.waitUntil([&] { return !showing(pty, boardName); })) << pty.screenText();
-  leave(pty);
+  exitDorvterm(pty);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dorvterm_exit.h"
+#include "dorvterm_screen.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "support/terminal_keys.h"
@@ -48,8 +49,7 @@ struct DemoE2eTest : ::testing::Test {
     }
     EXPECT_EQ(pty.screenText().find("Alt-Z - Help"), std::string::npos) << "shown until a key";
     pty.send(" ");
-    ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }))
-        << pty.screenText();
+    ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   }
   static void openDirectory(PtySession& pty) {
     pty.send(keys::alt('d'));

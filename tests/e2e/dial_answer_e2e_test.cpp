@@ -14,6 +14,7 @@
 #include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
+#include "dorvterm_screen.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/blank_dial_table.h"
@@ -51,9 +52,6 @@ struct SpeakingBoard {
     return o;
   }
   std::string captured() const { return dir.readText(config.captureFileName); }
-  bool showing(const PtySession& pty, std::string_view text) const {
-    return pty.screenText().find(text) != std::string::npos;
-  }
 
   DemoBoardProcess board;
   TempDir dir;
@@ -87,7 +85,7 @@ TEST(DialAnswerE2e, ABoardThatStreamsFromTheAnswerIsShownAtOnce) {
   SpeakingBoard talk("%");
   PtySession pty({DORVTERM, "1"}, talk.options());
   ASSERT_TRUE(pty.waitUntil([&] {
-    return talk.showing(pty, "Stream line") && !talk.showing(pty, "[ R E D I A L ]");
+    return showing(pty, "Stream line") && !showing(pty, "[ R E D I A L ]");
   })) << pty.screenText();
   EXPECT_NE(pty.rowText(25).find(" Online "), std::string::npos) << pty.rowText(25);
   pty.sendSignal(SIGTERM);
@@ -112,10 +110,10 @@ TEST(DialAnswerE2e, EscEndsADialWhileACallStreams) {
   // shows the dial loop running.
   ASSERT_TRUE(pty.waitForText(std::string(boardName) + " ... 29")) << pty.screenText();
   pty.send(key::esc);
-  ASSERT_TRUE(pty.waitUntil([&] { return !talk.showing(pty, "[ R E D I A L ]"); })) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return !showing(pty, "[ R E D I A L ]"); })) << pty.screenText();
   ASSERT_TRUE(pty.waitForText("[ DIALING DIRECTORY ]")) << pty.screenText();
   pty.send(key::esc);
-  ASSERT_TRUE(pty.waitUntil([&] { return !talk.showing(pty, "[ DIALING DIRECTORY ]"); })) << pty.screenText();
+  ASSERT_TRUE(pty.waitUntil([&] { return !showing(pty, "[ DIALING DIRECTORY ]"); })) << pty.screenText();
   ASSERT_TRUE(pty.waitForText("Stream line")) << pty.screenText();
   leaveDorvterm(pty);
 }

@@ -10,6 +10,7 @@
 
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
+#include "dorvterm_screen.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/blank_dial_table.h"
@@ -49,13 +50,6 @@ struct DirectoryAddressE2eTest : ::testing::Test {
     return o;
   }
   std::string address() const { return "telnet://127.0.0.1:" + std::to_string(board.port()); }
-  static bool showing(const PtySession& pty, std::string_view text) {
-    return pty.screenText().find(text) != std::string::npos;
-  }
-  static void started(PtySession& pty) {
-    ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }))
-        << pty.screenText();
-  }
   // The records in the order of their names, last first, as a sorting tool would leave
   // them: the entries used come first, the empty ones after.
   void sortRecordsByNameDescending() const {
@@ -78,7 +72,7 @@ struct DirectoryAddressE2eTest : ::testing::Test {
 TEST_F(DirectoryAddressE2eTest, ATypedTelnetAddressDialsTheBoardAndSurvivesASort) {
   {
     PtySession pty({DORVTERM}, options());
-    started(pty);
+    ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
     pty.send(keys::alt('d'));
     ASSERT_TRUE(pty.waitForText("Bravo Board")) << pty.screenText();
     pty.send(keys::end);  // the first empty entry, 3
@@ -121,7 +115,7 @@ TEST_F(DirectoryAddressE2eTest, ATypedTelnetAddressDialsTheBoardAndSurvivesASort
 
   sortRecordsByNameDescending();  // Zulu, Bravo, Alpha
   PtySession pty({DORVTERM}, options());
-  started(pty);
+  ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   pty.send(keys::alt('d'));
   ASSERT_TRUE(pty.waitForText("Zulu Board")) << pty.screenText();
   EXPECT_NE(pty.rowText(6).find("  1  Zulu Board"), std::string::npos) << "the first entry now\n" << pty.screenText();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dorvterm_exit.h"
+#include "dorvterm_screen.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/pty_session.h"
@@ -26,15 +27,11 @@ struct FramesE2eTest : ::testing::Test {
     o.workingDirectory = dir.path();
     return o;
   }
-  static void started(PtySession& pty) {
-    ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }))
-        << pty.screenText();
-  }
 };
 
 TEST_F(FramesE2eTest, TheFilesTaggingMenuCutsItsLastItemInsideTheFrame) {
   PtySession pty({DORVTERM}, options());
-  started(pty);
+  ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   pty.send(keys::alt('f'));
   ASSERT_TRUE(pty.waitForText("[ FILES TAGGING ]")) << pty.screenText();
   ASSERT_TRUE(pty.waitForText("One By One - Order")) << pty.screenText();
@@ -49,7 +46,7 @@ TEST_F(FramesE2eTest, TheFilesTaggingMenuCutsItsLastItemInsideTheFrame) {
 
 TEST_F(FramesE2eTest, TheTranslationEditorsQuestionKeepsItsCorners) {
   PtySession pty({DORVTERM}, options());
-  started(pty);
+  ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   // F10, the OPTIONS pull-down, its twelfth item: the incoming table's editor.
   pty.send(keys::f(10));
   ASSERT_TRUE(pty.waitForText("OPTIONS")) << pty.screenText();

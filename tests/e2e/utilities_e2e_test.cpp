@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo_board_call.h"
+#include "dorvterm_screen.h"
 #include "e2e/demo_board_process.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
@@ -26,8 +27,6 @@ using test::PtySession;
 namespace key = test::terminalKeys;
 
 constexpr const char* imageFile = "Dorvane.Img";  // the default configuration's
-
-bool showing(PtySession& pty, std::string_view text) { return pty.screenText().find(text) != std::string::npos; }
 
 // A lone Esc, told from Alt plus a key by the quiet after it.
 void esc(PtySession& pty, std::string_view gone) {

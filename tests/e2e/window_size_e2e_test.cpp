@@ -16,6 +16,7 @@
 #include "demo_board_call.h"
 #include "demo_board_process.h"
 #include "dorvterm_exit.h"
+#include "dorvterm_screen.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
 #include "support/pty_session.h"
@@ -139,7 +140,7 @@ TEST_F(WindowSizeE2eTest, ASmallerWindowHoldsTheTerminalStillAndAltXLeavesAtOnce
 // from there, closing the session's files as every end does.
 TEST_F(WindowSizeE2eTest, AltXLeavesFromADialogWhenTheWindowShrinksUnderIt) {
   PtySession pty({DORVTERM}, window(80, 25));
-  ASSERT_TRUE(pty.waitUntil([&] { return pty.rowText(25).find("Alt-Z - Help") != std::string::npos; }));
+  ASSERT_NO_FATAL_FAILURE(waitForStatusLine(pty));
   pty.send(terminalKeys::alt('d'));
   // A new phone file is made first: its notice waits for Esc.
   ASSERT_TRUE(pty.waitForText("[ NO DIAL FILE ]")) << pty.screenText();
