@@ -30,6 +30,7 @@
 #include "proc_figures.h"
 #include "shared/config/config_file.h"
 #include "shared/config/config_record.h"
+#include "stream_ssh_server.h"
 #include "support/local_sshd.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -381,47 +382,66 @@ ReferenceStream opensshClientStream(const LocalSshd& sshd, const std::string& kn
   return result;
 }
 
-// The same flood over SSH: a local sshd whose session writes a 20 MB ANSI stream through
-// a raw pseudo-terminal, dialled as ssh://root@127.0.0.1:port. The session says READY
-// and waits for a key before it streams, so that the stream is timed on its own and the
-// set-up (from ATDT to READY: handshake, authentication, the session's start) apart.
-// CPU_s is dorvterm's during the stream, the sshd's not counted.
+// One SSH stream into dorvterm in a tmux window: dialled as ssh://root@127.0.0.1:port,
+// the session says READY and waits for a key before it streams, so that the stream is
+// timed on its own and the set-up (from ATDT to READY: handshake, authentication, the
+// session's start) apart. CPU_s is dorvterm's during the stream, far_end_CPU_s what
+// farEndCpu counts meanwhile. Returns the stream's seconds, 0 when it failed (the
+// benchmark then skipped).
+double sshStreamOnce(benchmark::State& state, uint16_t port, const std::string& knownHostsLine,
+                     const std::string& keyDirectory, const std::function<double()>& farEndCpu) {
+  BenchDir dir;
+  dir.write("known_hosts", knownHostsLine);
+  dir.write("dorvterm.ports", "DIAL 1 = ssh://root@127.0.0.1:" + std::to_string(port) + "\nSSH KEYS = " +
+                                  keyDirectory + "\nSSH KNOWN HOSTS = " + dir.path() + "/known_hosts\n");
+  TmuxTerminal tmux(dir.path());
+  if (!tmux.waitFor("OK", 5s)) {
+    state.SkipWithError("dorvterm did not start");
+    return 0;
+  }
+  const auto dialled = Clock::now();
+  tmux.keys("ATDT1 Enter");
+  if (!tmux.waitFor("READY", 20s, 2ms)) {
+    state.SkipWithError("no session");
+    return 0;
+  }
+  const double setUp = std::chrono::duration<double>(Clock::now() - dialled).count();
+  const FloodFigures figures(tmux.pid());
+  const double farEndBefore = farEndCpu();
+  const auto start = Clock::now();
+  tmux.keys("g");
+  if (!tmux.waitFor("END OF STREAM", 120s, 5ms)) {
+    state.SkipWithError("the stream did not end");
+    return 0;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  state.SetIterationTime(seconds);
+  figures.report(state, floodMegabytes, seconds);
+  state.counters["set_up_ms"] = setUp * 1000.0;
+  state.counters["far_end_CPU_s"] = farEndCpu() - farEndBefore;
+  return seconds;
+}
+
+// The same flood over SSH from a local sshd, whose session writes a 20 MB ANSI stream
+// through a raw pseudo-terminal. far_end_CPU_s is the sshd's and cat's during the
+// stream; the openssh_client figures are the same far end read by OpenSSH's client.
 void BM_SshModemStreamInTmux(benchmark::State& state) {
   for (auto _ : state) {
-    BenchDir dir;
-    const std::string streamFile = dir.path() + "/stream";
-    dir.write("stream", ansiStream(static_cast<std::size_t>(floodMegabytes) << 20));
+    BenchDir files;
+    const std::string streamFile = files.path() + "/stream";
+    files.write("stream", ansiStream(static_cast<std::size_t>(floodMegabytes) << 20));
     LocalSshd sshd("stty raw -echo; printf 'READY\\r\\n'; head -c 1 >/dev/null; cat " + streamFile + "; sleep 2");
     if (!sshd.ready()) {
       state.SkipWithError("needs root and openssh-server");
       break;
     }
-    dir.write("known_hosts", sshd.knownHostsLine());
-    dir.write("dorvterm.ports", "DIAL 1 = ssh://root@127.0.0.1:" + std::to_string(sshd.port()) + "\nSSH KEYS = " +
-                                    sshd.userKeyDirectory() + "\nSSH KNOWN HOSTS = " + dir.path() + "/known_hosts\n");
-    TmuxTerminal tmux(dir.path());
-    if (!tmux.waitFor("OK", 5s)) state.SkipWithError("dorvterm did not start");
-    const auto dialled = Clock::now();
-    tmux.keys("ATDT1 Enter");
-    if (!tmux.waitFor("READY", 20s, 2ms)) {
-      state.SkipWithError("no session");
-      break;
-    }
-    const double setUp = std::chrono::duration<double>(Clock::now() - dialled).count();
-    const FloodFigures figures(tmux.pid());
-    const std::vector<std::string> farEnd = {"sshd", "cat"};
-    const double farEndBefore = descendantCpuSeconds(::getpid(), farEnd);
-    const auto start = Clock::now();
-    tmux.keys("g");
-    if (!tmux.waitFor("END OF STREAM", 120s, 5ms)) state.SkipWithError("the stream did not end");
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    figures.report(state, floodMegabytes, seconds);
-    state.counters["set_up_ms"] = setUp * 1000.0;
     // The far end's share (sshd encrypting, cat writing the pseudo-terminal), for
     // telling which side holds the rate back.
-    state.counters["far_end_CPU_s"] = descendantCpuSeconds(::getpid(), farEnd) - farEndBefore;
-    const ReferenceStream reference = opensshClientStream(sshd, dir.path() + "/known_hosts");
+    const double seconds = sshStreamOnce(state, sshd.port(), sshd.knownHostsLine(), sshd.userKeyDirectory(),
+                                         [] { return descendantCpuSeconds(::getpid(), {"sshd", "cat"}); });
+    if (seconds == 0) break;
+    files.write("known_hosts", sshd.knownHostsLine());
+    const ReferenceStream reference = opensshClientStream(sshd, files.path() + "/known_hosts");
     if (reference.ok) {
       state.counters["openssh_client_MB_per_s"] = floodMegabytes / reference.seconds;
       state.counters["openssh_client_CPU_s"] = reference.clientCpu;
@@ -432,6 +452,25 @@ void BM_SshModemStreamInTmux(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }
 BENCHMARK(BM_SshModemStreamInTmux)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same stream from a far end that writes it straight into the channel in 64 KB
+// pieces (no pseudo-terminal between), so that the rate is dorvterm's to set: the
+// figure to set beside the Telnet stream's. far_end_CPU_s is the server thread's.
+void BM_SshModemStreamInTmuxDirectFarEnd(benchmark::State& state) {
+  for (auto _ : state) {
+    BenchDir keys;  // dorvterm's SSH KEYS: none needed, the server takes any caller
+    StreamSshServer server(ansiStream(static_cast<std::size_t>(floodMegabytes) << 20));
+    if (!server.ready()) {
+      state.SkipWithError("the SSH server did not start");
+      break;
+    }
+    const double seconds = sshStreamOnce(state, server.port(), server.knownHostsLine(), keys.path(),
+                                         [&] { return server.cpuSeconds(); });
+    if (seconds == 0) break;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
+}
+BENCHMARK(BM_SshModemStreamInTmuxDirectFarEnd)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Connected to the board and idle: the CPU used over 30 seconds.
 void BM_IdleConnectedCpu(benchmark::State& state) {
