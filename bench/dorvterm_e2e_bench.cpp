@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -307,6 +309,78 @@ BENCHMARK(BM_FloodScreensMatchOld)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime
 
 std::string ansiStream(std::size_t bytes);
 
+// What the far end alone gives: the same session read by OpenSSH's own client (its
+// remote pseudo-terminal requested, its output a pipe the benchmark drains), timed
+// from the key that starts the stream to its last line. A dorvterm no slower than this
+// is held back by the far end, not by itself.
+struct ReferenceStream {
+  bool ok = false;
+  double seconds = 0;
+  double clientCpu = 0;   // the ssh process's CPU seconds during the stream
+  double farEndCpu = 0;   // sshd's and cat's
+};
+
+ReferenceStream opensshClientStream(const LocalSshd& sshd, const std::string& knownHosts) {
+  ReferenceStream result;
+  int toClient[2], fromClient[2];
+  if (::pipe2(toClient, O_CLOEXEC) != 0) return result;
+  if (::pipe2(fromClient, O_CLOEXEC) != 0) {
+    ::close(toClient[0]);
+    ::close(toClient[1]);
+    return result;
+  }
+  const std::string key = sshd.userKeyDirectory() + "/id_ed25519";
+  const std::string port = std::to_string(sshd.port());
+  const std::string hosts = "UserKnownHostsFile=" + knownHosts;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(toClient[0], 0);
+    ::dup2(fromClient[1], 1);
+    ::execlp("ssh", "ssh", "-tt", "-F", "/dev/null", "-p", port.c_str(), "-i", key.c_str(), "-o", hosts.c_str(),
+             "-o", "BatchMode=yes", "-o", "StrictHostKeyChecking=yes", "-o", "LogLevel=ERROR", "root@127.0.0.1",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(toClient[0]);
+  ::close(fromClient[1]);
+  const int out = fromClient[0];
+  // Reads until text has come, keeping only a tail to find it across reads.
+  auto readUntil = [&](const std::string& text, std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    std::string tail;
+    std::vector<char> buffer(1 << 16);
+    while (Clock::now() < end) {
+      pollfd fd{out, POLLIN, 0};
+      if (::poll(&fd, 1, 100) <= 0) continue;
+      const ssize_t n = ::read(out, buffer.data(), buffer.size());
+      if (n <= 0) return false;
+      tail.append(buffer.data(), static_cast<size_t>(n));
+      if (tail.find(text) != std::string::npos) return true;
+      if (tail.size() > text.size()) tail.erase(0, tail.size() - text.size());
+    }
+    return false;
+  };
+  if (pid > 0 && readUntil("READY", 20s)) {
+    const std::vector<std::string> farEnd = {"sshd", "cat"};
+    const double farEndBefore = descendantCpuSeconds(::getpid(), farEnd);
+    const double clientBefore = cpuSeconds(pid);
+    const auto start = Clock::now();
+    if (::write(toClient[1], "g", 1) == 1 && readUntil("END OF STREAM", 120s)) {
+      result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      result.clientCpu = cpuSeconds(pid) - clientBefore;
+      result.farEndCpu = descendantCpuSeconds(::getpid(), farEnd) - farEndBefore;
+      result.ok = true;
+    }
+  }
+  if (pid > 0) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(toClient[1]);
+  ::close(out);
+  return result;
+}
+
 // The same flood over SSH: a local sshd whose session writes a 20 MB ANSI stream through
 // a raw pseudo-terminal, dialled as ssh://root@127.0.0.1:port. The session says READY
 // and waits for a key before it streams, so that the stream is timed on its own and the
@@ -347,6 +421,13 @@ void BM_SshModemStreamInTmux(benchmark::State& state) {
     // The far end's share (sshd encrypting, cat writing the pseudo-terminal), for
     // telling which side holds the rate back.
     state.counters["far_end_CPU_s"] = descendantCpuSeconds(::getpid(), farEnd) - farEndBefore;
+    const ReferenceStream reference = opensshClientStream(sshd, dir.path() + "/known_hosts");
+    if (reference.ok) {
+      state.counters["openssh_client_MB_per_s"] = floodMegabytes / reference.seconds;
+      state.counters["openssh_client_CPU_s"] = reference.clientCpu;
+      state.counters["openssh_far_end_CPU_s"] = reference.farEndCpu;
+      state.counters["MB_per_s_over_openssh_client"] = reference.seconds / seconds;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * floodMegabytes * (1 << 20));
 }

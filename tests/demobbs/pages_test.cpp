@@ -71,16 +71,25 @@ TEST(DemoPages, TextStreamComesInPieces) {
   EXPECT_EQ(drain(stream, 300), std::string(1000, 'x'));
 }
 
-TEST(DemoPages, FloodSendsTheConfiguredSize) {
-  BoardOptions options;
-  options.floodMegabytes = 2;
-  CallerInfo caller;
-  auto stream = findPage('T')->open(options, caller);
-  std::string out = drain(*stream, 16 * 1024);
-  std::size_t end = out.find("End of 2 MB flood.");
-  ASSERT_NE(end, std::string::npos);
-  EXPECT_GE(end, std::size_t{2} << 20);
-  EXPECT_LT(out.size(), (std::size_t{2} << 20) + 300);
+// The flood (T) and the message list (X): the configured size, then their end line and
+// the prompt.
+TEST(DemoPages, TheLongPagesSendTheConfiguredSize) {
+  struct Case {
+    char key;
+    const char* end;
+  };
+  for (const Case& c : {Case{'T', "End of 2 MB flood."}, Case{'X', "End of 2 MB message list."}}) {
+    BoardOptions options;
+    options.floodMegabytes = 2;
+    CallerInfo caller;
+    auto stream = findPage(c.key)->open(options, caller);
+    std::string out = drain(*stream, 16 * 1024);
+    std::size_t end = out.find(c.end);
+    ASSERT_NE(end, std::string::npos) << c.key;
+    EXPECT_GE(end, std::size_t{2} << 20) << c.key;
+    EXPECT_LT(out.size(), (std::size_t{2} << 20) + 300) << c.key;
+    EXPECT_TRUE(out.ends_with(commandPrompt())) << c.key;
+  }
 }
 
 TEST(DemoPages, TheGreetingPageSendsFortyNumberedLinesThenThePrompt) {

@@ -63,6 +63,12 @@ struct LineSegmentsE2e : ::testing::Test {
     o.timeout = milliseconds(15000);
     return o;
   }
+  // Once the modem has answered the init string, a call to the test's server.
+  void callServer(PtySession& pty) {
+    ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
+    pty.send("ATDT" + server.address() + "\r");
+    ASSERT_TRUE(server.waitForCaller());
+  }
 };
 
 TEST_F(LineSegmentsE2e, EveryKeySequenceAndCursorReportArrivesInOneSegment) {
@@ -70,9 +76,7 @@ TEST_F(LineSegmentsE2e, EveryKeySequenceAndCursorReportArrivesInOneSegment) {
   // a report in pieces would leave it waiting for the rest.
   server.setGreeting("Hello|\x1b[6n");
   PtySession pty({DORVTERM}, options());
-  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
-  pty.send("ATDT" + server.address() + "\r");
-  ASSERT_TRUE(server.waitForCaller());
+  ASSERT_NO_FATAL_FAILURE(callServer(pty));
   auto reportInOneSegment = [&] {
     for (const std::string& segment : server.segments())
       if (std::regex_match(segment, std::regex("\x1b\\[[0-9]+;[0-9]+R"))) return true;
@@ -120,9 +124,7 @@ TEST_F(LineSegmentsE2e, EveryKeySequenceAndCursorReportArrivesInOneSegment) {
 TEST_F(LineSegmentsE2e, ProbeAnswersArriveInOneSegmentEach) {
   server.setGreeting("Hello");
   PtySession pty({DORVTERM}, options());
-  ASSERT_TRUE(pty.waitForText("OK")) << pty.screenText();
-  pty.send("ATDT" + server.address() + "\r");
-  ASSERT_TRUE(server.waitForCaller());
+  ASSERT_NO_FATAL_FAILURE(callServer(pty));
   ASSERT_TRUE(pty.waitForText("Hello")) << pty.screenText();
   server.clearReceived();
   server.send("\x1b[c");

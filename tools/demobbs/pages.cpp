@@ -11,6 +11,7 @@
 #include "asking_stream.h"
 #include "byte_pages.h"
 #include "greeting_pages.h"
+#include "long_page_stream.h"
 #include "message_list_page.h"
 #include "music_page.h"
 #include "screen_codes_page.h"
@@ -72,48 +73,22 @@ std::unique_ptr<PageStream> openChat(const BoardOptions& options, CallerInfo&) {
 }
 
 // Coloured lines of CP437 text, to measure how fast a terminal takes a long page.
-class FloodStream final : public PageStream {
- public:
-  explicit FloodStream(int megabytes) : total_(static_cast<std::size_t>(megabytes) << 20), megabytes_(megabytes) {}
-
-  bool produce(std::string& out, std::size_t max) override {
-    if (done_) return false;
-    std::size_t start = out.size();
-    while (sent_ < total_ && out.size() - start < max) {
-      std::string line = floodLine(lineNumber_++);
-      std::size_t take = std::min(line.size(), total_ - sent_);
-      out.append(line, 0, take);
-      sent_ += take;
-    }
-    if (sent_ < total_) return true;
-    AnsiBuilder b;
-    b.reset().newLine().colour(white).text("End of " + std::to_string(megabytes_) + " MB flood.").reset().newLine();
-    out += b.take() + commandPrompt();
-    done_ = true;
-    return false;
-  }
-
- private:
-  static std::string floodLine(std::size_t n) {
-    static constexpr char shades[] = {cp437::lightShade, cp437::mediumShade, cp437::darkShade, cp437::fullBlock};
-    AnsiBuilder b;
-    b.colour(static_cast<int>(9 + n % 7), static_cast<int>(n % 8 == 7 ? 0 : n % 8));
-    std::string label = " " + std::to_string(n) + " ";
-    b.text(label);
-    for (std::size_t i = label.size(); i < 72; ++i) b.text(std::string(1, shades[(i + n) % 4]));
-    b.colour(lightGray).text(" \xB3\xC4\xC5\xDA\xBF\xC0\xD9").newLine();
-    return b.take();
-  }
-
-  std::size_t total_;
-  int megabytes_;
-  std::size_t sent_ = 0;
-  std::size_t lineNumber_ = 0;
-  bool done_ = false;
-};
+std::string floodLine(std::size_t n) {
+  static constexpr char shades[] = {cp437::lightShade, cp437::mediumShade, cp437::darkShade, cp437::fullBlock};
+  AnsiBuilder b;
+  b.colour(static_cast<int>(9 + n % 7), static_cast<int>(n % 8 == 7 ? 0 : n % 8));
+  std::string label = " " + std::to_string(n) + " ";
+  b.text(label);
+  for (std::size_t i = label.size(); i < 72; ++i) b.text(std::string(1, shades[(i + n) % 4]));
+  b.colour(lightGray).text(" \xB3\xC4\xC5\xDA\xBF\xC0\xD9").newLine();
+  return b.take();
+}
 
 std::unique_ptr<PageStream> openFlood(const BoardOptions& options, CallerInfo&) {
-  return std::make_unique<FloodStream>(options.floodMegabytes);
+  AnsiBuilder b;
+  b.reset().newLine().colour(white).text("End of " + std::to_string(options.floodMegabytes) + " MB flood.");
+  b.reset().newLine();
+  return std::make_unique<LongPageStream>(options.floodMegabytes, floodLine, b.take() + commandPrompt());
 }
 
 std::unique_ptr<PageStream> openInfo(const BoardOptions&, CallerInfo& caller) {
