@@ -20,6 +20,15 @@ void expectRestored(PtySession& pty) {
   EXPECT_NE(transcript.rfind("\x1b[0m"), std::string::npos);
 }
 
+// The demo's whole screen has arrived: a frame may come in several reads, and the
+// cursor goes to its place (column 10, row 5) after the last cell (80, 25).
+bool waitForDemoScreen(PtySession& pty) {
+  return pty.waitUntil([&] {
+    return pty.rowText(1).starts_with("DISPLAY DEMO") && pty.glyphAt(80, 25) == U'#' && pty.cursorColumn() == 10 &&
+           pty.cursorRow() == 5;
+  });
+}
+
 PtyOptions colorTerm(const char* value) {
   PtyOptions options;
   options.environment["COLORTERM"] = value;
@@ -28,7 +37,7 @@ PtyOptions colorTerm(const char* value) {
 
 TEST(DisplayE2e, GlyphsAndColoursAppear) {
   PtySession pty({DISPLAY_DEMO});
-  ASSERT_TRUE(pty.waitForText("DISPLAY DEMO")) << pty.screenText();
+  ASSERT_TRUE(waitForDemoScreen(pty)) << pty.screenText();
   EXPECT_TRUE(pty.altScreen());
   EXPECT_EQ(pty.rowText(3), "☺ ░ ▓ ║ ß");
   EXPECT_EQ(pty.glyphAt(80, 25), U'#');
@@ -54,7 +63,7 @@ TEST(DisplayE2e, GlyphsAndColoursAppear) {
 
 TEST(DisplayE2e, TrueColourGivesTheVgaPalette) {
   PtySession pty({DISPLAY_DEMO}, colorTerm("truecolor"));
-  ASSERT_TRUE(pty.waitForText("DISPLAY DEMO")) << pty.screenText();
+  ASSERT_TRUE(waitForDemoScreen(pty)) << pty.screenText();
   Cell smiley = pty.cellAt(1, 3);
   EXPECT_TRUE(smiley.foreground.isRgb(0xAA, 0x55, 0x00)) << "brown";
   Cell ss = pty.cellAt(9, 3);
@@ -68,7 +77,7 @@ TEST(DisplayE2e, LinuxConsoleGetsEightColoursAndAClearScreenAtTheEnd) {
   PtyOptions options;
   options.environment["TERM"] = "linux";
   PtySession pty({DISPLAY_DEMO}, options);
-  ASSERT_TRUE(pty.waitForText("DISPLAY DEMO")) << pty.screenText();
+  ASSERT_TRUE(waitForDemoScreen(pty)) << pty.screenText();
   EXPECT_FALSE(pty.altScreen());
   Cell dark = pty.cellAt(5, 3);  // yellow on red
   EXPECT_EQ(dark.foreground.index, 3);
@@ -202,7 +211,7 @@ TEST(DisplayE2e, TooSmallTerminalGetsTheSizeNeeded) {
   EXPECT_EQ(pty.screenText().find("DISPLAY DEMO"), std::string::npos);
 
   pty.resize(80, 25);
-  ASSERT_TRUE(pty.waitForText("DISPLAY DEMO")) << pty.screenText();
+  ASSERT_TRUE(waitForDemoScreen(pty)) << pty.screenText();
   EXPECT_EQ(pty.screenText().find("at least"), std::string::npos);
   EXPECT_EQ(pty.glyphAt(1, 3), U'☺');
 }
@@ -212,7 +221,7 @@ TEST(DisplayE2e, LargerTerminalShowsTheScreenAtItsTopLeft) {
   options.columns = 100;
   options.rows = 30;
   PtySession pty({DISPLAY_DEMO}, options);
-  ASSERT_TRUE(pty.waitForText("DISPLAY DEMO")) << pty.screenText();
+  ASSERT_TRUE(waitForDemoScreen(pty)) << pty.screenText();
   EXPECT_EQ(pty.rowText(1).substr(0, 12), "DISPLAY DEMO");
   EXPECT_EQ(pty.glyphAt(80, 25), U'#');
   EXPECT_EQ(pty.rowText(26), "");
