@@ -1,9 +1,10 @@
 // dorvterm as users run it, measured from outside: a 20 MB CP437 ANSI page from the demo
-// board through the built-in modem over Telnet, a 20 MB ANSI stream from a local sshd
-// through the built-in modem over SSH, and the same stream from a pseudo-terminal serial
-// line, each drawn in an 80 x 25 tmux window; the CPU an idle connected terminal uses;
-// the time from a keystroke to the byte reaching the far end; and the peak resident
-// memory. Each benchmark runs one iteration and reports its figures as counters.
+// board through the built-in modem over Telnet, a 20 MB ANSI stream through the built-in
+// modem over SSH (from a local sshd, beside OpenSSH's client on the same far end, and
+// from a server that writes it straight into the channel), the same stream from a
+// pseudo-terminal serial line, each drawn in an 80 x 25 tmux window; the CPU an idle
+// connected terminal uses; the time from a keystroke to the byte reaching the far end;
+// and the peak resident memory. Each benchmark runs one iteration and reports its figures as counters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
