@@ -230,8 +230,15 @@ void SshSession::pump() {
   if (channel_) ssh_channel_poll(channel_, 0);
 }
 
-bool SshSession::writePending() const {
-  return session_ && (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0;
+bool SshSession::writePending() {
+  // libssh's poll flags keep asking to write once a session is up, whether or not it
+  // holds anything, so that a wait on them would never sleep: a flush that may not
+  // wait tells instead.
+  return session_ && ssh_blocking_flush(session_, 0) == SSH_AGAIN;
+}
+
+bool SshSession::dataWaiting() {
+  return channel_ && ssh_channel_poll(channel_, 0) != 0;
 }
 
 void SshSession::sendBreak() {

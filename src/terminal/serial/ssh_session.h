@@ -68,8 +68,11 @@ class SshSession {
   // Takes in what the connection has brought (data, window adjustments) and writes out
   // what the socket takes now, without blocking.
   void pump();
-  // Encrypted data is waiting for the socket to take it.
-  bool writePending() const;
+  // Writes out what the socket takes now; true when encrypted data still waits for it.
+  bool writePending();
+  // Data (or the channel's end) waits in libssh for receive(); takes in what the
+  // socket has brought first, when nothing waits yet.
+  bool dataWaiting();
   void sendBreak();
   // Ends the channel and the session and closes the socket.
   void close();

@@ -656,7 +656,14 @@ size_t TelnetModem::receive(uint8_t* buffer, size_t capacity, int timeoutMillis)
       } else {
         events |= POLLRDHUP;  // in command mode with the call up: notice the far end going
       }
-      if (ssh_ ? ssh_->writePending() : !connecting_ && session_ && !session_->outgoing().empty()) events |= POLLOUT;
+      if (ssh_) {
+        if (ssh_->writePending()) events |= POLLOUT;
+        // Writing out may have taken in data that no longer shows on the socket.
+        if (mode_ == Mode::online && terminalOut_.size() - terminalRead_ < terminalBacklog && ssh_->dataWaiting())
+          wait = 0;
+      } else if (!connecting_ && session_ && !session_->outgoing().empty()) {
+        events |= POLLOUT;
+      }
       fds[count++] = {socket_, events, 0};
     }
     int socketAtPoll = socket_;

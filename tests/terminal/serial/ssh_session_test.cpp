@@ -96,6 +96,27 @@ TEST_F(SshSessionTest, AKnownHostWithTheUsersKeyGivesTheRemoteShellEightBitClean
   EXPECT_TRUE(ended);  // the remote side exited
 }
 
+// The receiver sleeps on what these say: one that says yes with nothing waiting makes
+// it spin through its waits.
+TEST_F(SshSessionTest, ASessionSaysItHasSomethingToWriteOrReadOnlyWhenItHas) {
+  SshSession session;
+  ASSERT_EQ(session.open(sshd.connectSocket(), target(), options(sshd.knownHostsLine())), SshSetup::connected);
+  ASSERT_NE(receiveUntil(session, "\n").find("WELCOME"), std::string::npos);  // the line's end
+  // The far end now waits for a line: nothing to read, and the socket took all we sent.
+  EXPECT_FALSE(session.writePending());
+  EXPECT_FALSE(session.dataWaiting());
+  const std::string line = "abc\r";
+  ASSERT_EQ(session.send(reinterpret_cast<const uint8_t*>(line.data()), line.size()), 4);
+  EXPECT_FALSE(session.writePending());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!session.dataWaiting() && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{session.fd(), POLLIN, 0};
+    ::poll(&p, 1, 50);
+  }
+  uint8_t buffer[64];
+  EXPECT_GT(session.receive(buffer, sizeof buffer), 0);  // what it said waits is there
+}
+
 TEST_F(SshSessionTest, AnUnknownHostKeyIsRefusedUnlessFirstUseIsAllowed) {
   SshSession refused;
   EXPECT_EQ(refused.open(sshd.connectSocket(), target(), options("")), SshSetup::hostKeyUnknown);
