@@ -1,4 +1,4 @@
-// dorvterm in a pseudo-terminal calling the demo board's pages of today's screen codes:
+// dorvterm in a pseudo-terminal calling the demo board's pages of current screen codes:
 // each page's screen cell for cell (text and colours) as the host terminal shows it,
 // and the answers the terminal sent back to the board's probes.
 #include <gtest/gtest.h>

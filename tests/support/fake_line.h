@@ -1,7 +1,7 @@
 // A line for tests: the test scripts what the far end sends and when (on the test's
 // virtual clock), sets carrier and CTS, and reads what was sent. The driver's own
-// receiver reads it as it reads any line. Bytes that fall due (delivered for now, or
-// reached by the clock) wake the waiting receiver, and the thread that made them due
+// receiver reads it as it reads any line. Bytes that fall due (delivered at the present
+// time, or whose time the clock reaches) wake the waiting receiver, and the thread that made them due
 // goes on only once the receiver has taken them and come back for more, so tests on a
 // VirtualClock stay exact.
 #pragma once

@@ -1,7 +1,7 @@
-// The &, * and + pages: the screen codes of today's boards and full-screen programs.
+// The &, * and + pages: the screen codes that current boards and full-screen programs send.
 // & edits lines and characters, moves by column, row and line, saves and restores the
 // cursor, sends string sequences, turns auto-wrap off and scrolls a region; * sends the
-// colours of today (256 and 24-bit, bright, concealed, reverse off, iCE colours); + asks
+// wider colours (256 and 24-bit, bright, concealed, reverse off, iCE colours); + asks
 // for the device attributes and status, shows the answers, and erases to the cursor.
 #pragma once
 

@@ -133,7 +133,7 @@ pid_t waitChild(pid_t pid, int& status, int options) {
 }
 
 // The child's group becomes the one the host's signal handlers end; an end asked for
-// before the group was known reaches the child now.
+// before the group was known is passed on to the child here.
 void watchChildGroup(pid_t child) {
   setChildGroup(child);
   if (endSignalled() != 0) ::kill(-child, SIGTERM);

@@ -38,7 +38,7 @@ class MusicPlayer {
   bool holdsReception() const { return holdUntil_ != 0 && holdUntil_ > clock_.nowMillis(); }
   // Milliseconds until pump has something to do (or the hold ends); -1 for nothing.
   int64_t millisToNext() const;
-  // Drops every note still to come (the call ended).
+  // Drops every note still to come and ends a foreground hold.
   void stop();
 
   // The note's length in 55 ms ticks as the speaker takes it: the nearest, at least one.

@@ -1,6 +1,6 @@
 // The 16 colours of the PC's text screen as a VGA draws them, and the nearest of them
 // to a colour of the 256-colour palette or a 24-bit colour, so that boards sending
-// today's colours are shown in the PC's own.
+// such colours are shown in the PC's own.
 #pragma once
 
 #include <array>

@@ -16,6 +16,8 @@ void StringWatchers::watchedStringsChanged() {
 }
 
 void StringWatchers::watch(uint8_t& byte) {
+  // The watchers follow every byte, on line or not; a string that completes starts its
+  // download only while the line has a carrier.
   const CompletedSlots<autoDownloadWatcherCount> completed = autoWatch_.feed(byte, true);
   if (!completed.empty() && download_ && driver_.carrierPresent())
     for (int protocol : completed) download_->startDownload(protocol);

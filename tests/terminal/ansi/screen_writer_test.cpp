@@ -471,7 +471,7 @@ const std::vector<Case> cases = {
     {.name = "ARegionUpsideDownIsIgnored", .input = "\x1b[10;5r\x1b[24;1HA\n", .startColumn = 9,
      .startRow = 9, .fill = '.', .text = {{1, 23, "A"}}, .cursorColumn = 2, .cursorRow = 24},
 
-    // Colours of today.
+    // 256-colour, 24-bit and bright colours.
     {.name = "PaletteColoursAreReadAsAGroup", .input = "\x1b[38;5;1mX", .attrs = {{1, 1, 0x04}}},
     {.name = "PaletteColoursTakeTheNearestPcColour",
      .input = "\x1b[38;5;9mA\x1b[38;5;226mB\x1b[38;5;21mC\x1b[38;5;240mD\x1b[38;5;16mE",
