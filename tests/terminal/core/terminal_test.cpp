@@ -15,6 +15,12 @@
 namespace dorv::test {
 namespace {
 
+// Only the protocol at index has a start string to watch for.
+void watchOnly(ConfigRecord& config, std::size_t index, const std::string& startString) {
+  for (ProtocolEntry& protocol : config.protocols) protocol.autoDownloadString.clear();
+  config.protocols[index].autoDownloadString = startString;
+}
+
 constexpr KeyWord altX = extendedKey(scan::altX);
 
 struct FatalCase {
@@ -392,8 +398,7 @@ TEST(MainLoop, CommandLineArgumentsReachTheDialingHookOnce) {
 
 TEST(ReceiveChain, AutoDownloadStringStartsOnlyWhileOnline) {
   TerminalRig rig;
-  for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
-  rig.config.protocols[1].autoDownloadString = "**^XB00";
+  watchOnly(rig.config, 1, "**^XB00");
   struct Downloads final : AutomaticDownload {
     std::vector<int> started;
     void startDownload(int protocol) override { started.push_back(protocol); }
@@ -417,8 +422,7 @@ TEST(ReceiveChain, AutoDownloadStringStartsOnlyWhileOnline) {
 
 TEST(ReceiveChain, AStartStringRightAfterTheCarrierRoseStartsBeforeTheNextPoll) {
   TerminalRig rig;
-  for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
-  rig.config.protocols[4].autoDownloadString = "**^XB00";
+  watchOnly(rig.config, 4, "**^XB00");
   struct Downloads final : AutomaticDownload {
     TerminalRig& rig;
     std::vector<std::pair<int, bool>> started;  // protocol, the loop's online flag then
@@ -440,8 +444,7 @@ TEST(ReceiveChain, AStartStringRightAfterTheCarrierRoseStartsBeforeTheNextPoll) 
 
 TEST(ReceiveChain, BytesAfterAStartStringCanBeHandedOver) {
   TerminalRig rig;
-  for (ProtocolEntry& protocol : rig.config.protocols) protocol.autoDownloadString.clear();
-  rig.config.protocols[0].autoDownloadString = "GO";
+  watchOnly(rig.config, 0, "GO");
   rig.line.setCarrier(true);
   struct Handover final : AutomaticDownload {
     TerminalRig& rig;
